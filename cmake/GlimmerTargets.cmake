@@ -1,0 +1,46 @@
+# Shared compile settings and helpers for every Glimmer target.
+
+add_library(glimmer_options INTERFACE)
+target_compile_options(glimmer_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(GLIMMER_SANITIZE)
+  target_compile_options(glimmer_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(glimmer_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# glimmer_layer(<target> <dir>): one static library from every .cpp under <dir>.
+function(glimmer_layer target dir)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC glimmer_options)
+endfunction()
+
+# glimmer_tests(<prefix> <dir> <libs...>): one GoogleTest program per label.
+#   *_test.cpp  -> <prefix>_unit         (label unit)
+#   *_itest.cpp -> <prefix>_integration  (label integration)
+#   *_stest.cpp -> <prefix>_slow         (label slow)
+function(glimmer_tests prefix dir)
+  set(libs ${ARGN})
+  foreach(kind unit integration slow)
+    if(kind STREQUAL "unit")
+      set(pattern "*_test.cpp")
+    elseif(kind STREQUAL "integration")
+      set(pattern "*_itest.cpp")
+    else()
+      set(pattern "*_stest.cpp")
+    endif()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/${pattern}")
+    if(sources)
+      file(GLOB_RECURSE support CONFIGURE_DEPENDS "${dir}/support/*.cpp")
+      set(exe ${prefix}_${kind})
+      add_executable(${exe} ${sources} ${support})
+      target_include_directories(${exe} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+      target_link_libraries(${exe} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+      gtest_discover_tests(${exe}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES LABELS ${kind}
+        EXTRA_ARGS --gtest_color=no)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,73 @@
+#include "platform/log/Format.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace Tolva::Platform {
+
+std::string ToText(std::string_view value) { return std::string(value); }
+std::string ToText(const std::string& value) { return value; }
+std::string ToText(const char* value) { return value ? std::string(value) : std::string(); }
+std::string ToText(bool value) { return value ? "True" : "False"; }
+std::string ToText(char value) { return std::string(1, value); }
+std::string ToText(long long value) { return std::to_string(value); }
+std::string ToText(unsigned long long value) { return std::to_string(value); }
+
+std::string ToText(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return "?";
+    return std::string(buffer, end);
+}
+
+std::string ToText(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return "?";
+    return std::string(buffer, end);
+}
+
+namespace Detail {
+
+std::string FormatComposite(std::string_view pattern, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(pattern.size() + 16 * args.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '{') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == '{') {
+                out.push_back('{');
+                ++i;
+                continue;
+            }
+            size_t close = pattern.find('}', i);
+            if (close == std::string_view::npos) {
+                out.append(pattern.substr(i));  // keep malformed text visible rather than throw from a log call
+                break;
+            }
+            std::string_view inside = pattern.substr(i + 1, close - i - 1);
+            size_t index = 0;
+            auto [ptr, ec] = std::from_chars(inside.data(), inside.data() + inside.size(), index);
+            if (ec == std::errc() && ptr == inside.data() + inside.size() && index < args.size()) {
+                out.append(args[index]);
+            } else {
+                out.append(pattern.substr(i, close - i + 1));
+            }
+            i = close;
+        } else if (c == '}' && i + 1 < pattern.size() && pattern[i + 1] == '}') {
+            out.push_back('}');
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace Detail
+}  // namespace Tolva::Platform
