@@ -1,7 +1,8 @@
 # Shared compile settings and helpers for every Glimmer target.
 
 add_library(glimmer_options INTERFACE)
-target_compile_options(glimmer_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# -Wno-restrict: g++ 12 reports false overlaps inside std::string at -O3 (GCC bug 105329).
+target_compile_options(glimmer_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers -Wno-restrict)
 if(GLIMMER_SANITIZE)
   target_compile_options(glimmer_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

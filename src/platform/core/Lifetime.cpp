@@ -65,9 +65,11 @@ void LifetimeSource::End() {
 }
 
 LifetimeGuard::LifetimeGuard(const Lifetime& lifetime) : _previous(Lifetime::Current()) {
-    t_current = lifetime._state;
+    if (_previous._state != lifetime._state) t_current = lifetime.pIsForever() ? nullptr : lifetime._state;
 }
 
-LifetimeGuard::~LifetimeGuard() { t_current = _previous.pIsForever() ? nullptr : _previous._state; }
+LifetimeGuard::~LifetimeGuard() {
+    if (t_current != _previous._state) t_current = _previous.pIsForever() ? nullptr : _previous._state;
+}
 
 }  // namespace Tolva::Platform

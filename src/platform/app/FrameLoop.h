@@ -1,0 +1,126 @@
+#pragma once
+// The frame loop: the one place that fixes the order of a frame.
+//
+//   1. input        stages' OnInput (pointer state for this frame)
+//   2. fixed steps  as many fixed steps as the scaled time owes (at most MAX_FIXED_STEPS):
+//                   tasks waiting at FixedUpdate, then stages' OnFixedUpdate
+//   3. update       tasks waiting at Update, then stages' OnUpdate (tickables), then tweens
+//   4. late update  stages' OnLateUpdate (late tickables), then tasks waiting at LateUpdate
+//   5. draw         stages' OnDraw (reads the scene, never changes it)
+//   6. frame end    stages' OnFrameEnd (deferred scene loads happen here)
+//
+// Stages run in the order they were added (the project scope before the scene scope).
+// An exception escaping a stage is logged and the frame goes on.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/tasks/Scheduler.h"
+#include "platform/time/FrameTime.h"
+
+namespace Tolva::Platform {
+
+class IFrameStage {
+public:
+    virtual ~IFrameStage() = default;
+    virtual void OnInput() {}
+    virtual void OnFixedUpdate() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnDraw() {}
+    virtual void OnFrameEnd() {}
+};
+
+// Where frame durations come from.
+class IFrameClock {
+public:
+    virtual ~IFrameClock() = default;
+    // Waits for the next frame if the clock paces frames, and returns the seconds since the last one.
+    virtual double NextFrame() = 0;
+    // Real seconds since the clock started (virtual seconds on the virtual clock).
+    virtual double RealNow() const = 0;
+    // 0 or less: as fast as possible.
+    virtual void SetTargetFrameRate(int framesPerSecond) = 0;
+    virtual int pTargetFrameRate() const = 0;
+};
+
+// Headless: every frame lasts exactly `delta` seconds and nothing waits.
+class VirtualClock final : public IFrameClock {
+public:
+    static constexpr double DEFAULT_DELTA = 1.0 / 60.0;
+    explicit VirtualClock(double delta = DEFAULT_DELTA) : _delta(delta > 0 ? delta : DEFAULT_DELTA) {}
+    double NextFrame() override {
+        ++_frames;
+        _now = static_cast<double>(_frames) * _delta;  // no drift from repeated adds
+        return _delta;
+    }
+    double RealNow() const override { return _now; }
+    void SetTargetFrameRate(int fps) override { _target = fps; }
+    int pTargetFrameRate() const override { return _target; }
+    void SetDelta(double delta) {
+        if (delta > 0) _delta = delta;
+    }
+    double pDelta() const { return _delta; }
+
+private:
+    double _delta;
+    double _now = 0;
+    int64_t _frames = 0;
+    int _target = 60;
+};
+
+// Wall time; sleeps to hold the target frame rate when one is set.
+class RealClock final : public IFrameClock {
+public:
+    explicit RealClock(int targetFrameRate = 60);
+    double NextFrame() override;
+    double RealNow() const override;
+    void SetTargetFrameRate(int fps) override { _target = fps; }
+    int pTargetFrameRate() const override { return _target; }
+
+private:
+    double _start;
+    double _last;
+    double _nextDeadline = 0;
+    int _target;
+};
+
+class FrameLoop {
+public:
+    static constexpr int MAX_FIXED_STEPS = 8;
+
+    FrameLoop(FrameTime& time, Scheduler& scheduler, IFrameClock& clock);
+
+    void AddStage(IFrameStage& stage);
+    void RemoveStage(IFrameStage& stage);
+    // Called after the stages' OnUpdate with (scaled, unscaled) delta: the tween step.
+    void SetTweenStep(std::function<void(double, double)> step) { _tweenStep = std::move(step); }
+
+    void RunFrame();
+    void RunFrames(int64_t count);
+    // Runs frames until pred() holds (tested before each frame) or maxFrames ran; true if it held.
+    bool RunUntil(const std::function<bool()>& pred, int64_t maxFrames);
+    // Runs until RequestQuit() (or maxFrames if > 0). Returns the number of frames run.
+    int64_t RunUntilQuit(int64_t maxFrames = 0);
+    void RequestQuit() { _quit = true; }
+    bool pQuitRequested() const { return _quit; }
+
+    const FrameTime& pTime() const { return _time; }
+    IFrameClock& pClock() { return _clock; }
+
+private:
+    template <class Fn>
+    void EachStage(const char* phase, Fn&& fn);
+
+    FrameTime& _time;
+    Scheduler& _scheduler;
+    IFrameClock& _clock;
+    std::vector<IFrameStage*> _stages;
+    std::vector<IFrameStage*> _snapshot;
+    std::function<void(double, double)> _tweenStep;
+    double _fixedAccumulator = 0;
+    bool _quit = false;
+};
+
+}  // namespace Tolva::Platform
