@@ -1,0 +1,35 @@
+#pragma once
+// A backend is what the platform runs on: a real SDL2 window or nothing at all
+// (headless). It is chosen at start-up by a setting, never by #ifdef.
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/input/Pointer.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Screen.h"
+
+namespace Tolva::Platform {
+
+struct BackendEvents {
+    bool quitRequested = false;
+    bool focusLost = false;    // the window lost focus this frame
+    bool focusGained = false;  // the window regained focus this frame
+    bool resized = false;
+};
+
+class IBackend {
+public:
+    virtual ~IBackend() = default;
+    virtual const char* pName() const = 0;
+    // Reads the window's events; fills the pointer sample for this frame.
+    virtual void PumpEvents(PointerSample& pointer, BackendEvents& events) = 0;
+    // Draws a frame (the headless backend keeps only the last list, for screenshots).
+    virtual void Present(const DrawList& list) = 0;
+    // Writes the last presented frame as a PNG; false with a log line when it cannot.
+    virtual bool SaveScreenshot(const std::string& pngPath) = 0;
+    virtual Screen pScreen() const = 0;
+    virtual IAudioDevice& pAudio() = 0;
+};
+
+}  // namespace Tolva::Platform

@@ -1,0 +1,56 @@
+#pragma once
+// The hand-over between the scene and whatever draws it.
+//
+// Each frame the scene is read (never changed) into a DrawList: every visible
+// sprite, image and text as a world-space quad, already sorted into drawing order.
+// A backend turns it into pixels; the headless backend ignores it unless a
+// screenshot is asked for. Everything is in world units: UI canvases live in
+// camera space, so UI and world positions mix freely.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/math/Vector.h"
+
+namespace Tolva::Platform {
+
+enum class FillMethod : uint8_t {
+    None,        // whole sprite
+    Horizontal,  // left part of width * fill
+    Vertical,    // bottom part of height * fill
+    Radial360,   // pie clockwise from the top, fill * 360 degrees
+};
+
+enum class TextAlign : uint8_t { Left, Center, Right };
+
+struct DrawItem {
+    enum class Kind : uint8_t { Sprite, Text, Rect };
+    Kind kind = Kind::Sprite;
+    std::string sprite;    // Sprite: the recipe name ("" for Rect)
+    Vec2 center;           // world position of the quad's centre
+    Vec2 size;             // world width and height after scale
+    float rotation = 0;    // degrees about z, counter-clockwise
+    Color color;           // tint, alpha included (alpha of canvas groups already multiplied in)
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1;  // 0..1
+    // Text only
+    std::string text;
+    float fontSize = 0.3f;  // world units, cap height roughly
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+};
+
+struct CameraView {
+    Vec2 center;             // world position the camera looks at
+    float orthographicSize = 5;  // half the visible height in world units
+    float aspect = 0.5625f;      // width / height
+};
+
+struct DrawList {
+    CameraView camera;
+    Color clearColor{0.08f, 0.10f, 0.16f, 1};
+    std::vector<DrawItem> items;  // back to front
+    void Clear() { items.clear(); }
+};
+
+}  // namespace Tolva::Platform
