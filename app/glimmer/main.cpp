@@ -1,6 +1,72 @@
+// glimmer: the game.
+#include <chrono>
 #include <cstdio>
+#include <memory>
 
-int main() {
-    std::puts("glimmer");
+#include "platform/app/AppSettings.h"
+#include "platform/app/FrameLoop.h"
+#include "platform/log/Log.h"
+#include "platform/signals/SignalBus.h"
+#include "platform/tasks/Task.h"
+
+using namespace Tolva::Platform;
+
+namespace {
+
+struct Heartbeat {
+    int second;
+};
+
+Task<void> Beat(SignalBus& bus) {
+    for (int second = 1;; ++second) {
+        co_await Delay(1.0);
+        bus.Fire(Heartbeat{second});
+    }
+}
+
+LogLevel ToLevel(const std::string& name) {
+    if (name == "trace") return LogLevel::Trace;
+    if (name == "warning") return LogLevel::Warning;
+    if (name == "error") return LogLevel::Error;
+    return LogLevel::Info;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = ParseAppSettings(argc, argv);
+    if (!parsed) {
+        std::fprintf(stderr, "glimmer: %s\n\n%s", parsed.ErrorMessage().c_str(), AppSettings::Usage("glimmer").c_str());
+        return 2;
+    }
+    const AppSettings& settings = *parsed;
+    if (settings.showHelp) {
+        std::fputs(AppSettings::Usage("glimmer").c_str(), stdout);
+        return 0;
+    }
+    Log::AddSink(std::make_shared<StderrLogSink>());
+    Log::SetMinimumLevel(ToLevel(settings.logLevel));
+
+    FrameTime time;
+    VirtualClock clock(settings.frameDelta);
+    Scheduler scheduler(time);
+    ScopedScheduler current(scheduler);
+    FrameLoop loop(time, scheduler, clock);
+    SignalBus bus;
+
+    int beats = 0;
+    bus.Subscribe<Heartbeat>([&](const Heartbeat& h) {
+        ++beats;
+        Log::InfoF("heartbeat {0}: frame {1}, {2} s of game time", h.second, time.pFrameCount(), time.pTime());
+    });
+    Beat(bus).Forget();
+
+    double seconds = settings.seconds > 0 ? settings.seconds : 3.0;
+    int64_t frames = settings.frames > 0 ? settings.frames : static_cast<int64_t>(seconds / settings.frameDelta + 0.5);
+    auto start = std::chrono::steady_clock::now();
+    loop.RunFrames(frames);
+    double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("glimmer (headless): %lld frames, %.2f s of game time, %d heartbeats, %.2f ms of wall time\n",
+                static_cast<long long>(time.pFrameCount()), time.pTime(), beats, wallMs);
     return 0;
 }

@@ -1,0 +1,154 @@
+#include "platform/app/AppSettings.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/log/Format.h"
+
+namespace Tolva::Platform {
+namespace {
+
+bool ParseInt(const std::string& text, int64_t& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+bool ParseU64(const std::string& text, uint64_t& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+std::optional<AppSettings::BackendChoice> ParseBackend(const std::string& v) {
+    if (v == "auto") return AppSettings::BackendChoice::Auto;
+    if (v == "sdl" || v == "window") return AppSettings::BackendChoice::Sdl;
+    if (v == "headless") return AppSettings::BackendChoice::Headless;
+    return std::nullopt;
+}
+
+bool IsKnownOption(const std::string& key) {
+    static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
+                                  "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot"};
+    for (const char* k : KNOWN)
+        if (key == k) return true;
+    return false;
+}
+
+bool IsLogLevel(const std::string& v) { return v == "trace" || v == "info" || v == "warning" || v == "error"; }
+
+// Applies one named setting; the name is only for messages.
+Status Apply(AppSettings& s, const std::string& key, const std::string& value, const std::string& origin) {
+    auto bad = [&](const char* what) { return Status::Fail(Format("{0}: {1} (got \"{2}\")", origin, what, value)); };
+    if (key == "backend") {
+        auto b = ParseBackend(value);
+        if (!b) return bad("expected auto, sdl or headless");
+        s.backend = *b;
+    } else if (key == "renderer") {
+        if (value != "software" && value != "opengl") return bad("expected software or opengl");
+        s.renderer = value;
+    } else if (key == "frames") {
+        if (!ParseInt(value, s.frames) || s.frames < 0) return bad("expected a frame count >= 0");
+    } else if (key == "seconds") {
+        if (!ParseDouble(value, s.seconds) || s.seconds < 0) return bad("expected seconds >= 0");
+    } else if (key == "dt") {
+        if (!ParseDouble(value, s.frameDelta) || s.frameDelta <= 0 || s.frameDelta > 1) return bad("expected 0 < dt <= 1");
+    } else if (key == "fps") {
+        int64_t fps = 0;
+        if (!ParseInt(value, fps) || fps < 0 || fps > 1000) return bad("expected 0..1000");
+        s.targetFrameRate = static_cast<int>(fps);
+    } else if (key == "seed") {
+        uint64_t seed = 0;
+        if (!ParseU64(value, seed)) return bad("expected an unsigned integer");
+        s.seed = seed;
+    } else if (key == "data-dir") {
+        s.dataDir = value;
+    } else if (key == "assets") {
+        s.assetRoot = value;
+    } else if (key == "log-file") {
+        s.logFile = value;
+    } else if (key == "log-level") {
+        if (!IsLogLevel(value)) return bad("expected trace, info, warning or error");
+        s.logLevel = value;
+    } else if (key == "screenshot") {
+        s.screenshot = value;
+    } else {
+        return Status::Fail(Format("{0}: unknown option", origin));
+    }
+    return Status::Ok();
+}
+
+}  // namespace
+
+std::string AppSettings::Usage(const std::string& program) {
+    return Format(
+        "Usage: {0} [options]\n"
+        "\n"
+        "Options (each also read from the environment variable in brackets):\n"
+        "  --backend auto|sdl|headless  where to run: a window, or no window at all [GLIMMER_BACKEND]\n"
+        "                               (auto: a window when a display is there, else headless)\n"
+        "  --renderer software|opengl   window renderer (default software) [GLIMMER_RENDERER]\n"
+        "  --frames N                   stop after N frames\n"
+        "  --seconds S                  stop after S seconds of game time\n"
+        "  --dt S                       headless frame length in seconds (default 1/60)\n"
+        "  --fps N                      window frame rate target (default 60, 0 = unpaced)\n"
+        "  --seed N                     seed of the game's random generator [GLIMMER_SEED]\n"
+        "  --data-dir DIR               where preferences and the log live [GLIMMER_DATA_DIR]\n"
+        "                               (default $XDG_DATA_HOME/glimmer or ~/.local/share/glimmer)\n"
+        "  --assets DIR                 asset root (default: assets/ next to the executable) [GLIMMER_ASSETS]\n"
+        "  --log-file FILE              log file (default <data-dir>/glimmer.log) [GLIMMER_LOG_FILE]\n"
+        "  --log-level LEVEL            trace|info|warning|error (default info) [GLIMMER_LOG_LEVEL]\n"
+        "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
+        "  --help                       show this text\n",
+        program);
+}
+
+Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const EnvironmentLookup& env) {
+    AppSettings s;
+    static const std::pair<const char*, const char*> ENVIRONMENT[] = {
+        {"GLIMMER_BACKEND", "backend"},     {"GLIMMER_RENDERER", "renderer"}, {"GLIMMER_SEED", "seed"},
+        {"GLIMMER_DATA_DIR", "data-dir"},   {"GLIMMER_ASSETS", "assets"},     {"GLIMMER_LOG_FILE", "log-file"},
+        {"GLIMMER_LOG_LEVEL", "log-level"},
+    };
+    if (env) {
+        for (auto [variable, key] : ENVIRONMENT) {
+            const char* value = env(variable);
+            if (!value || !*value) continue;
+            Status st = Apply(s, key, value, variable);
+            if (!st) return Error{st.ErrorMessage()};
+        }
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            s.showHelp = true;
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) return Error{Format("{0}: unexpected argument", arg)};
+        std::string key = arg.substr(2), value;
+        size_t eq = key.find('=');
+        if (eq != std::string::npos) {
+            value = key.substr(eq + 1);
+            key = key.substr(0, eq);
+        }
+        if (!IsKnownOption(key)) return Error{Format("--{0}: unknown option", key)};
+        if (eq == std::string::npos) {
+            if (i + 1 >= args.size()) return Error{Format("--{0}: missing value", key)};
+            value = args[++i];
+        }
+        Status st = Apply(s, key, value, "--" + key);
+        if (!st) return Error{st.ErrorMessage()};
+    }
+    if (!s.screenshot.empty() && s.frames == 0) s.frames = 1;
+    return s;
+}
+
+Result<AppSettings> ParseAppSettings(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    return ParseAppSettings(args, [](const char* name) { return std::getenv(name); });
+}
+
+}  // namespace Tolva::Platform

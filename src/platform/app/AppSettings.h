@@ -1,0 +1,41 @@
+#pragma once
+// Start-up settings of the executables, from the command line and the environment.
+// The command line wins over the environment; both win over the defaults.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+namespace Tolva::Platform {
+
+struct AppSettings {
+    enum class BackendChoice { Auto, Sdl, Headless };
+
+    BackendChoice backend = BackendChoice::Auto;  // --backend, GLIMMER_BACKEND
+    std::string renderer = "software";            // --renderer software|opengl, GLIMMER_RENDERER
+    int64_t frames = 0;                           // --frames N: stop after N frames (0 = run until quit)
+    double seconds = 0;                           // --seconds S: stop after S seconds of game time
+    double frameDelta = 1.0 / 60.0;               // --dt S: headless frame length
+    int targetFrameRate = 60;                     // --fps N (window only)
+    std::optional<uint64_t> seed;                 // --seed N, GLIMMER_SEED (unset: drawn from the clock, logged)
+    std::string dataDir;                          // --data-dir DIR, GLIMMER_DATA_DIR (preferences, log)
+    std::string assetRoot;                        // --assets DIR, GLIMMER_ASSETS
+    std::string logFile;                          // --log-file FILE, GLIMMER_LOG_FILE ("" = <data-dir>/glimmer.log)
+    std::string logLevel = "info";                // --log-level trace|info|warning|error, GLIMMER_LOG_LEVEL
+    std::string screenshot;                       // --screenshot FILE: write a PNG after --frames N and exit
+    bool showHelp = false;                        // --help
+
+    static std::string Usage(const std::string& program);
+};
+
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// Reads settings from argv (argv[0] is the program) and the environment. Unknown
+// options, missing values and unreadable numbers are errors naming the option.
+Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const EnvironmentLookup& env);
+Result<AppSettings> ParseAppSettings(int argc, char** argv);
+
+}  // namespace Tolva::Platform

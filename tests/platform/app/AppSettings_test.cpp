@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/app/AppSettings.h"
+
+namespace Tolva::Platform {
+namespace {
+
+EnvironmentLookup Env(std::map<std::string, std::string> vars) {
+    return [vars = std::move(vars)](const char* name) -> const char* {
+        auto it = vars.find(name);
+        return it == vars.end() ? nullptr : it->second.c_str();
+    };
+}
+
+TEST(AppSettings, CommandLineOverridesEnvironmentOverridesDefaults) {
+    auto r = ParseAppSettings({"glimmer", "--seed", "42", "--frames=10", "--backend", "headless"},
+                              Env({{"GLIMMER_SEED", "7"}, {"GLIMMER_DATA_DIR", "/tmp/g"}}));
+    ASSERT_TRUE(r.pOk()) << r.ErrorMessage();
+    EXPECT_EQ(r->seed, 42u);
+    EXPECT_EQ(r->frames, 10);
+    EXPECT_EQ(r->dataDir, "/tmp/g");
+    EXPECT_EQ(r->backend, AppSettings::BackendChoice::Headless);
+    EXPECT_DOUBLE_EQ(r->frameDelta, 1.0 / 60.0);
+}
+
+TEST(AppSettings, BadInputIsAnErrorNamingTheOption) {
+    struct Case {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {{"g", "--frames", "ten"}, {}, "--frames"},
+        {{"g", "--frames", "-1"}, {}, "--frames"},
+        {{"g", "--dt", "0"}, {}, "--dt"},
+        {{"g", "--backend", "metal"}, {}, "--backend"},
+        {{"g", "--seed"}, {}, "--seed: missing value"},
+        {{"g", "--colour", "red"}, {}, "--colour: unknown option"},
+        {{"g", "stray"}, {}, "stray"},
+        {{"g"}, {{"GLIMMER_SEED", "x"}}, "GLIMMER_SEED"},
+        {{"g"}, {{"GLIMMER_LOG_LEVEL", "loud"}}, "GLIMMER_LOG_LEVEL"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseAppSettings(c.args, Env(c.env));
+        ASSERT_FALSE(r.pOk()) << c.mentions;
+        EXPECT_NE(r.ErrorMessage().find(c.mentions), std::string::npos) << r.ErrorMessage();
+    }
+}
+
+TEST(AppSettings, AScreenshotWithoutAFrameCountTakesTheFirstFrame) {
+    auto r = ParseAppSettings({"g", "--screenshot", "out.png"}, Env({}));
+    ASSERT_TRUE(r.pOk());
+    EXPECT_EQ(r->frames, 1);
+    EXPECT_NE(AppSettings::Usage("glimmer").find("--screenshot"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace Tolva::Platform
