@@ -42,7 +42,8 @@ void Lifetime::RemoveOnEnd(uint64_t handle) const {
     auto& list = _state->onEnd;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->first == handle) {
-            list.erase(it);
+            if (_state->ended) it->second = nullptr;  // End() is walking the list: blank it, don't shift it
+            else list.erase(it);
             return;
         }
     }
@@ -58,10 +59,15 @@ LifetimeSource::~LifetimeSource() { End(); }
 void LifetimeSource::End() {
     if (_state->ended) return;
     _state->ended = true;
-    // Callbacks may add or remove others; take them out first.
-    auto callbacks = std::move(_state->onEnd);
-    _state->onEnd.clear();
-    for (auto& [handle, fn] : callbacks) fn();
+    // Walk in place so a callback may remove a later one. Nothing can be added now:
+    // OnEnd on an ended lifetime runs its callback at once.
+    auto& list = _state->onEnd;
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::function<void()> fn = std::move(list[i].second);
+        list[i].second = nullptr;
+        if (fn) fn();
+    }
+    list.clear();
 }
 
 LifetimeGuard::LifetimeGuard(const Lifetime& lifetime) : _previous(Lifetime::Current()) {

@@ -26,6 +26,21 @@ TEST(Lifetime, EndsOnceAndRunsCallbacksInOrder) {
     EXPECT_TRUE(late) << "a callback added after the end runs at once";
 }
 
+TEST(Lifetime, ACallbackMayRemoveALaterOneWhileTheLifetimeEnds) {
+    LifetimeSource source("scene");
+    Lifetime view = source.pLifetime();
+    std::vector<int> ran;
+    uint64_t second = 0;
+    view.OnEnd([&] {
+        ran.push_back(1);
+        view.RemoveOnEnd(second);
+    });
+    second = view.OnEnd([&] { ran.push_back(2); });
+    view.OnEnd([&] { ran.push_back(3); });
+    source.End();
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+}
+
 TEST(Lifetime, GuardSetsAndRestoresTheAmbientLifetime) {
     EXPECT_TRUE(Lifetime::Current().pIsForever());
     LifetimeSource outer("outer"), inner("inner");
