@@ -31,6 +31,25 @@ Scheduler::~Scheduler() {
     for (Slot& slot : _slots) {
         if (slot.awaiter) slot.awaiter->_registered = false;  // owned tasks outlive us: forget them
     }
+    for (auto& [lifetime, handle] : _watched) lifetime.RemoveOnEnd(handle);
+}
+
+void Scheduler::Watch(const Lifetime& lifetime) {
+    if (lifetime.pIsForever() || !lifetime.pIsAlive()) return;
+    for (auto& w : _watched)
+        if (w.first == lifetime) return;
+    uint64_t id = lifetime.pId();
+    uint64_t handle = lifetime.OnEnd([this, id] {
+        for (size_t i = 0; i < _watched.size(); ++i) {
+            if (_watched[i].first.pId() == id) {
+                Lifetime ended = _watched[i].first;
+                _watched.erase(_watched.begin() + static_cast<long>(i));
+                DropTasksOf(ended);
+                return;
+            }
+        }
+    });
+    _watched.emplace_back(lifetime, handle);
 }
 
 Scheduler* Scheduler::Current() { return t_current; }
@@ -167,6 +186,7 @@ void Scheduler::DropTasksOf(const Lifetime& owner) {
 }
 
 void Scheduler::AddDetached(Detail::TaskPromiseBase* root) {
+    Watch(root->lifetime);
     root->prevDetached = nullptr;
     root->nextDetached = _detachedHead;
     if (_detachedHead) _detachedHead->prevDetached = root;

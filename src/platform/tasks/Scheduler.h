@@ -75,7 +75,8 @@ public:
 
     // Checks every wait of this point once; called by the frame loop.
     void RunPoint(FramePoint point);
-    // Destroys every detached task whose lifetime is `owner` or has ended; called when a scope ends.
+    // Destroys every detached task whose lifetime is `owner` or has ended. Runs by itself the
+    // moment a lifetime with detached tasks ends, before its owner destroys anything else.
     void DropTasksOf(const Lifetime& owner);
 
     // Number of waits currently registered.
@@ -118,7 +119,9 @@ private:
     Detail::TaskPromiseBase* _detachedHead = nullptr;
     size_t _detachedCount = 0;
     ErrorHandler _errorHandler;
-    Scheduler* _previousCurrent = nullptr;
+    // Lifetimes with detached tasks that we asked to be told about when they end.
+    std::vector<std::pair<Lifetime, uint64_t>> _watched;
+    void Watch(const Lifetime& lifetime);
     friend class ScopedScheduler;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -315,22 +316,38 @@ TEST_F(Tasks, ATaskNeverResumesAfterItsScopeEndsAndItsFrameIsFreed) {
     EXPECT_EQ(resumed, 0);
 }
 
-TEST_F(Tasks, AnEndedLifetimeIsNoticedAtTheNextPassEvenWithoutADrop) {
+TEST_F(Tasks, AnOwnedTaskOfAnEndedLifetimeIsNeverResumed) {
     int resumed = 0, destroyed = 0;
     auto scene = std::make_unique<LifetimeSource>("scene");
+    std::optional<Task<void>> owned;
     {
         LifetimeGuard ambient(scene->pLifetime());
-        TouchesScene(std::make_shared<int>(0), resumed, destroyed).Forget();
+        owned.emplace(TouchesScene(std::make_shared<int>(0), resumed, destroyed));
     }
     scene->End();
     Frames(120);
     EXPECT_EQ(resumed, 0);
+    EXPECT_EQ(scheduler.pPendingWaits(), 0u);
+    owned.reset();
     EXPECT_EQ(destroyed, 1);
 }
 
 Task<void> ProjectWork(int& resumed) {
     co_await Delay(0.5, TimeBase::Real);
     ++resumed;
+}
+
+TEST_F(Tasks, EndingALifetimeDestroysItsForgottenTasksAtOnce) {
+    int resumed = 0, destroyed = 0;
+    auto scene = std::make_unique<LifetimeSource>("scene");
+    {
+        LifetimeGuard ambient(scene->pLifetime());
+        TouchesScene(std::make_shared<int>(0), resumed, destroyed).Forget();
+        TouchesScene(std::make_shared<int>(0), resumed, destroyed).Forget();
+    }
+    scene->End();  // no frame runs in between: the owner may destroy its objects right after this
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(scheduler.pDetachedTasks(), 0u);
 }
 
 TEST_F(Tasks, ProjectWideTasksOutliveASceneThatEnds) {
