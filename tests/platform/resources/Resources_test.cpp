@@ -96,7 +96,7 @@ TEST_F(ResourcesTest, PathsThatWouldLeaveTheRootAreRefusedAndNothingIsRead) {
         {"..", "'..'"},
         {"Data/..", "'..'"},
         {Root() + "/Data/ok", "absolute"},
-        {"/" + (_scratch / "secret").string(), "absolute"},
+        {(_scratch / "secret").string(), "absolute"},
         {"Data\\ok", "backslash"},
         {"..\\secret", "backslash"},
         {std::string("Data/ok\0../../secret", 20), "NUL"},
