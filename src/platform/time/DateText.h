@@ -1,7 +1,7 @@
 #pragma once
-// Dates and time spans as text, in the invariant culture: the same digits and
-// separators on every device whatever its language, because this text is also
-// what the game stores (last reward date, offer end time) and reads back.
+// Dates and time spans as text with fixed digits and separators, the same on
+// every device whatever its language, because this text is also what the game
+// stores (last reward date, offer end time) and reads back.
 //
 //   FormatDate        "dd/MM/yyyy"            05/03/2026
 //   FormatDateTime    "dd/MM/yyyy HH:mm:ss"   05/03/2026 17:04:09   (24-hour)

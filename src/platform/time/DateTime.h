@@ -4,8 +4,8 @@
 //
 // Arithmetic goes through a count of days since 1970-01-01 on the proleptic
 // Gregorian calendar, so adding seconds or days is right across month ends,
-// year ends and leap days. Fields out of their range (month 13, second 75) are
-// read as an offset from the last valid value, so AddSeconds(0) normalises.
+// year ends and leap days. A field out of its range (month 13, second 75)
+// carries into the larger fields, so AddSeconds(0) normalises a value.
 #include <compare>
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 namespace Tolva::Platform {
 namespace {
 
-TEST(DateText, FormatsZeroPaddedInvariantPatterns) {
+TEST(DateText, FormatsFixedZeroPaddedPatterns) {
     const DateTime t{2026, 3, 5, 7, 4, 9};
     EXPECT_EQ(FormatDate(t), "05/03/2026");
     EXPECT_EQ(FormatDateTime(t), "05/03/2026 07:04:09");
