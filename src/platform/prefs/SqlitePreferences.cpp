@@ -1,0 +1,639 @@
+#include "platform/prefs/SqlitePreferences.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "platform/log/Log.h"
+
+namespace Tolva::Platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Values of the "type" column. They are stored in players' files: never renumber.
+constexpr int TYPE_INT = 1;
+constexpr int TYPE_FLOAT = 2;
+constexpr int TYPE_STRING = 3;
+
+// A write that waits longer than this for another process's lock fails and is
+// retried at Save(); the game must not stall a frame for long.
+constexpr int BUSY_TIMEOUT_MS = 200;
+
+constexpr const char* CREATE_TABLE_SQL =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* UPSERT_SQL =
+    "INSERT INTO prefs(key,type,value) VALUES(?1,?2,?3) "
+    "ON CONFLICT(key) DO UPDATE SET type=excluded.type, value=excluded.value";
+constexpr const char* DELETE_SQL = "DELETE FROM prefs WHERE key=?1";
+constexpr const char* SELECT_ALL_SQL = "SELECT key, type, value FROM prefs";
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Resets a prepared statement (and drops its bindings) when a write is done with it.
+class StmtUse {
+public:
+    explicit StmtUse(sqlite3_stmt* stmt) : _stmt(stmt) {}
+    ~StmtUse() {
+        sqlite3_reset(_stmt);
+        sqlite3_clear_bindings(_stmt);
+    }
+    StmtUse(const StmtUse&) = delete;
+    StmtUse& operator=(const StmtUse&) = delete;
+
+private:
+    sqlite3_stmt* _stmt;
+};
+
+std::string_view TypeText(size_t variantIndex) {
+    switch (variantIndex) {
+        case 0: return "int";
+        case 1: return "float";
+        default: return "string";
+    }
+}
+
+std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Errors that say the file itself is bad, as opposed to the folder, a lock or the disk.
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+Status Exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return Status::Ok();
+    std::string text = message ? message : ErrorText(db);
+    sqlite3_free(message);
+    return Status::Fail(std::move(text));
+}
+
+void SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string FolderOf(const std::string& filePath) { return fs::path(filePath).parent_path().string(); }
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+    return stamp;
+}
+
+constexpr const char* SIDE_FILES[] = {"-wal", "-shm", "-journal"};
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Renames a damaged database and its side files out of the way, keeping the
+// side files next to it under matching names so the set can still be opened.
+Result<std::string> MoveAside(const std::string& path) {
+    std::string base = path + ".corrupt-" + UtcStamp();
+    std::string target = base;
+    for (int n = 2; Exists(target) || Exists(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
+
+    std::error_code ec;
+    fs::rename(path, target, ec);
+    if (ec) return Error{Format("could not rename '{0}' to '{1}': {2}", path, target, ec.message())};
+    for (const char* suffix : SIDE_FILES) {
+        if (!Exists(path + suffix)) continue;
+        fs::rename(path + suffix, target + suffix, ec);
+        // A stale -wal left behind would be replayed into the fresh file, so this must not go on.
+        if (ec) return Error{Format("could not rename '{0}' to '{1}': {2}", path + suffix, target + suffix, ec.message())};
+    }
+    SyncFolder(FolderOf(path));
+    return target;
+}
+
+// What opening one file produced: a checked, loaded connection or why not.
+struct Connection {
+    DbPtr db;
+    StmtPtr upsert;
+    StmtPtr remove;
+    std::unordered_map<std::string, std::variant<int, float, std::string>, std::hash<std::string>> rows;
+    bool damaged = false;  // the file is bad (else the failure is the environment's)
+    std::string error;     // empty when the connection is usable
+
+    bool pOk() const { return error.empty(); }
+};
+
+Connection Fail(Connection& c, int rc, std::string text) {
+    c.damaged = IsDamage(rc);
+    c.error = std::move(text);
+    c.upsert.reset();
+    c.remove.reset();
+    c.db.reset();
+    return std::move(c);
+}
+
+Connection FailDamaged(Connection& c, std::string text) {
+    return Fail(c, SQLITE_CORRUPT, std::move(text));
+}
+
+// Runs quick_check. Returns "" for a sound file, else what is wrong; rc gets the SQL error code.
+std::string QuickCheck(sqlite3* db, int& rc) {
+    sqlite3_stmt* raw = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(5)", -1, &raw, nullptr);
+    StmtPtr stmt(raw);
+    if (rc != SQLITE_OK) return ErrorText(db);
+    std::string problems;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt.get(), 0);
+        std::string line = text ? reinterpret_cast<const char*>(text) : "";
+        if (line == "ok") continue;
+        // One log line per damaged file, so SQLite's multi-line report is joined.
+        for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, "; ");
+        if (!problems.empty()) problems += "; ";
+        problems += line;
+    }
+    if (rc != SQLITE_DONE) return ErrorText(db);
+    rc = problems.empty() ? SQLITE_OK : SQLITE_CORRUPT;
+    return problems.empty() ? "" : "failed its check: " + problems;
+}
+
+enum class Role {
+    Main,    // the live store: read-write, WAL, table created if missing
+    Backup,  // a copy being judged: read-only, table must be there
+};
+
+// Text of a column, embedded NULs included ("" for an empty value, where SQLite gives a null pointer).
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    int size = sqlite3_column_bytes(stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string();
+}
+
+// Opens path, checks it and reads every row.
+Connection OpenAndLoad(const std::string& path, Role role) {
+    Connection c;
+    sqlite3* raw = nullptr;
+    int flags = role == Role::Main ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    c.db.reset(raw);
+    if (rc != SQLITE_OK) return Fail(c, rc, ErrorText(raw));
+    sqlite3* db = raw;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+
+    // Until the file has passed every check nothing may change it: closing a
+    // connection would otherwise checkpoint a -wal into a damaged file and delete it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (role == Role::Main) {
+        if (Status s = Exec(db, "PRAGMA synchronous=NORMAL"); !s) return Fail(c, sqlite3_errcode(db), s.ErrorMessage());
+    }
+
+    std::string problems = QuickCheck(db, rc);
+    if (rc != SQLITE_OK) return Fail(c, rc, problems);
+
+    sqlite3_stmt* findRaw = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name='prefs'", -1, &findRaw,
+                            nullptr);
+    StmtPtr find(findRaw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(find.get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(c, rc, ErrorText(db));
+    bool hasTable = rc == SQLITE_ROW;
+    find.reset();
+    if (!hasTable) {
+        if (role == Role::Backup) return FailDamaged(c, "holds no preferences table");
+        if (Status s = Exec(db, CREATE_TABLE_SQL); !s) return Fail(c, sqlite3_errcode(db), s.ErrorMessage());
+    }
+
+    if (role == Role::Main) {
+        // A table named prefs that our statements do not fit is someone else's file.
+        sqlite3_stmt* upsert = nullptr;
+        sqlite3_stmt* remove = nullptr;
+        rc = sqlite3_prepare_v3(db, UPSERT_SQL, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr);
+        c.upsert.reset(upsert);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db, DELETE_SQL, -1, SQLITE_PREPARE_PERSISTENT, &remove, nullptr);
+        c.remove.reset(remove);
+        if (rc != SQLITE_OK) {
+            std::string text = ErrorText(db);
+            if (rc == SQLITE_ERROR) return FailDamaged(c, "is not a preferences database: " + text);
+            return Fail(c, rc, text);
+        }
+    }
+
+    sqlite3_stmt* selectRaw = nullptr;
+    rc = sqlite3_prepare_v2(db, SELECT_ALL_SQL, -1, &selectRaw, nullptr);
+    StmtPtr select(selectRaw);
+    if (rc != SQLITE_OK) {
+        std::string text = ErrorText(db);
+        if (rc == SQLITE_ERROR) return FailDamaged(c, "is not a preferences database: " + text);
+        return Fail(c, rc, text);
+    }
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = select.get();
+        std::string key = ColumnText(s, 0);
+        long long type = sqlite3_column_int64(s, 1);
+        int storage = sqlite3_column_type(s, 2);
+        bool readable = true;
+        if (type == TYPE_INT && storage == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            readable = v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+            if (readable) c.rows.insert_or_assign(key, static_cast<int>(v));
+        } else if (type == TYPE_FLOAT && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            c.rows.insert_or_assign(key, static_cast<float>(sqlite3_column_double(s, 2)));
+        } else if (type == TYPE_FLOAT && storage == SQLITE_NULL) {
+            // SQLite stores NaN as NULL; a float key holding NULL was a NaN.
+            c.rows.insert_or_assign(key, std::numeric_limits<float>::quiet_NaN());
+        } else if (type == TYPE_STRING && storage == SQLITE_TEXT) {
+            c.rows.insert_or_assign(key, ColumnText(s, 2));
+        } else {
+            readable = false;
+        }
+        // Such a row stays in the file untouched; only a Set or Delete of the key replaces it.
+        if (!readable)
+            Log::WarningF("Preferences key '{0}' in '{1}' has an unreadable value (type {2}, storage class {3}); "
+                          "it reads as the default",
+                          key, path, type, storage);
+    }
+    if (rc != SQLITE_DONE) return Fail(c, rc, ErrorText(db));
+    select.reset();
+
+    if (role == Role::Main) {
+        // Stored in the file, so this is a no-op after the first open (or a read-only file says no).
+        sqlite3_stmt* modeRaw = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &modeRaw, nullptr);
+        StmtPtr mode(modeRaw);
+        if (rc == SQLITE_OK) rc = sqlite3_step(mode.get());
+        if (rc != SQLITE_ROW) return Fail(c, rc, ErrorText(db));
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
+    return c;
+}
+
+// Copies the database behind src into a new file at destPath with the online
+// backup API. With asRollbackJournal the copy is turned into a plain single
+// file, so it can later be checked read-only without -wal/-shm beside it.
+Status CopyDatabase(sqlite3* src, const std::string& destPath, bool asRollbackJournal) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(destPath.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    DbPtr dest(raw);
+    if (rc != SQLITE_OK) return Status::Fail(ErrorText(raw));
+    sqlite3_backup* backup = sqlite3_backup_init(raw, "main", src, "main");
+    if (!backup) return Status::Fail(ErrorText(raw));
+    rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) return Status::Fail(rc == SQLITE_OK ? "backup did not finish" : sqlite3_errstr(rc));
+    dest.reset();
+    if (!asRollbackJournal) return Status::Ok();
+
+    // The copied header still says WAL; reopening lets SQLite switch it back properly.
+    rc = sqlite3_open_v2(destPath.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    dest.reset(raw);
+    if (rc != SQLITE_OK) return Status::Fail(ErrorText(raw));
+    return Exec(raw, "PRAGMA journal_mode=DELETE");
+}
+
+void RemoveWithSideFiles(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    for (const char* suffix : SIDE_FILES) fs::remove(path + suffix, ec);
+}
+
+std::string PasswdHome() {
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return "";
+    return found->pw_dir;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+std::string DefaultPreferencesDirectory() {
+    // Relative XDG paths are invalid by the XDG convention and are ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return WithoutTrailingSlashes(xdg) + "/glimmer";
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] ? std::string(home) : PasswdHome();
+    // No home at all (a stripped service account): keep the data beside the working folder.
+    if (base.empty()) return "glimmer";
+    return WithoutTrailingSlashes(base) + "/.local/share/glimmer";
+}
+
+Result<std::unique_ptr<SqlitePreferences>> SqlitePreferences::Open(const std::string& filePath) {
+    if (filePath.empty()) return Error{"Preferences file path is empty"};
+    std::string folder = FolderOf(filePath);
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) return Error{Format("Cannot create preferences folder '{0}': {1}", folder, ec.message())};
+    }
+
+    Connection c = OpenAndLoad(filePath, Role::Main);
+    bool backupUsable = true;
+    if (!c.pOk() && c.damaged) {
+        Result<std::string> moved = MoveAside(filePath);
+        if (!moved)
+            return Error{Format("Preferences file '{0}' is damaged ({1}) and cannot be moved aside: {2}", filePath,
+                                c.error, moved.ErrorMessage())};
+        Log::ErrorF("Preferences file '{0}' is damaged ({1}); moved it to '{2}'", filePath, c.error, *moved);
+
+        std::string bakPath = filePath + ".bak";
+        bool restored = false;
+        if (Exists(bakPath)) {
+            Connection bak = OpenAndLoad(bakPath, Role::Backup);
+            if (bak.pOk()) {
+                Status copied = CopyDatabase(bak.db.get(), filePath, false);
+                if (copied) {
+                    c = OpenAndLoad(filePath, Role::Main);
+                    restored = c.pOk();
+                }
+                if (restored) {
+                    Log::WarningF("Preferences restored from backup '{0}' ({1} keys); changes made after it are lost",
+                                  bakPath, c.rows.size());
+                } else {
+                    std::string why = copied ? c.error : copied.ErrorMessage();
+                    Log::ErrorF("Preferences backup '{0}' could not be restored: {1}", bakPath, why);
+                    RemoveWithSideFiles(filePath);  // a half-made copy; the backup itself is untouched
+                    backupUsable = false;
+                }
+            } else if (bak.damaged) {
+                Result<std::string> bakMoved = MoveAside(bakPath);
+                if (bakMoved) {
+                    Log::ErrorF("Preferences backup '{0}' is damaged too ({1}); moved it to '{2}'", bakPath,
+                                bak.error, *bakMoved);
+                } else {
+                    Log::ErrorF("Preferences backup '{0}' is damaged too ({1}) and was left in place: {2}", bakPath,
+                                bak.error, bakMoved.ErrorMessage());
+                    backupUsable = false;
+                }
+            } else {
+                Log::ErrorF("Preferences backup '{0}' cannot be read: {1}", bakPath, bak.error);
+                backupUsable = false;
+            }
+        }
+        if (!restored) {
+            c = OpenAndLoad(filePath, Role::Main);
+            if (c.pOk())
+                Log::ErrorF("Preferences start empty: no usable backup of '{0}'", filePath);
+        }
+    }
+    if (!c.pOk()) return Error{Format("Cannot open preferences file '{0}': {1}", filePath, c.error)};
+
+    if (sqlite3_db_readonly(c.db.get(), "main") == 1)
+        Log::WarningF("Preferences file '{0}' is read-only; changes last only until the game quits", filePath);
+
+    Cache cache;
+    for (auto& [key, value] : c.rows) cache.emplace(key, std::move(value));
+    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(c.db.release(), filePath, std::move(cache)));
+    store->_upsert = c.upsert.release();
+    store->_delete = c.remove.release();
+    // A backup that could not be read may still be the player's only good copy: never overwrite it.
+    if (backupUsable) store->MakeBackup();
+    return store;
+}
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::OpenInMemory() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK) {
+        Log::ErrorF("Cannot open an in-memory preferences store: {0}", ErrorText(db));
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(db, "", {}));
+    if (!db) return store;  // cache only; writes are logged as failed
+    Status created = Exec(db, CREATE_TABLE_SQL);
+    if (created) {
+        sqlite3_prepare_v3(db, UPSERT_SQL, -1, SQLITE_PREPARE_PERSISTENT, &store->_upsert, nullptr);
+        sqlite3_prepare_v3(db, DELETE_SQL, -1, SQLITE_PREPARE_PERSISTENT, &store->_delete, nullptr);
+    }
+    if (!created || !store->_upsert || !store->_delete)
+        Log::ErrorF("Cannot set up an in-memory preferences store: {0}", ErrorText(db));
+    return store;
+}
+
+SqlitePreferences::SqlitePreferences(sqlite3* db, std::string filePath, Cache cache)
+    : _db(db), _filePath(std::move(filePath)), _cache(std::move(cache)) {}
+
+SqlitePreferences::~SqlitePreferences() { Close(); }
+
+void SqlitePreferences::Close() {
+    if (!_db) return;
+    Save();
+    sqlite3_finalize(_upsert);
+    sqlite3_finalize(_delete);
+    _upsert = _delete = nullptr;
+    // The last connection closing checkpoints the WAL and removes -wal and -shm.
+    sqlite3_close_v2(_db);
+    _db = nullptr;
+}
+
+template <class T>
+const T* SqlitePreferences::Find(std::string_view key, std::string_view askedType) const {
+    auto it = _cache.find(key);
+    if (it == _cache.end()) return nullptr;
+    if (const T* value = std::get_if<T>(&it->second)) return value;
+    std::string warnKey = std::string(askedType) + ':' + std::string(key);
+    if (_warnedKeys.insert(warnKey).second)
+        Log::WarningF("Preferences key '{0}' holds a value of type {1}, read as {2}; returning the default", key,
+                      TypeText(it->second.index()), askedType);
+    return nullptr;
+}
+
+int SqlitePreferences::GetInt(std::string_view key, int defaultValue) const {
+    const int* value = Find<int>(key, "int");
+    return value ? *value : defaultValue;
+}
+
+float SqlitePreferences::GetFloat(std::string_view key, float defaultValue) const {
+    const float* value = Find<float>(key, "float");
+    return value ? *value : defaultValue;
+}
+
+std::string SqlitePreferences::GetString(std::string_view key, std::string_view defaultValue) const {
+    const std::string* value = Find<std::string>(key, "string");
+    return value ? *value : std::string(defaultValue);
+}
+
+bool SqlitePreferences::HasKey(std::string_view key) const { return _cache.find(key) != _cache.end(); }
+
+void SqlitePreferences::SetInt(std::string_view key, int value) { Store(key, value); }
+void SqlitePreferences::SetFloat(std::string_view key, float value) { Store(key, value); }
+void SqlitePreferences::SetString(std::string_view key, std::string_view value) { Store(key, std::string(value)); }
+
+void SqlitePreferences::Store(std::string_view key, Value value) {
+    auto it = _cache.find(key);
+    if (it == _cache.end()) it = _cache.emplace(std::string(key), Value{}).first;
+    it->second = std::move(value);
+    if (!_warnedKeys.empty())
+        for (std::string_view type : {"int", "float", "string"}) _warnedKeys.erase(std::string(type) + ':' + std::string(key));
+    _changedSinceBackup = true;
+
+    if (WriteRow(key, it->second)) {
+        if (auto pending = _unsaved.find(key); pending != _unsaved.end()) _unsaved.erase(pending);
+    } else {
+        Log::ErrorF("Preferences could not store '{0}' ({1}) in '{2}': {3}; kept for this run, retried at Save",
+                    key, TypeText(it->second.index()), _filePath, ErrorText(_db));
+        _unsaved.emplace(key);
+    }
+}
+
+bool SqlitePreferences::WriteRow(std::string_view key, const Value& value) {
+    if (!_upsert) return false;
+    StmtUse use(_upsert);
+    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&value)) {
+        sqlite3_bind_int(_upsert, 2, TYPE_INT);
+        sqlite3_bind_int(_upsert, 3, *i);
+    } else if (const float* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int(_upsert, 2, TYPE_FLOAT);
+        if (std::isnan(*f))
+            sqlite3_bind_null(_upsert, 3);
+        else
+            sqlite3_bind_double(_upsert, 3, static_cast<double>(*f));
+    } else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_int(_upsert, 2, TYPE_STRING);
+        sqlite3_bind_text(_upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    return sqlite3_step(_upsert) == SQLITE_DONE;
+}
+
+bool SqlitePreferences::RemoveRow(std::string_view key) {
+    if (!_delete) return false;
+    StmtUse use(_delete);
+    sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    return sqlite3_step(_delete) == SQLITE_DONE;
+}
+
+bool SqlitePreferences::RemoveAllRows() { return _db && Exec(_db, "DELETE FROM prefs").pOk(); }
+
+void SqlitePreferences::DeleteKey(std::string_view key) {
+    if (auto it = _cache.find(key); it != _cache.end()) {
+        _cache.erase(it);
+        _changedSinceBackup = true;
+    }
+    // Always asked of SQLite: a row the cache skipped as unreadable is deleted too.
+    if (RemoveRow(key)) {
+        if (auto pending = _unsaved.find(key); pending != _unsaved.end()) _unsaved.erase(pending);
+    } else {
+        Log::ErrorF("Preferences could not delete '{0}' from '{1}': {2}; retried at Save", key, _filePath,
+                    ErrorText(_db));
+        _unsaved.emplace(key);
+    }
+}
+
+void SqlitePreferences::DeleteAll() {
+    _cache.clear();
+    _unsaved.clear();
+    _warnedKeys.clear();
+    _changedSinceBackup = true;
+    _unsavedDeleteAll = !RemoveAllRows();
+    if (_unsavedDeleteAll)
+        Log::ErrorF("Preferences could not delete all keys from '{0}': {1}; retried at Save", _filePath,
+                    ErrorText(_db));
+}
+
+bool SqlitePreferences::FlushUnsaved() {
+    if (_unsaved.empty() && !_unsavedDeleteAll) return true;
+    if (!_db) return false;
+    bool ok = Exec(_db, "BEGIN IMMEDIATE").pOk();
+    if (ok && _unsavedDeleteAll) {
+        ok = RemoveAllRows();
+        for (auto it = _cache.begin(); ok && it != _cache.end(); ++it) ok = WriteRow(it->first, it->second);
+    }
+    for (auto it = _unsaved.begin(); ok && it != _unsaved.end(); ++it) {
+        auto cached = _cache.find(*it);
+        ok = cached != _cache.end() ? WriteRow(cached->first, cached->second) : RemoveRow(*it);
+    }
+    if (ok) ok = Exec(_db, "COMMIT").pOk();
+    if (!ok) {
+        std::string why = ErrorText(_db);
+        static_cast<void>(Exec(_db, "ROLLBACK"));  // fails only when nothing was begun
+        Log::ErrorF("Preferences could not store {0} unsaved changes in '{1}': {2}", pUnsavedCount(), _filePath,
+                    why);
+        return false;
+    }
+    _unsaved.clear();
+    _unsavedDeleteAll = false;
+    return true;
+}
+
+void SqlitePreferences::Checkpoint() {
+    // The checkpoint copies the WAL into the database file and fsyncs both; FULL
+    // for this moment keeps that so even where a build makes NORMAL weaker.
+    static_cast<void>(Exec(_db, "PRAGMA synchronous=FULL"));  // a pragma with a valid value cannot fail
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(_db, "PRAGMA wal_checkpoint(TRUNCATE)", -1, &raw, nullptr);
+    StmtPtr stmt(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt.get());
+    if (rc != SQLITE_ROW) {
+        Log::ErrorF("Preferences checkpoint of '{0}' failed: {1}", _filePath, ErrorText(_db));
+    } else if (int busy = sqlite3_column_int(stmt.get(), 0); busy != 0) {
+        Log::WarningF("Preferences checkpoint of '{0}' was blocked by another connection; retried at the next Save",
+                      _filePath);
+    }
+    stmt.reset();
+    static_cast<void>(Exec(_db, "PRAGMA synchronous=NORMAL"));
+    // A file made during this run is only durable once its folder entry is.
+    SyncFolder(FolderOf(_filePath));
+}
+
+void SqlitePreferences::MakeBackup() {
+    if (!_db || _filePath.empty()) return;
+    int rc = SQLITE_OK;
+    std::string problems = QuickCheck(_db, rc);
+    if (rc != SQLITE_OK) {
+        Log::ErrorF("Preferences file '{0}' {1}; the older backup is kept", _filePath,
+                    problems.empty() ? ErrorText(_db) : problems);
+        return;
+    }
+    // Written beside the backup and renamed over it, so a crash midway leaves the old one whole.
+    std::string bakPath = _filePath + ".bak";
+    std::string newPath = bakPath + "-new";
+    RemoveWithSideFiles(newPath);
+    Status copied = CopyDatabase(_db, newPath, true);
+    std::error_code ec;
+    if (copied) fs::rename(newPath, bakPath, ec);
+    if (!copied || ec) {
+        Log::ErrorF("Preferences backup '{0}' could not be written: {1}", bakPath,
+                    copied ? ec.message() : copied.ErrorMessage());
+        RemoveWithSideFiles(newPath);
+        return;
+    }
+    SyncFolder(FolderOf(bakPath));
+    _changedSinceBackup = false;
+}
+
+void SqlitePreferences::Save() {
+    if (!_db || _filePath.empty()) return;
+    FlushUnsaved();
+    Checkpoint();
+    if (_changedSinceBackup) MakeBackup();
+}
+
+}  // namespace Tolva::Platform
