@@ -112,19 +112,27 @@ bool Exists(const std::string& path) {
 
 // Renames a damaged database and its side files out of the way, keeping the
 // side files next to it under matching names so the set can still be opened.
+// Side files go first and everything is put back on a failure: a -wal left
+// behind alone would be replayed into the fresh file made at the old name.
 Result<std::string> MoveAside(const std::string& path) {
     std::string base = path + ".corrupt-" + UtcStamp();
     std::string target = base;
-    for (int n = 2; Exists(target) || Exists(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
+    for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
+        target = base + "-" + std::to_string(n);
+
+    std::vector<std::string> suffixes;
+    for (const char* suffix : SIDE_FILES)
+        if (Exists(path + suffix)) suffixes.emplace_back(suffix);
+    suffixes.emplace_back("");  // the database itself, last
 
     std::error_code ec;
-    fs::rename(path, target, ec);
-    if (ec) return Error{Format("could not rename '{0}' to '{1}': {2}", path, target, ec.message())};
-    for (const char* suffix : SIDE_FILES) {
-        if (!Exists(path + suffix)) continue;
-        fs::rename(path + suffix, target + suffix, ec);
-        // A stale -wal left behind would be replayed into the fresh file, so this must not go on.
-        if (ec) return Error{Format("could not rename '{0}' to '{1}': {2}", path + suffix, target + suffix, ec.message())};
+    for (size_t i = 0; i < suffixes.size(); ++i) {
+        fs::rename(path + suffixes[i], target + suffixes[i], ec);
+        if (!ec) continue;
+        std::string error =
+            Format("could not rename '{0}' to '{1}': {2}", path + suffixes[i], target + suffixes[i], ec.message());
+        for (size_t back = 0; back < i; ++back) fs::rename(target + suffixes[back], path + suffixes[back], ec);
+        return Error{error};
     }
     SyncFolder(FolderOf(path));
     return target;
@@ -282,6 +290,11 @@ Connection OpenAndLoad(const std::string& path, Role role) {
         StmtPtr mode(modeRaw);
         if (rc == SQLITE_OK) rc = sqlite3_step(mode.get());
         if (rc != SQLITE_ROW) return Fail(c, rc, ErrorText(db));
+        std::string journal = ColumnText(mode.get(), 0);
+        if (journal != "wal" && sqlite3_db_readonly(db, "main") == 0)
+            Log::WarningF("Preferences file '{0}' stays in {1} journal mode instead of wal; every write is still "
+                          "committed, only slower",
+                          path, journal);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
     return c;
@@ -490,7 +503,8 @@ void SqlitePreferences::Store(std::string_view key, Value value) {
     if (it == _cache.end()) it = _cache.emplace(std::string(key), Value{}).first;
     it->second = std::move(value);
     if (!_warnedKeys.empty())
-        for (std::string_view type : {"int", "float", "string"}) _warnedKeys.erase(std::string(type) + ':' + std::string(key));
+        for (std::string_view type : {"int", "float", "string"})
+            _warnedKeys.erase(std::string(type) + ':' + std::string(key));
     _changedSinceBackup = true;
 
     if (WriteRow(key, it->second)) {
@@ -502,32 +516,35 @@ void SqlitePreferences::Store(std::string_view key, Value value) {
     }
 }
 
+namespace {
+// Binds text of any length; SQLite refuses what it cannot hold (SQLITE_TOOBIG) with a message.
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+}  // namespace
+
 bool SqlitePreferences::WriteRow(std::string_view key, const Value& value) {
     if (!_upsert) return false;
     StmtUse use(_upsert);
-    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = BindText(_upsert, 1, key);
     if (const int* i = std::get_if<int>(&value)) {
-        sqlite3_bind_int(_upsert, 2, TYPE_INT);
-        sqlite3_bind_int(_upsert, 3, *i);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(_upsert, 2, TYPE_INT);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(_upsert, 3, *i);
     } else if (const float* f = std::get_if<float>(&value)) {
-        sqlite3_bind_int(_upsert, 2, TYPE_FLOAT);
-        if (std::isnan(*f))
-            sqlite3_bind_null(_upsert, 3);
-        else
-            sqlite3_bind_double(_upsert, 3, static_cast<double>(*f));
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(_upsert, 2, TYPE_FLOAT);
+        if (rc == SQLITE_OK)
+            rc = std::isnan(*f) ? sqlite3_bind_null(_upsert, 3) : sqlite3_bind_double(_upsert, 3, double{*f});
     } else {
-        const std::string& s = std::get<std::string>(value);
-        sqlite3_bind_int(_upsert, 2, TYPE_STRING);
-        sqlite3_bind_text(_upsert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_int(_upsert, 2, TYPE_STRING);
+        if (rc == SQLITE_OK) rc = BindText(_upsert, 3, std::get<std::string>(value));
     }
-    return sqlite3_step(_upsert) == SQLITE_DONE;
+    return rc == SQLITE_OK && sqlite3_step(_upsert) == SQLITE_DONE;
 }
 
 bool SqlitePreferences::RemoveRow(std::string_view key) {
     if (!_delete) return false;
     StmtUse use(_delete);
-    sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    return sqlite3_step(_delete) == SQLITE_DONE;
+    return BindText(_delete, 1, key) == SQLITE_OK && sqlite3_step(_delete) == SQLITE_DONE;
 }
 
 bool SqlitePreferences::RemoveAllRows() { return _db && Exec(_db, "DELETE FROM prefs").pOk(); }

@@ -21,7 +21,7 @@
 // after every successful open and on Save() when something changed.
 //
 // Main thread only.
-#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>

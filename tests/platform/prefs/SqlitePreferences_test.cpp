@@ -10,7 +10,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <variant>
 
 #include "platform/log/Log.h"
@@ -152,6 +151,7 @@ TEST(Preferences, AbsentKeysGiveTheDefaultQuietlyAndAStoredEmptyStringIsPresent)
     EXPECT_TRUE(store->HasKey("name"));
     EXPECT_EQ(store->GetString("name", "nobody"), "");
     store->DeleteKey("name");
+    store->DeleteKey("never-set");
     EXPECT_FALSE(store->HasKey("name"));
     EXPECT_TRUE(cap->Lines().empty()) << cap->Lines().front().text;
 }
@@ -242,6 +242,16 @@ std::string LogText(const CaptureLogSink& cap) {
     return text;
 }
 
+// prefix followed by a UTC stamp "yyyyMMddTHHmmss" and nothing else.
+bool IsUtcStampedName(const std::string& name, const std::string& prefix) {
+    if (name.rfind(prefix, 0) != 0 || name.size() != prefix.size() + 15) return false;
+    for (size_t i = 0; i < 15; ++i) {
+        char c = name[prefix.size() + i];
+        if (i == 8 ? c != 'T' : !std::isdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
 size_t PageSize(const std::string& bytes) {
     size_t size = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
     return size == 1 ? 65536 : size;
@@ -317,7 +327,7 @@ TEST_P(PrefsDamage, TheFileIsMovedAsideAndTheBackupRestored) {
 
     std::vector<std::string> moved = FilesStartingWith("prefs.db.corrupt-");
     ASSERT_EQ(moved.size(), 1u);
-    EXPECT_TRUE(std::regex_match(moved[0], std::regex(R"(prefs\.db\.corrupt-\d{8}T\d{6})"))) << moved[0];
+    EXPECT_TRUE(IsUtcStampedName(moved[0], "prefs.db.corrupt-")) << moved[0];
     EXPECT_TRUE(ReadBytes(_folder.File(moved[0])) == damaged) << "the damaged file is kept as it was";
     EXPECT_TRUE(cap->Contains("'" + _path + "' is damaged", LogLevel::Error));
     EXPECT_TRUE(cap->Contains(GetParam().reason, LogLevel::Error)) << LogText(*cap);
