@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/app/AppSettings.h"
-#include "platform/app/FrameLoop.h"
+#include "platform/app/App.h"
 #include "platform/log/Log.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/tasks/Task.h"
@@ -24,13 +23,6 @@ Task<void> Beat(SignalBus& bus) {
     }
 }
 
-LogLevel ToLevel(const std::string& name) {
-    if (name == "trace") return LogLevel::Trace;
-    if (name == "warning") return LogLevel::Warning;
-    if (name == "error") return LogLevel::Error;
-    return LogLevel::Info;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,14 +37,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     Log::AddSink(std::make_shared<StderrLogSink>());
-    Log::SetMinimumLevel(ToLevel(settings.logLevel));
-
-    FrameTime time;
-    VirtualClock clock(settings.frameDelta);
-    Scheduler scheduler(time);
-    ScopedScheduler current(scheduler);
-    FrameLoop loop(time, scheduler, clock);
-    SignalBus bus;
+    App app(settings, argc > 0 ? argv[0] : "");
+    app.Start();
+    FrameTime& time = app.pTime();
+    FrameLoop& loop = app.pLoop();
+    SignalBus& bus = app.pSignals();
+    const double frameDelta = settings.frameDelta;
 
     int beats = 0;
     bus.Subscribe<Heartbeat>([&](const Heartbeat& h) {
@@ -62,7 +52,7 @@ int main(int argc, char** argv) {
     Beat(bus).Forget();
 
     double seconds = settings.seconds > 0 ? settings.seconds : 3.0;
-    int64_t frames = settings.frames > 0 ? settings.frames : static_cast<int64_t>(seconds / settings.frameDelta + 0.5);
+    int64_t frames = settings.frames > 0 ? settings.frames : static_cast<int64_t>(seconds / frameDelta + 0.5);
     auto start = std::chrono::steady_clock::now();
     loop.RunFrames(frames);
     double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -1,0 +1,81 @@
+#pragma once
+// The application shell of the platform: owns the clock, the frame loop, the
+// scheduler, the signal bus, the random generator, the preferences, the
+// resources, the wall clock and the project-wide container, and binds them all
+// into that container so the game's installers can resolve them.
+#include <memory>
+#include <string>
+
+#include "platform/app/AppSettings.h"
+#include "platform/app/FrameLoop.h"
+#include "platform/container/Container.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/random/Random.h"
+#include "platform/resources/Resources.h"
+#include "platform/signals/SignalBus.h"
+#include "platform/tasks/Scheduler.h"
+#include "platform/time/FrameTime.h"
+#include "platform/time/WallClock.h"
+
+namespace Tolva::Platform {
+
+// Optional replacements, for tests and tools: anything left null is made from the settings.
+struct AppParts {
+    std::unique_ptr<IPreferences> preferences;
+    std::unique_ptr<IWallClock> wallClock;
+    std::unique_ptr<IFrameClock> frameClock;
+};
+
+class App {
+public:
+    // Builds everything from the settings. Never fails: a data folder that cannot be written
+    // falls back to preferences in memory with a clear error line, a missing asset root leaves
+    // resources empty with a warning.
+    App(const AppSettings& settings, std::string executablePath, AppParts parts = {});
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    const AppSettings& pSettings() const { return _settings; }
+    FrameTime& pTime() { return _time; }
+    IFrameClock& pFrameClock() { return *_frameClock; }
+    Scheduler& pScheduler() { return _scheduler; }
+    SignalBus& pSignals() { return _signals; }
+    Random& pRandom() { return _random; }
+    IPreferences& pPreferences() { return *_preferences; }
+    Resources& pResources() { return _resources; }
+    IWallClock& pWallClock() { return *_wallClock; }
+    FrameLoop& pLoop() { return _loop; }
+    Container& pProject() { return _project; }
+    const std::string& pDataDirectory() const { return _dataDirectory; }
+
+    // Starts the project scope (its services' Initialize hooks) and adds its ticks to the loop.
+    void Start();
+    // Makes everything stored durable (called on focus loss and at quit).
+    void SaveAll();
+
+private:
+    class ProjectStage;
+
+    AppSettings _settings;
+    std::string _dataDirectory;
+    std::shared_ptr<ILogSink> _fileSink;
+    FrameTime _time;
+    std::unique_ptr<IFrameClock> _frameClock;
+    Scheduler _scheduler;
+    ScopedScheduler _currentScheduler;
+    SignalBus _signals;
+    Random _random;
+    std::unique_ptr<IPreferences> _preferences;
+    Resources _resources;
+    std::unique_ptr<IWallClock> _wallClock;
+    FrameLoop _loop;
+    Container _project;
+    std::unique_ptr<ProjectStage> _projectStage;
+    bool _started = false;
+};
+
+LogLevel ParseLogLevel(const std::string& name);
+
+}  // namespace Tolva::Platform

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/app/App.h"
+#include "platform/tasks/Task.h"
+
+namespace Tolva::Platform {
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/glimmer-app-XXXXXX";
+        _path = mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(_path); }
+    const std::string& pPath() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+AppSettings Headless(const std::string& dataDir) {
+    AppSettings s;
+    s.backend = AppSettings::BackendChoice::Headless;
+    s.dataDir = dataDir;
+    s.seed = 99;
+    s.logLevel = "error";
+    return s;
+}
+
+struct Counter : ITickable, ILateTickable {
+    int ticks = 0, lateTicks = 0;
+    void Tick() override { ++ticks; }
+    void LateTick() override { ++lateTicks; }
+};
+
+TEST(App, BuildsTheProjectScopeAndRunsItsServicesEachFrame) {
+    TempDir dir;
+    App app(Headless(dir.pPath()), "");
+    app.pProject().Bind<Counter>().FromFactory([](Container&) { return std::make_unique<Counter>(); }).WithLifecycle();
+    app.Start();
+    app.pLoop().RunFrames(5);
+    Counter& c = app.pProject().Resolve<Counter>();
+    EXPECT_EQ(c.ticks, 5);
+    EXPECT_EQ(c.lateTicks, 5);
+    EXPECT_EQ(&app.pProject().Resolve<SignalBus>(), &app.pSignals());
+    EXPECT_EQ(app.pRandom().pSeed(), 99u);
+    EXPECT_DOUBLE_EQ(app.pTime().pTime(), 5.0 / 60.0) << "headless runs on the virtual clock";
+}
+
+TEST(App, ProgressWrittenInOneRunIsThereInTheNext) {
+    TempDir dir;
+    {
+        App app(Headless(dir.pPath()), "");
+        app.pPreferences().SetInt("prefs_current_level_id", 12);
+    }
+    App again(Headless(dir.pPath()), "");
+    EXPECT_EQ(again.pPreferences().GetInt("prefs_current_level_id", 1), 12);
+    EXPECT_TRUE(std::filesystem::exists(dir.pPath() + "/glimmer.log"));
+}
+
+TEST(App, AnUnwritableDataFolderStillStartsWithPreferencesInMemory) {
+    TempDir dir;
+    std::string blocker = dir.pPath() + "/file";
+    std::FILE* f = std::fopen(blocker.c_str(), "w");
+    std::fputs("not a folder", f);
+    std::fclose(f);
+    ScopedLogCapture capture;
+    App app(Headless(blocker + "/data"), "");
+    app.pPreferences().SetInt("k", 3);
+    EXPECT_EQ(app.pPreferences().GetInt("k"), 3);
+    EXPECT_TRUE(capture->Contains("Cannot open the preferences store", LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace Tolva::Platform
