@@ -94,6 +94,10 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
     _project.Bind<Resources>().FromInstance(_resources);
     _project.Bind<IWallClock>().FromInstance(*_wallClock);
     _project.Bind<FrameLoop>().FromInstance(_loop);
+    _project.Bind<TweenManager>().FromInstance(_tweens);
+    _loop.SetTweenStep([this](double scaled, double unscaled) {
+        _tweens.Update(static_cast<float>(scaled), static_cast<float>(unscaled));
+    });
 }
 
 App::~App() {

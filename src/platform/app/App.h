@@ -17,6 +17,7 @@
 #include "platform/tasks/Scheduler.h"
 #include "platform/time/FrameTime.h"
 #include "platform/time/WallClock.h"
+#include "platform/tweens/TweenManager.h"
 
 namespace Tolva::Platform {
 
@@ -46,6 +47,7 @@ public:
     IPreferences& pPreferences() { return *_preferences; }
     Resources& pResources() { return _resources; }
     IWallClock& pWallClock() { return *_wallClock; }
+    TweenManager& pTweens() { return _tweens; }
     FrameLoop& pLoop() { return _loop; }
     Container& pProject() { return _project; }
     const std::string& pDataDirectory() const { return _dataDirectory; }
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<IPreferences> _preferences;
     Resources _resources;
     std::unique_ptr<IWallClock> _wallClock;
+    TweenManager _tweens;
     FrameLoop _loop;
     Container _project;
     std::unique_ptr<ProjectStage> _projectStage;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/time/FrameTime.h"
 #include "platform/math/Vector.h"
 #include "platform/tweens/Ease.h"
 
@@ -32,10 +33,8 @@ enum class LoopType {
     Yoyo,     // loops alternate forwards and backwards; each direction is one loop
 };
 
-enum class TimeBase {
-    Scaled,  // advances by the scaled delta (stops while the game's time scale is 0)
-    Real,    // advances by the unscaled delta (pause menus, UI)
-};
+// TimeBase (Scaled: the scaled delta, stops while the time scale is 0; Real: the unscaled
+// delta) is shared with the task waits and lives in platform/time/FrameTime.h.
 
 inline constexpr int INFINITE_LOOPS = -1;
 
