@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "BenchTargets.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/tasks/Task.h"
@@ -14,20 +15,7 @@ using namespace Tolva::Platform;
 
 namespace {
 
-struct Target final : ITransformTarget, IAlphaTarget {
-    Vec3 p, lp, s = Vec3::One();
-    float r = 0, a = 1;
-    Vec3 GetPosition() const override { return p; }
-    void SetPosition(Vec3 v) override { p = v; }
-    Vec3 GetLocalPosition() const override { return lp; }
-    void SetLocalPosition(Vec3 v) override { lp = v; }
-    Vec3 GetLocalScale() const override { return s; }
-    void SetLocalScale(Vec3 v) override { s = v; }
-    float GetRotationZ() const override { return r; }
-    void SetRotationZ(float d) override { r = d; }
-    float GetAlpha() const override { return a; }
-    void SetAlpha(float v) override { a = v; }
-};
+using Target = Bench::BenchObject;
 
 struct Ping {
     int n;

@@ -14,7 +14,9 @@ std::string ToText(char value) { return std::string(1, value); }
 std::string ToText(long long value) { return std::to_string(value); }
 std::string ToText(unsigned long long value) { return std::to_string(value); }
 
-std::string ToText(double value) {
+namespace {
+template <class F>
+std::string FloatText(F value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     char buffer[64];
@@ -22,15 +24,10 @@ std::string ToText(double value) {
     if (ec != std::errc()) return "?";
     return std::string(buffer, end);
 }
+}  // namespace
 
-std::string ToText(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc()) return "?";
-    return std::string(buffer, end);
-}
+std::string ToText(double value) { return FloatText(value); }
+std::string ToText(float value) { return FloatText(value); }
 
 namespace Detail {
 
