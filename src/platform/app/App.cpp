@@ -83,6 +83,17 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
             _preferences = SqlitePreferences::OpenInMemory();
         }
     }
+    if (parts.reachability) {
+        _reachability = std::move(parts.reachability);
+    } else {
+        auto made = MakeReachability(settings.network);
+        if (made) {
+            _reachability = std::move(made.Value());
+        } else {
+            Log::Error(made.ErrorMessage() + " - playing offline.");
+            _reachability = std::make_unique<FixedReachability>(false);
+        }
+    }
     if (_resources.pRoot().empty()) Log::Warning("No asset folder found; pass --assets DIR or set GLIMMER_ASSETS.");
 
     _project.Bind<FrameTime>().FromInstance(_time);
@@ -93,6 +104,7 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
     _project.Bind<IPreferences>().FromInstance(*_preferences);
     _project.Bind<Resources>().FromInstance(_resources);
     _project.Bind<IWallClock>().FromInstance(*_wallClock);
+    _project.Bind<IReachability>().FromInstance(*_reachability);
     _project.Bind<FrameLoop>().FromInstance(_loop);
     _project.Bind<TweenManager>().FromInstance(_tweens);
     _loop.SetTweenStep([this](double scaled, double unscaled) {

@@ -10,6 +10,7 @@
 #include "platform/app/FrameLoop.h"
 #include "platform/container/Container.h"
 #include "platform/log/Log.h"
+#include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
 #include "platform/resources/Resources.h"
@@ -26,6 +27,7 @@ struct AppParts {
     std::unique_ptr<IPreferences> preferences;
     std::unique_ptr<IWallClock> wallClock;
     std::unique_ptr<IFrameClock> frameClock;
+    std::unique_ptr<IReachability> reachability;
 };
 
 class App {
@@ -47,6 +49,7 @@ public:
     IPreferences& pPreferences() { return *_preferences; }
     Resources& pResources() { return _resources; }
     IWallClock& pWallClock() { return *_wallClock; }
+    IReachability& pReachability() { return *_reachability; }
     TweenManager& pTweens() { return _tweens; }
     FrameLoop& pLoop() { return _loop; }
     Container& pProject() { return _project; }
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<IPreferences> _preferences;
     Resources _resources;
     std::unique_ptr<IWallClock> _wallClock;
+    std::unique_ptr<IReachability> _reachability;
     TweenManager _tweens;
     FrameLoop _loop;
     Container _project;

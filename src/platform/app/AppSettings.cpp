@@ -32,7 +32,8 @@ std::optional<AppSettings::BackendChoice> ParseBackend(const std::string& v) {
 
 bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
-                                  "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot"};
+                                  "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
+                                  "network"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -73,6 +74,10 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
     } else if (key == "log-level") {
         if (!IsLogLevel(value)) return bad("expected trace, info, warning or error");
         s.logLevel = value;
+    } else if (key == "network") {
+        if (value != "offline" && value != "online" && value.rfind("probe:", 0) != 0)
+            return bad("expected offline, online or probe:HOST:PORT");
+        s.network = value;
     } else if (key == "screenshot") {
         s.screenshot = value;
     } else {
@@ -101,6 +106,8 @@ std::string AppSettings::Usage(const std::string& program) {
         "  --assets DIR                 asset root (default: assets/ next to the executable) [GLIMMER_ASSETS]\n"
         "  --log-file FILE              log file (default <data-dir>/glimmer.log) [GLIMMER_LOG_FILE]\n"
         "  --log-level LEVEL            trace|info|warning|error (default info) [GLIMMER_LOG_LEVEL]\n"
+        "  --network MODE               offline (default), online, or probe:HOST:PORT to test a real\n"
+        "                               connection [GLIMMER_NETWORK]\n"
         "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
         "  --help                       show this text\n",
         program);
@@ -111,7 +118,7 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
     static const std::pair<const char*, const char*> ENVIRONMENT[] = {
         {"GLIMMER_BACKEND", "backend"},     {"GLIMMER_RENDERER", "renderer"}, {"GLIMMER_SEED", "seed"},
         {"GLIMMER_DATA_DIR", "data-dir"},   {"GLIMMER_ASSETS", "assets"},     {"GLIMMER_LOG_FILE", "log-file"},
-        {"GLIMMER_LOG_LEVEL", "log-level"},
+        {"GLIMMER_LOG_LEVEL", "log-level"}, {"GLIMMER_NETWORK", "network"},
     };
     if (env) {
         for (auto [variable, key] : ENVIRONMENT) {

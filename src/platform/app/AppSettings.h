@@ -25,6 +25,7 @@ struct AppSettings {
     std::string assetRoot;                        // --assets DIR, GLIMMER_ASSETS
     std::string logFile;                          // --log-file FILE, GLIMMER_LOG_FILE ("" = <data-dir>/glimmer.log)
     std::string logLevel = "info";                // --log-level trace|info|warning|error, GLIMMER_LOG_LEVEL
+    std::string network = "offline";              // --network offline|online|probe:HOST:PORT, GLIMMER_NETWORK
     std::string screenshot;                       // --screenshot FILE: write a PNG after --frames N and exit
     bool showHelp = false;                        // --help
 
