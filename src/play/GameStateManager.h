@@ -1,0 +1,44 @@
+#pragma once
+// Owns the game scene's ten states and keeps exactly one of them current.
+//
+// ChangeState stores the new state object before calling its EnterState and does
+// nothing after it, so a state may change state from inside its own EnterState:
+// the nested change exits the state that was just entered and enters the next,
+// and the outer call returns without touching anything again.
+#include <array>
+#include <stdexcept>
+
+#include "platform/container/Lifecycle.h"
+#include "play/GameStates.h"
+#include "play/IGameState.h"
+
+namespace Tolva::Glimmer {
+
+class GameStateManager final : public Tolva::Platform::IInitializable,
+                               public Tolva::Platform::ITickable,
+                               public Tolva::Platform::ILateTickable {
+public:
+    // The ten states in GameStates order: Startup, LoadingLevel, Rewarding, WaitingForInput,
+    // Shooting, Matching, Replay, BackToMap, GameOver, Win.
+    using StateList = std::array<IGameState*, GAME_STATE_COUNT>;
+
+    explicit GameStateManager(const StateList& states);
+
+    GameStates CurrentState() const { return _currentState; }
+
+    // Switches to `state`. A change to the current state does nothing. A value outside
+    // Startup..Win throws std::out_of_range and changes nothing.
+    void ChangeState(GameStates state);
+
+    // At scene start: enters Startup.
+    void Initialize() override;
+    void Tick() override;
+    void LateTick() override;
+
+private:
+    IGameState* _currentStateHandler = nullptr;
+    GameStates _currentState = GameStates::None;
+    StateList _states;
+};
+
+}  // namespace Tolva::Glimmer
