@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/log/Log.h"
+#include "platform/render/SpriteRecipes.h"
+#include "platform/support/Pixels.h"
+
+namespace Tolva::Platform {
+namespace {
+
+using Testing::Argb;
+
+struct Expected {
+    std::string name;
+    int width, height;
+};
+
+std::vector<Expected> GameSprites() {
+    std::vector<Expected> out;
+    for (const char* n : {"bubble_metal", "bubble_diamond", "bubble_blackhole", "bubble_sniper", "booster_bomb",
+                          "booster_fireball", "booster_lightning", "booster_rainbow", "shield_chain",
+                          "shield_double_chain", "shield_slime", "shield_water", "shield_ice", "star", "star_empty",
+                          "coin", "icon_settings", "icon_swap", "icon_heart", "placeholder"})
+        out.push_back({n, 64, 64});
+    for (const char* c : {"blue", "darkblue", "green", "yellow", "red", "violet"}) {
+        out.push_back({std::string("bubble_") + c, 64, 64});
+        out.push_back({std::string("half_") + c, 64, 64});
+    }
+    out.push_back({"sniper_eye", 24, 24});
+    out.push_back({"aim_dot", 16, 16});
+    out.push_back({"particle_dot", 16, 16});
+    out.push_back({"cannon", 96, 128});
+    out.push_back({"button", 96, 48});
+    out.push_back({"panel", 96, 96});
+    out.push_back({"white", 4, 4});
+    return out;
+}
+
+class SpriteRecipesTest : public ::testing::Test {
+protected:
+    SpriteRecipes sprites;
+};
+
+TEST_F(SpriteRecipesTest, EverySpriteTheGameNamesIsPaintedAtItsSize) {
+    for (const Expected& e : GameSprites()) {
+        SCOPED_TRACE(e.name);
+        const SpriteInfo* info = sprites.Find(e.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->widthPx, e.width);
+        EXPECT_EQ(info->heightPx, e.height);
+        const auto& px = sprites.Pixels(e.name);
+        ASSERT_EQ(px.size(), static_cast<size_t>(e.width * e.height));
+        size_t visible = std::count_if(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) > 32; });
+        EXPECT_GT(visible, px.size() / 20) << "almost nothing painted";
+    }
+    // A bubble is one world unit across, which the board's cell size relies on.
+    EXPECT_FLOAT_EQ(sprites.Find("bubble_red")->WorldWidth(), 1.0f);
+    EXPECT_EQ(sprites.Find("panel")->borderLeft, 28);
+    EXPECT_EQ(sprites.Find("button")->borderTop, 20);
+}
+
+TEST_F(SpriteRecipesTest, ABubbleHasItsColourInTheMiddleAndClearCorners) {
+    struct Case {
+        const char* name;
+        int r, g, b;
+    };
+    const std::vector<Case> cases = {{"bubble_red", 237, 46, 43},    {"bubble_green", 66, 204, 71},
+                                     {"bubble_blue", 56, 148, 255},  {"bubble_yellow", 255, 209, 31},
+                                     {"bubble_violet", 158, 71, 230}, {"bubble_darkblue", 41, 61, 199}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& px = sprites.Pixels(c.name);
+        Argb mid(px[32 * 64 + 32]);
+        EXPECT_EQ(mid.a, 255);
+        EXPECT_NEAR(mid.r, c.r, 40) << mid;
+        EXPECT_NEAR(mid.g, c.g, 40) << mid;
+        EXPECT_NEAR(mid.b, c.b, 40) << mid;
+        for (int corner : {0, 63, 63 * 64, 64 * 64 - 1}) EXPECT_EQ(Argb(px[corner]).a, 0);
+        // Shaded: the lit upper left is brighter than the lower right.
+        Argb lit(px[20 * 64 + 20]), shade(px[48 * 64 + 48]);
+        EXPECT_GT(lit.r + lit.g + lit.b, shade.r + shade.g + shade.b);
+        // Anti-aliased rim: some edge pixel is partly transparent.
+        Argb edge(px[32 * 64 + 1]);
+        EXPECT_GT(edge.a, 0);
+        EXPECT_LT(edge.a, 255);
+    }
+}
+
+TEST_F(SpriteRecipesTest, AnUnknownNameGetsThePlaceholderAndOneLogLinePerName) {
+    ScopedLogCapture cap;
+    EXPECT_EQ(sprites.Find("bubble_pink"), nullptr);
+    const auto& placeholder = sprites.Pixels(SpriteRecipes::PLACEHOLDER);
+    EXPECT_EQ(&sprites.Pixels("bubble_pink"), &placeholder);
+    EXPECT_EQ(&sprites.Pixels("bubble_pink"), &placeholder);
+    EXPECT_EQ(sprites.InfoOrPlaceholder("bubble_pink").widthPx, 64);
+    EXPECT_EQ(&sprites.Pixels("no_such_icon"), &placeholder);
+    EXPECT_EQ(cap->Count("'bubble_pink' has no recipe"), 1u);
+    EXPECT_EQ(cap->Count("'no_such_icon' has no recipe"), 1u);
+    EXPECT_TRUE(cap->Contains("bubble_pink", LogLevel::Error));
+    // Magenta and black, so it cannot be mistaken for content.
+    Argb a(placeholder[0]), b(placeholder[8]);
+    EXPECT_EQ(a.r + a.b, 510);
+    EXPECT_EQ(b.r + b.g + b.b, 0);
+}
+
+TEST_F(SpriteRecipesTest, ARecipeCanBeAddedInAFewLinesAndBadMetricsAreRefused) {
+    SpriteInfo info;
+    info.widthPx = 8;
+    info.heightPx = 4;
+    sprites.Add("test_bar", info, [](PixelCanvas& c) {
+        c.Paint([](Vec2 p) { return Shape::Box(p, {4, 2}, {4, 2}); }, Color{0, 1, 0, 1});
+    });
+    ASSERT_NE(sprites.Find("test_bar"), nullptr);
+    EXPECT_EQ(Argb(sprites.Pixels("test_bar")[2 * 8 + 3]).g, 255);
+
+    ScopedLogCapture cap;
+    info.widthPx = 0;
+    sprites.Add("test_empty", info, [](PixelCanvas&) {});
+    EXPECT_EQ(sprites.Find("test_empty"), nullptr);
+    EXPECT_TRUE(cap->Contains("'test_empty' refused", LogLevel::Error));
+}
+
+TEST(PixelCanvas, ShapeEdgesAreAntiAliased) {
+    PixelCanvas c(10, 10);
+    // The circle's edge passes through the middle of pixel (7, 5): about half covered.
+    c.Paint([](Vec2 p) { return Shape::Circle(p, {5, 5.5f}, 2.5f); }, Color{1, 1, 1, 1});
+    EXPECT_FLOAT_EQ(c.At(5, 5).a, 1.0f);
+    EXPECT_NEAR(c.At(7, 5).a, 0.5f, 0.1f);
+    EXPECT_FLOAT_EQ(c.At(9, 5).a, 0.0f);
+}
+
+}  // namespace
+}  // namespace Tolva::Platform
