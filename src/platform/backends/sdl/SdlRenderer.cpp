@@ -1,0 +1,427 @@
+#include "platform/backends/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "platform/log/Log.h"
+
+namespace Tolva::Platform {
+
+namespace {
+
+constexpr int ATLAS_WIDTH = 1024;
+constexpr int ATLAS_PADDING = 1;  // each sprite's edge pixels are repeated once around it
+// DejaVu Sans: capital letters are 0.73 em tall; DrawItem::fontSize is a cap height.
+constexpr float CAP_HEIGHT_PER_POINT = 0.73f;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+// Point sizes are bucketed so a growing or tweened text does not render every size.
+int PointBucket(float points) {
+    int p = static_cast<int>(std::lround(Clamp(points, 4.0f, 256.0f)));
+    if (p > 96) return (p + 4) / 8 * 8;
+    if (p > 48) return (p + 2) / 4 * 4;
+    if (p > 24) return (p + 1) / 2 * 2;
+    return p;
+}
+
+}  // namespace
+
+PixelRect LetterboxViewport(int outputWidth, int outputHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0) return {};
+    const float design = static_cast<float>(Screen::DESIGN_WIDTH) / Screen::DESIGN_HEIGHT;
+    float w = static_cast<float>(outputWidth), h = static_cast<float>(outputHeight);
+    if (w / h > design) {
+        float vw = std::round(h * design);
+        return {std::floor((w - vw) * 0.5f), 0, vw, h};
+    }
+    float vh = std::round(w / design);
+    return {0, std::floor((h - vh) * 0.5f), w, vh};
+}
+
+// World to output pixels for one frame.
+struct SdlRenderer::View {
+    PixelRect viewport;
+    Vec2 camera;
+    float pixelsPerUnit = 1;
+
+    SDL_FPoint ToPixel(Vec2 world) const {
+        return {viewport.x + viewport.width * 0.5f + (world.x - camera.x) * pixelsPerUnit,
+                viewport.y + viewport.height * 0.5f - (world.y - camera.y) * pixelsPerUnit};
+    }
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SpriteRecipes& sprites, SdlRendererOptions options)
+    : _renderer(renderer), _sprites(sprites), _options(std::move(options)) {
+    if (!_renderer) {
+        Log::Error("Renderer: no SDL renderer given; nothing will be drawn");
+        return;
+    }
+    BuildAtlas();
+    if (TTF_Init() != 0) {
+        Log::ErrorF("Renderer: SDL_ttf could not start ({0}); text is not drawn", TTF_GetError());
+    } else {
+        _ttfReady = true;
+        _fontUsable = FontFor(16, false) != nullptr;
+    }
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, entry] : _textCache)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, font] : _fonts)
+        if (font) TTF_CloseFont(font);
+    if (_ttfReady) TTF_Quit();
+    if (_atlas) SDL_DestroyTexture(_atlas);
+}
+
+void SdlRenderer::BuildAtlas() {
+    auto start = std::chrono::steady_clock::now();
+    struct Item {
+        std::string name;
+        int w, h;
+    };
+    std::vector<Item> items;
+    for (const std::string& name : _sprites.pNames()) {
+        const SpriteInfo* info = _sprites.Find(name);
+        items.push_back({name, info->widthPx, info->heightPx});
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.h != b.h ? a.h > b.h : a.name < b.name;
+    });
+
+    // Shelf packing: fill a row left to right, start a new row under the tallest of it.
+    int x = 0, y = 0, shelf = 0;
+    for (const Item& it : items) {
+        int w = it.w + 2 * ATLAS_PADDING, h = it.h + 2 * ATLAS_PADDING;
+        if (x + w > ATLAS_WIDTH) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h};
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    _atlasWidth = ATLAS_WIDTH;
+    _atlasHeight = std::max(y + shelf, 1);
+
+    std::vector<uint32_t> pixels(static_cast<size_t>(_atlasWidth) * _atlasHeight, 0);
+    for (const Item& it : items) {
+        const AtlasRect& r = _rects[it.name];
+        const std::vector<uint32_t>& src = _sprites.Pixels(it.name);
+        for (int py = -ATLAS_PADDING; py < r.h + ATLAS_PADDING; ++py) {
+            int sy = std::clamp(py, 0, r.h - 1);
+            for (int px = -ATLAS_PADDING; px < r.w + ATLAS_PADDING; ++px) {
+                int sx = std::clamp(px, 0, r.w - 1);
+                pixels[static_cast<size_t>(r.y + py) * _atlasWidth + (r.x + px)] =
+                    src[static_cast<size_t>(sy) * r.w + sx];
+            }
+        }
+    }
+
+    _atlas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, _atlasWidth,
+                               _atlasHeight);
+    if (!_atlas) {
+        Log::ErrorF("Renderer: the {0}x{1} sprite atlas could not be made ({2}); sprites are not drawn",
+                    _atlasWidth, _atlasHeight, SDL_GetError());
+        return;
+    }
+    SDL_UpdateTexture(_atlas, nullptr, pixels.data(), _atlasWidth * 4);
+    SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(_atlas, SDL_ScaleModeLinear);
+    _placeholderRect = _rects[SpriteRecipes::PLACEHOLDER];
+    if (auto it = _rects.find("white"); it != _rects.end()) {
+        // The inner texels only, so filtering never blends in a neighbour.
+        _whiteRect = {it->second.x + 1, it->second.y + 1, std::max(it->second.w - 2, 1), std::max(it->second.h - 2, 1)};
+    }
+    _atlasMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+const SdlRenderer::AtlasRect& SdlRenderer::RectFor(const std::string& name, const SpriteInfo*& info) {
+    info = &_sprites.InfoOrPlaceholder(name);  // logs an unknown name once
+    auto it = _rects.find(name);
+    return it == _rects.end() ? _placeholderRect : it->second;
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+    if (!_renderer) return;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+
+    View view;
+    view.viewport = LetterboxViewport(outW, outH);
+    view.camera = list.camera.center;
+    float ortho = list.camera.orthographicSize > 1e-4f ? list.camera.orthographicSize : 1e-4f;
+    view.pixelsPerUnit = view.viewport.height / (2 * ortho);
+
+    SDL_Rect clip{static_cast<int>(view.viewport.x), static_cast<int>(view.viewport.y),
+                  static_cast<int>(view.viewport.width), static_cast<int>(view.viewport.height)};
+    SDL_RenderSetClipRect(_renderer, &clip);
+    const Color& bg = list.clearColor;
+    SDL_SetRenderDrawColor(_renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
+    SDL_RenderFillRect(_renderer, &clip);
+
+    for (const DrawItem& item : list.items) {
+        if (item.color.a <= 0) continue;
+        switch (item.kind) {
+            case DrawItem::Kind::Sprite: DrawSprite(item, view); break;
+            case DrawItem::Kind::Rect: DrawRect(item, view); break;
+            case DrawItem::Kind::Text: DrawText(item, view); break;
+        }
+    }
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void SdlRenderer::Blit(const AtlasRect& src, float x, float y, float w, float h, float angle, float pivotX,
+                       float pivotY) {
+    if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return;
+    SDL_Rect s{src.x, src.y, src.w, src.h};
+    SDL_FRect d{x, y, w, h};
+    if (angle == 0) {
+        // Round both edges (the software renderer would truncate), so a sprite keeps its
+        // size wherever it stands and abutting quads meet without a gap.
+        d = {std::round(x), std::round(y), std::round(x + w) - std::round(x), std::round(y + h) - std::round(y)};
+        if (d.w <= 0 || d.h <= 0) return;
+        SDL_RenderCopyF(_renderer, _atlas, &s, &d);
+    } else {
+        SDL_FPoint pivot{pivotX, pivotY};
+        SDL_RenderCopyExF(_renderer, _atlas, &s, &d, angle, &pivot, SDL_FLIP_NONE);
+    }
+}
+
+void SdlRenderer::DrawSprite(const DrawItem& item, const View& view) {
+    if (!_atlas) return;
+    const SpriteInfo* info = nullptr;
+    const AtlasRect& src = RectFor(item.sprite, info);
+    float w = item.size.x * view.pixelsPerUnit, h = item.size.y * view.pixelsPerUnit;
+    if (w <= 0 || h <= 0) return;
+    SDL_FPoint c = view.ToPixel(item.center);
+    float left = c.x - w * 0.5f, top = c.y - h * 0.5f;
+    float angle = -item.rotation;  // world turns counter-clockwise with y up; SDL turns clockwise with y down
+    SDL_SetTextureColorMod(_atlas, ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b));
+    SDL_SetTextureAlphaMod(_atlas, ToByte(item.color.a));
+
+    float fill = Clamp01(item.fillAmount);
+    switch (item.fill) {
+        case FillMethod::None:
+            if (info->borderLeft || info->borderRight || info->borderTop || info->borderBottom)
+                DrawNineSlice(item, *info, src, view);
+            else
+                Blit(src, left, top, w, h, angle, w * 0.5f, h * 0.5f);
+            break;
+        case FillMethod::Horizontal: {
+            if (fill <= 0) return;
+            AtlasRect part = src;
+            part.w = std::max(1, static_cast<int>(std::lround(src.w * fill)));
+            Blit(part, left, top, w * fill, h, angle, w * 0.5f, h * 0.5f);
+            break;
+        }
+        case FillMethod::Vertical: {
+            if (fill <= 0) return;
+            AtlasRect part = src;
+            part.h = std::max(1, static_cast<int>(std::lround(src.h * fill)));
+            part.y = src.y + src.h - part.h;
+            float cut = h * (1 - fill);
+            Blit(part, left, top + cut, w, h * fill, angle, w * 0.5f, h * 0.5f - cut);
+            break;
+        }
+        case FillMethod::Radial360:
+            if (fill <= 0) return;
+            if (fill >= 1)
+                Blit(src, left, top, w, h, angle, w * 0.5f, h * 0.5f);
+            else
+                DrawRadial(item, src, view);
+            break;
+    }
+}
+
+void SdlRenderer::DrawNineSlice(const DrawItem& item, const SpriteInfo& info, const AtlasRect& src,
+                                const View& view) {
+    float w = item.size.x * view.pixelsPerUnit, h = item.size.y * view.pixelsPerUnit;
+    SDL_FPoint c = view.ToPixel(item.center);
+    float left = c.x - w * 0.5f, top = c.y - h * 0.5f;
+    // Borders keep their world size; when the quad is too small for both, they shrink together.
+    float toPixels = info.pixelsPerUnit > 0 ? view.pixelsPerUnit / info.pixelsPerUnit : 1;
+    float bl = info.borderLeft * toPixels, br = info.borderRight * toPixels;
+    float bt = info.borderTop * toPixels, bb = info.borderBottom * toPixels;
+    if (bl + br > w) {
+        float k = w / (bl + br);
+        bl *= k;
+        br *= k;
+    }
+    if (bt + bb > h) {
+        float k = h / (bt + bb);
+        bt *= k;
+        bb *= k;
+    }
+    const int sx[4] = {0, info.borderLeft, src.w - info.borderRight, src.w};
+    const int sy[4] = {0, info.borderTop, src.h - info.borderBottom, src.h};
+    // Edges on whole pixels, shared by neighbouring pieces: the renderer truncates
+    // fractional rectangles, which would open one-pixel seams between them.
+    const float dx[4] = {std::round(left), std::round(left + bl), std::round(left + w - br), std::round(left + w)};
+    const float dy[4] = {std::round(top), std::round(top + bt), std::round(top + h - bb), std::round(top + h)};
+    float angle = -item.rotation;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            AtlasRect piece{src.x + sx[i], src.y + sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            float px = dx[i], py = dy[j];
+            // Every piece turns about the quad's centre, so a rotated panel stays in one piece.
+            Blit(piece, px, py, dx[i + 1] - dx[i], dy[j + 1] - dy[j], angle, c.x - px, c.y - py);
+        }
+    }
+}
+
+void SdlRenderer::DrawRadial(const DrawItem& item, const AtlasRect& src, const View& view) {
+    // A fan from the centre, clockwise from the top, through each corner the sweep passes.
+    float hx = item.size.x * 0.5f, hy = item.size.y * 0.5f;
+    float sweep = Clamp01(item.fillAmount) * 2 * PI;
+    float corner = std::atan2(hx, hy);
+    std::vector<float> angles = {0};
+    for (float a : {corner, PI - corner, PI + corner, 2 * PI - corner})
+        if (a < sweep) angles.push_back(a);
+    angles.push_back(sweep);
+
+    SDL_Color tint{ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b), ToByte(item.color.a)};
+    auto vertex = [&](Vec2 local) {
+        Vec2 world = item.center + Rotate(local, item.rotation);
+        SDL_Vertex v;
+        v.position = view.ToPixel(world);
+        v.color = tint;
+        v.tex_coord = {(src.x + (local.x + hx) / (2 * hx) * src.w) / _atlasWidth,
+                       (src.y + (hy - local.y) / (2 * hy) * src.h) / _atlasHeight};
+        return v;
+    };
+    std::vector<SDL_Vertex> verts = {vertex({0, 0})};
+    for (float a : angles) {
+        Vec2 dir{std::sin(a), std::cos(a)};
+        float tx = std::fabs(dir.x) > 1e-6f ? hx / std::fabs(dir.x) : 1e30f;
+        float ty = std::fabs(dir.y) > 1e-6f ? hy / std::fabs(dir.y) : 1e30f;
+        verts.push_back(vertex(dir * std::min(tx, ty)));
+    }
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    SDL_SetTextureColorMod(_atlas, 255, 255, 255);
+    SDL_SetTextureAlphaMod(_atlas, 255);
+    SDL_RenderGeometry(_renderer, _atlas, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SdlRenderer::DrawRect(const DrawItem& item, const View& view) {
+    if (!_atlas) return;
+    float w = item.size.x * view.pixelsPerUnit, h = item.size.y * view.pixelsPerUnit;
+    SDL_FPoint c = view.ToPixel(item.center);
+    SDL_SetTextureColorMod(_atlas, ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b));
+    SDL_SetTextureAlphaMod(_atlas, ToByte(item.color.a));
+    Blit(_whiteRect, c.x - w * 0.5f, c.y - h * 0.5f, w, h, -item.rotation, w * 0.5f, h * 0.5f);
+}
+
+_TTF_Font* SdlRenderer::FontFor(int pointSize, bool bold) {
+    auto key = std::make_pair(pointSize, bold);
+    if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
+    const std::string& path = bold ? _options.boldFontPath : _options.fontPath;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pointSize);
+    if (!font && _reportedFonts.insert(path).second) {
+        Log::ErrorF("Renderer: font '{0}' could not be opened ({1}); {2}", path, TTF_GetError(),
+                    bold ? "bold text uses the regular font" : "text is not drawn");
+    }
+    if (!font && bold) font = FontFor(pointSize, false);
+    _fonts[key] = font;
+    return font;
+}
+
+const SdlRenderer::CachedText* SdlRenderer::TextFor(const std::string& text, int pointSize, bool bold) {
+    std::string key = text;
+    key += '\x1f';
+    key += std::to_string(pointSize);
+    key += bold ? 'b' : 'r';
+    if (auto it = _textCache.find(key); it != _textCache.end()) {
+        _textAges.splice(_textAges.begin(), _textAges, it->second.age);
+        return &it->second;
+    }
+    TTF_Font* font = FontFor(pointSize, bold);
+    if (!font) return nullptr;
+
+    CachedText entry;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (surface) {
+        entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
+        entry.width = surface->w;
+        entry.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+    }
+    if (!entry.texture) Log::ErrorF("Renderer: text \"{0}\" could not be drawn ({1})", text, SDL_GetError());
+
+    while (_textCache.size() >= std::max<size_t>(_options.textCacheCapacity, 1)) {
+        auto oldest = _textCache.find(_textAges.back());
+        if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        _textCache.erase(oldest);
+        _textAges.pop_back();
+    }
+    _textAges.push_front(key);
+    entry.age = _textAges.begin();
+    return &_textCache.emplace(std::move(key), entry).first->second;
+}
+
+void SdlRenderer::DrawText(const DrawItem& item, const View& view) {
+    if (item.text.empty() || !_fontUsable) return;
+    float capPixels = item.fontSize * view.pixelsPerUnit;
+    if (capPixels < 1) return;
+    float points = capPixels / CAP_HEIGHT_PER_POINT;
+    int bucket = PointBucket(points);
+    const CachedText* cached = TextFor(item.text, bucket, item.bold);
+    if (!cached || !cached->texture) return;
+
+    float scale = points / bucket;
+    float w = cached->width * scale, h = cached->height * scale;
+    SDL_FPoint c = view.ToPixel(item.center);
+    float boxHalf = item.size.x * view.pixelsPerUnit * 0.5f;
+    float left = item.align == TextAlign::Left    ? c.x - boxHalf
+                 : item.align == TextAlign::Right ? c.x + boxHalf - w
+                                                  : c.x - w * 0.5f;
+    float top = c.y - h * 0.5f;
+    SDL_SetTextureColorMod(cached->texture, ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b));
+    SDL_SetTextureAlphaMod(cached->texture, ToByte(item.color.a));
+    SDL_FRect d{left, top, w, h};
+    if (item.rotation == 0) {
+        SDL_RenderCopyF(_renderer, cached->texture, nullptr, &d);
+    } else {
+        SDL_FPoint pivot{c.x - left, c.y - top};
+        SDL_RenderCopyExF(_renderer, cached->texture, nullptr, &d, -item.rotation, &pivot, SDL_FLIP_NONE);
+    }
+}
+
+bool SdlRenderer::SaveOutputPng(const std::string& path) {
+    if (!_renderer) return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        Log::ErrorF("Screenshot '{0}': no {1}x{2} surface ({3})", path, w, h, SDL_GetError());
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
+    if (!ok) Log::ErrorF("Screenshot '{0}': reading the frame failed ({1})", path, SDL_GetError());
+    if (ok && IMG_SavePNG(surface, path.c_str()) != 0) {
+        Log::ErrorF("Screenshot '{0}' could not be written ({1})", path, IMG_GetError());
+        ok = false;
+    }
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace Tolva::Platform

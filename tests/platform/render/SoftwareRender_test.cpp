@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/backends/sdl/OffscreenRenderer.h"
+#include "platform/log/Log.h"
+#include "platform/support/Pixels.h"
+
+namespace Tolva::Platform {
+namespace {
+
+using Testing::Argb;
+
+// 540x960 with orthographic size 5: 96 pixels per world unit, world (0, 0) at pixel (270, 480).
+constexpr float PPU = 96;
+
+class SoftwareRenderTest : public ::testing::Test {
+protected:
+    OffscreenRenderer out{540, 960};
+    DrawList list;
+
+    static DrawItem Sprite(const char* name, Vec2 center, Vec2 size, Color color = Color::White()) {
+        DrawItem it;
+        it.sprite = name;
+        it.center = center;
+        it.size = size;
+        it.color = color;
+        return it;
+    }
+    // The pixel showing world point p (y up) for a camera at the origin.
+    Argb At(Vec2 world) {
+        return Argb(out.PixelAt(static_cast<int>(270 + world.x * PPU), static_cast<int>(480 - world.y * PPU)));
+    }
+    Argb Background() { return At({-2.7f, -4.9f}); }
+    bool IsBackground(Argb p) {
+        Argb bg = Background();
+        return p.r == bg.r && p.g == bg.g && p.b == bg.b;
+    }
+};
+
+TEST_F(SoftwareRenderTest, ABubbleLandsWhereTheCameraPutsIt) {
+    ASSERT_TRUE(out.pIsReady());
+    list.items.push_back(Sprite("bubble_red", {0, 0}, {1, 1}));
+    list.items.push_back(Sprite("bubble_blue", {1.5f, 2}, {1, 1}));
+    out.Draw(list);
+    EXPECT_TRUE(At({0, 0}).IsReddish()) << At({0, 0});
+    EXPECT_TRUE(At({1.5f, 2}).IsBluish()) << At({1.5f, 2});
+    EXPECT_TRUE(IsBackground(At({0.6f, 0})));  // just outside the red bubble's radius
+    Argb bg = Background();
+    EXPECT_NEAR(bg.r, 20, 1);  // the list's clear colour (0.08, 0.10, 0.16)
+    EXPECT_NEAR(bg.b, 41, 1);
+
+    // Moving the camera right moves the picture left.
+    list.camera.center = {1.5f, 2};
+    out.Draw(list);
+    EXPECT_TRUE(At({0, 0}).IsBluish()) << At({0, 0});
+}
+
+TEST_F(SoftwareRenderTest, FillMethodsShowOnlyTheFilledPart) {
+    struct Case {
+        const char* what;
+        FillMethod fill;
+        float amount;
+        std::vector<Vec2> filled, empty;  // world points on a 2x2 quad at the origin
+    };
+    const std::vector<Case> cases = {
+        {"horizontal half", FillMethod::Horizontal, 0.5f, {{-0.5f, 0}, {-0.9f, 0.9f}}, {{0.5f, 0}, {0.9f, -0.9f}}},
+        {"vertical quarter", FillMethod::Vertical, 0.25f, {{0, -0.8f}, {0.8f, -0.6f}}, {{0, 0}, {0, 0.8f}}},
+        {"radial quarter", FillMethod::Radial360, 0.25f, {{0.5f, 0.5f}, {0.9f, 0.1f}},
+         {{-0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}}},
+        {"radial most", FillMethod::Radial360, 0.875f, {{0.5f, -0.5f}, {-0.5f, -0.5f}, {-0.9f, 0.3f}},
+         {{-0.3f, 0.9f}}},
+        {"none filled", FillMethod::Horizontal, 0.0f, {}, {{0, 0}, {-0.9f, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list.items = {Sprite("white", {0, 0}, {2, 2})};
+        list.items[0].fill = c.fill;
+        list.items[0].fillAmount = c.amount;
+        out.Draw(list);
+        for (Vec2 p : c.filled) EXPECT_EQ(At(p).r, 255) << ToText(p) << " " << At(p);
+        for (Vec2 p : c.empty) EXPECT_TRUE(IsBackground(At(p))) << ToText(p) << " " << At(p);
+    }
+}
+
+TEST_F(SoftwareRenderTest, LaterItemsDrawOnTopAndClearOrTintedItemsShowAsAsked) {
+    list.items = {Sprite("bubble_red", {0, 0}, {1, 1}), Sprite("bubble_blue", {0, 0}, {1, 1})};
+    out.Draw(list);
+    EXPECT_TRUE(At({0, 0}).IsBluish()) << At({0, 0});
+    std::swap(list.items[0], list.items[1]);
+    out.Draw(list);
+    EXPECT_TRUE(At({0, 0}).IsReddish()) << At({0, 0});
+
+    // Alpha 0 on top: nothing changes.
+    list.items.push_back(Sprite("white", {0, 0}, {2, 2}, Color{1, 1, 1, 0}));
+    out.Draw(list);
+    EXPECT_TRUE(At({0, 0}).IsReddish()) << At({0, 0});
+
+    // Half alpha blends; a tint multiplies.
+    list.items = {Sprite("white", {0, 0}, {1, 1}, Color{0, 1, 0, 1}), Sprite("white", {0, 0}, {1, 1}, Color{1, 0, 0, 0.5f})};
+    out.Draw(list);
+    Argb mixed = At({0, 0});
+    EXPECT_NEAR(mixed.r, 128, 3) << mixed;
+    EXPECT_NEAR(mixed.g, 127, 3) << mixed;
+}
+
+TEST_F(SoftwareRenderTest, RectsAndRotationTurnCounterClockwise) {
+    DrawItem bar;
+    bar.kind = DrawItem::Kind::Rect;
+    bar.size = {2, 0.2f};
+    bar.rotation = 90;  // lying bar stands up
+    bar.color = Color{1, 1, 0, 1};
+    list.items = {bar};
+    out.Draw(list);
+    EXPECT_EQ(At({0, 0.8f}).r, 255) << At({0, 0.8f});
+    EXPECT_TRUE(IsBackground(At({0.8f, 0})));
+
+    // A lying bubble_red rotated 90 degrees: its lit upper-left goes to the lower left.
+    list.items = {Sprite("bubble_red", {0, 0}, {1, 1})};
+    list.items[0].rotation = 90;
+    out.Draw(list);
+    Argb lowerLeft = At({-0.2f, -0.2f}), upperRight = At({0.2f, 0.2f});
+    EXPECT_GT(lowerLeft.r, upperRight.r) << lowerLeft << " " << upperRight;
+}
+
+TEST_F(SoftwareRenderTest, APanelStretchedWideKeepsItsBorderWidth) {
+    // 4 units wide from a 96 px sprite: stretched whole, its 5 px frame would be 20 px wide.
+    list.items = {Sprite("panel", {0, 0}, {4, 1})};
+    out.Draw(list);
+    const int left = 270 - 2 * 96, mid = 480;
+    Argb frame(out.PixelAt(left + 4, mid)), inside(out.PixelAt(left + 14, mid));
+    EXPECT_LT(frame.r, 100) << frame;   // the dark frame
+    EXPECT_GT(inside.r, 200) << inside;  // already the light inside
+    EXPECT_GT(Argb(out.PixelAt(270, mid)).r, 200);
+}
+
+TEST_F(SoftwareRenderTest, AnUnknownSpriteDrawsThePlaceholderAndLogs) {
+    ScopedLogCapture cap;
+    list.items = {Sprite("bubble_nonsense", {0, 0}, {2, 2})};
+    out.Draw(list);
+    out.Draw(list);
+    EXPECT_EQ(cap->Count("'bubble_nonsense' has no recipe"), 1u);
+    int magenta = 0;
+    for (int x = 170; x < 370; x += 3) {
+        Argb p(out.PixelAt(x, 468));  // off the middle row, where two checker rows meet
+        if (p.r > 200 && p.b > 200 && p.g < 60) ++magenta;
+    }
+    EXPECT_GT(magenta, 10);
+}
+
+TEST_F(SoftwareRenderTest, TextDrawsWhenTheFontIsThere) {
+    if (!std::filesystem::exists(SdlRendererOptions{}.fontPath)) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(out.pRenderer()->pHasFont());
+    DrawItem text;
+    text.kind = DrawItem::Kind::Text;
+    text.text = "Score 123";
+    text.fontSize = 0.4f;
+    text.color = Color{1, 1, 0, 1};
+    list.items = {text};
+    out.Draw(list);
+    int lit = 0;
+    for (int y = 440; y < 520; ++y)
+        for (int x = 100; x < 440; ++x)
+            if (Argb(out.PixelAt(x, y)).r > 200) ++lit;
+    EXPECT_GT(lit, 200);
+    // Roughly the asked-for cap height (0.4 units = 38 px): ink spans about that many rows.
+    int top = 960, bottom = 0;
+    for (int y = 400; y < 560; ++y)
+        for (int x = 100; x < 440; ++x)
+            if (Argb(out.PixelAt(x, y)).r > 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_NEAR(bottom - top, 38, 8);
+    EXPECT_EQ(out.pRenderer()->pCachedTexts(), 1u);
+}
+
+TEST(SoftwareRender, AMissingFontLogsOnceAndSkipsTextWithoutCrashing) {
+    ScopedLogCapture cap;
+    SdlRendererOptions options;
+    options.fontPath = "/nonexistent/Font.ttf";
+    options.boldFontPath = "/nonexistent/FontBold.ttf";
+    OffscreenRenderer out(200, 200, SpriteRecipes::Shared(), options);
+    DrawList list;
+    DrawItem text;
+    text.kind = DrawItem::Kind::Text;
+    text.text = "Hello";
+    list.items = {text, text};
+    list.items[1].bold = true;
+    out.Draw(list);
+    out.Draw(list);
+    EXPECT_FALSE(out.pRenderer()->pHasFont());
+    EXPECT_EQ(cap->Count("font '/nonexistent/Font.ttf' could not be opened"), 1u);
+    EXPECT_TRUE(out.pIsReady());  // sprites still draw
+}
+
+TEST(SoftwareRender, TheDesignAspectIsLetterboxedIntoAnyOutput) {
+    struct Case {
+        int w, h;
+        PixelRect expected;
+    };
+    const std::vector<Case> cases = {{540, 960, {0, 0, 540, 960}},
+                                     {1080, 960, {270, 0, 540, 960}},
+                                     {540, 1200, {0, 120, 540, 960}},
+                                     {1080, 1920, {0, 0, 1080, 1920}},
+                                     {0, 960, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(LetterboxViewport(c.w, c.h), c.expected);
+    }
+
+    // The bars are black, the viewport shows the clear colour and the scene.
+    OffscreenRenderer wide(1080, 960);
+    DrawList list;
+    DrawItem bubble;
+    bubble.sprite = "bubble_red";
+    bubble.size = {1, 1};
+    list.items = {bubble};
+    wide.Draw(list);
+    EXPECT_EQ(wide.PixelAt(100, 480) & 0xFFFFFFu, 0u);
+    EXPECT_NE(wide.PixelAt(300, 480) & 0xFFFFFFu, 0u);
+    EXPECT_TRUE(Argb(wide.PixelAt(540, 480)).IsReddish());
+}
+
+}  // namespace
+}  // namespace Tolva::Platform
