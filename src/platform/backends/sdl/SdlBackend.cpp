@@ -1,0 +1,196 @@
+#include "platform/backends/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/log/Log.h"
+
+namespace Tolva::Platform {
+
+namespace {
+
+// Drivers SDL lands on by itself when there is no X11 or Wayland: no one would see the window.
+bool IsInvisibleDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+bool AskedForDriver(const char* driver) {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    return wanted && driver && std::strstr(wanted, driver) != nullptr;
+}
+
+int FindRenderDriver(const char* name) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::unique_ptr<IBackend> SdlBackend::TryCreate(const SdlBackendOptions& options) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (!backend->Open(options)) return nullptr;
+    return backend;
+}
+
+bool SdlBackend::Open(const SdlBackendOptions& options) {
+    const bool wantGl = options.renderer == "opengl";
+    if (!wantGl && options.renderer != "software")
+        Log::WarningF("SDL backend: unknown renderer '{0}' (software or opengl); using software", options.renderer);
+    // Plain X11 presentation for the software renderer instead of a GL texture upload.
+    if (!wantGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::ErrorF("SDL backend: no display ({0})", SDL_GetError());
+        return false;
+    }
+    _videoInit = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsInvisibleDriver(driver) && !AskedForDriver(driver)) {
+        Log::ErrorF("SDL backend: no display (SDL found only its '{0}' video driver; set DISPLAY, or "
+                    "SDL_VIDEODRIVER={0} to draw without one)", driver);
+        return false;
+    }
+
+    int width = options.width, height = options.height;
+    if (width <= 0 || height <= 0) {
+        Log::WarningF("SDL backend: window size {0}x{1} is not positive; using {2}x{3}", width, height,
+                      Screen::DESIGN_WIDTH, Screen::DESIGN_HEIGHT);
+        width = Screen::DESIGN_WIDTH;
+        height = Screen::DESIGN_HEIGHT;
+    }
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        Log::ErrorF("SDL backend: no display: the window could not be created ({0})", SDL_GetError());
+        return false;
+    }
+
+    Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (wantGl) {
+        int index = FindRenderDriver("opengl");
+        _sdlRenderer = index >= 0 ? SDL_CreateRenderer(_window, index, SDL_RENDERER_ACCELERATED | vsync) : nullptr;
+        if (!_sdlRenderer) Log::WarningF("SDL backend: no opengl renderer ({0}); using software", SDL_GetError());
+    }
+    if (!_sdlRenderer) _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    if (!_sdlRenderer) {
+        Log::ErrorF("SDL backend: no renderer for the window ({0})", SDL_GetError());
+        return false;
+    }
+
+    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, options.sprites ? *options.sprites : SpriteRecipes::Shared(),
+                                              options.render);
+    if (options.audio)
+        _audio = std::make_unique<SdlAudio>();
+    else
+        _audio = std::make_unique<NullAudioDevice>();
+    Log::InfoF("SDL backend: {0}x{1} window, video driver '{2}', renderer '{3}', atlas built in {4} ms", width,
+               height, driver, pRendererName(), _renderer->pAtlasBuildMilliseconds());
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    _audio.reset();
+    _renderer.reset();
+    if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
+    if (_window) SDL_DestroyWindow(_window);
+    if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::string SdlBackend::pRendererName() const {
+    SDL_RendererInfo info;
+    if (_sdlRenderer && SDL_GetRendererInfo(_sdlRenderer, &info) == 0) return info.name;
+    return "";
+}
+
+std::string SdlBackend::pVideoDriver() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver ? driver : "";
+}
+
+Vec2 SdlBackend::ToScreen(int windowX, int windowY) const {
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(_window, &winW, &winH);
+    SDL_GetRendererOutputSize(_sdlRenderer, &outW, &outH);
+    float px = windowX * (winW > 0 ? static_cast<float>(outW) / winW : 1.0f);
+    float py = windowY * (winH > 0 ? static_cast<float>(outH) / winH : 1.0f);
+    PixelRect vp = LetterboxViewport(outW, outH);
+    return {px - vp.x, vp.y + vp.height - py};
+}
+
+void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
+    events = BackendEvents{};
+    pointer.canceled = false;
+    pointer.pressedAndReleased = false;
+    bool pressed = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: events.quitRequested = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.focusGained = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) events.resized = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    events.focusLost = true;
+                    if (_down) pointer.canceled = true;  // the system took the touch away
+                    _down = false;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                _position = ToScreen(e.button.x, e.button.y);
+                if (!_down) pressed = true;
+                _down = true;
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                _position = ToScreen(e.button.x, e.button.y);
+                _down = false;
+                break;
+            case SDL_MOUSEMOTION: _position = ToScreen(e.motion.x, e.motion.y); break;
+            default: break;
+        }
+    }
+    pointer.down = _down;
+    pointer.position = _position;
+    // Down and up again before this frame read it: still a tap.
+    pointer.pressedAndReleased = pressed && !_down && !pointer.canceled;
+}
+
+void SdlBackend::Present(const DrawList& list) {
+    _renderer->Draw(list);
+    SDL_RenderPresent(_sdlRenderer);
+    _last = list;
+    _hasFrame = true;
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
+    if (!_hasFrame) {
+        Log::ErrorF("Screenshot '{0}' not written: no frame has been presented yet", pngPath);
+        return false;
+    }
+    // The back buffer is undefined after presenting: draw the last frame again and read it back.
+    _renderer->Draw(_last);
+    return _renderer->SaveOutputPng(pngPath);
+}
+
+Screen SdlBackend::pScreen() const {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_sdlRenderer, &outW, &outH);
+    PixelRect vp = LetterboxViewport(outW, outH);
+    Screen screen;
+    screen.width = static_cast<int>(vp.width);
+    screen.height = static_cast<int>(vp.height);
+    screen.safeArea = {0, 0, vp.width, vp.height};
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0) screen.refreshRate = mode.refresh_rate;
+    return screen;
+}
+
+}  // namespace Tolva::Platform
