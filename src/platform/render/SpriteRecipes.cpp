@@ -118,7 +118,7 @@ struct SphereLook {
     Color base;
     float ambient = 0.42f;
     float diffuse = 0.70f;
-    float specular = 0.90f;
+    float glint = 0.90f;
     float shininess = 60;
     float rimDarken = 0.55f;  // how far the outer rim falls towards a darker base
     float gloss = 0.55f;      // soft window-shaped highlight
@@ -137,8 +137,8 @@ Color ShadeSphere(Vec2 q, const SphereLook& look) {
     float back = std::max(0.0f, Vec3::Dot(n, bounce));
     Color c = Scale(look.base, look.ambient + look.diffuse * diff + 0.22f * back);
     c = Mix(c, Scale(look.base, 0.45f), SmoothStep(0.72f, 1.0f, r) * look.rimDarken);
-    float spec = std::pow(std::max(0.0f, Vec3::Dot(n, half)), look.shininess) * look.specular;
-    c = Mix(c, Color::White(), spec);
+    float glintAmount = std::pow(std::max(0.0f, Vec3::Dot(n, half)), look.shininess) * look.glint;
+    c = Mix(c, Color::White(), glintAmount);
     // A soft oval highlight on the upper left, like a window reflected in glass.
     Vec2 h = Rotate(q - Vec2{-0.36f, -0.42f}, 35.0f);
     float oval = std::sqrt((h.x / 0.34f) * (h.x / 0.34f) + (h.y / 0.19f) * (h.y / 0.19f));
@@ -196,7 +196,7 @@ void PaintMetal(PixelCanvas& c) {
     Vec2 center = BubbleCenter(c);
     float radius = BubbleRadius(c);
     SphereLook look{Rgb(0.62f, 0.66f, 0.72f)};
-    look.specular = 1.0f;
+    look.glint = 1.0f;
     look.shininess = 30;
     look.gloss = 0.35f;
     PaintSphere(c, center, radius, look, [](Vec2 q, Color lit) {
@@ -247,7 +247,7 @@ void PaintBlackHole(PixelCanvas& c) {
     float radius = BubbleRadius(c);
     SphereLook look{Rgb(0.10f, 0.06f, 0.16f)};
     look.gloss = 0.25f;
-    look.specular = 0.4f;
+    look.glint = 0.4f;
     PaintSphere(c, center, radius, look, [](Vec2 q, Color lit) {
         float r = q.Length();
         float a = std::atan2(q.y, q.x);
@@ -263,7 +263,7 @@ void PaintSniper(PixelCanvas& c) {
     Vec2 center = BubbleCenter(c);
     float radius = BubbleRadius(c);
     SphereLook look{Rgb(0.40f, 0.42f, 0.36f)};
-    look.specular = 0.7f;
+    look.glint = 0.7f;
     PaintSphere(c, center, radius, look);
     // Cross-hair: a ring and four ticks, leaving the middle for the eye.
     Color line = Rgb(0.95f, 0.25f, 0.2f, 0.9f);
@@ -284,7 +284,7 @@ void PaintSniperEye(PixelCanvas& c) {
     PaintSphere(c, center, radius, white);
     SphereLook iris{Rgb(0.85f, 0.12f, 0.10f)};
     iris.gloss = 0;
-    iris.specular = 0;
+    iris.glint = 0;
     PaintSphere(c, center, radius * 0.55f, iris);
     c.Paint([=](Vec2 p) { return Shape::Circle(p, center, radius * 0.25f); }, Rgb(0.05f, 0.02f, 0.02f));
     c.Paint([=](Vec2 p) { return Shape::Circle(p, center + Vec2{-radius * 0.22f, -radius * 0.24f}, radius * 0.13f); },
@@ -304,7 +304,7 @@ void PaintBomb(PixelCanvas& c) {
     }, Rgb(0.55f, 0.40f, 0.22f));
     SphereLook look{Rgb(0.17f, 0.17f, 0.21f)};
     look.ambient = 0.6f;
-    look.specular = 1.0f;
+    look.glint = 1.0f;
     look.gloss = 0.45f;
     PaintSphere(c, center, radius, look);
     // Spark at the fuse tip: a hot core and four rays.
