@@ -1,8 +1,12 @@
 #include "platform/app/App.h"
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 
+#include "platform/app/AppSignals.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/SdlBackend.h"
 #include "platform/prefs/SqlitePreferences.h"
 
 namespace Tolva::Platform {
@@ -23,6 +27,16 @@ std::string AssetRootFrom(const AppSettings& s, const std::string& exe) {
     return FindDefaultAssetRoot(exe.empty() ? CurrentExecutablePath() : exe);
 }
 
+std::unique_ptr<IBackend> MakeBackend(const AppSettings& s) {
+    if (s.backend != AppSettings::BackendChoice::Headless) {
+        SdlBackendOptions options;
+        options.renderer = s.renderer;
+        if (auto window = SdlBackend::TryCreate(options)) return window;
+        Log::Warning("No display to open a window on: running headless (no window, no sound).");
+    }
+    return std::make_unique<HeadlessBackend>();
+}
+
 }  // namespace
 
 LogLevel ParseLogLevel(const std::string& name) {
@@ -31,6 +45,36 @@ LogLevel ParseLogLevel(const std::string& name) {
     if (name == "error") return LogLevel::Error;
     return LogLevel::Info;
 }
+
+// Reads the backend's events into this frame's pointer state and app events.
+class App::InputStage final : public IFrameStage {
+public:
+    explicit InputStage(App& app) : _app(app) {}
+    void OnInput() override {
+        PointerSample sample;
+        BackendEvents events;
+        _app._backend->PumpEvents(sample, events);
+        _app._pointer.Advance(sample);
+        _app.OnBackendEvents(events);
+    }
+
+private:
+    App& _app;
+};
+
+// Reads the scenes into the draw list and hands it to the backend.
+class App::DrawStage final : public IFrameStage {
+public:
+    explicit DrawStage(App& app) : _app(app) {}
+    void OnDraw() override {
+        _app._drawList.Clear();
+        if (_app._drawCollector) _app._drawCollector(_app._drawList);
+        _app._backend->Present(_app._drawList);
+    }
+
+private:
+    App& _app;
+};
 
 // Ticks the project scope: its services run before any scene's.
 class App::ProjectStage final : public IFrameStage {
@@ -47,6 +91,10 @@ private:
 App::App(const AppSettings& settings, std::string executablePath, AppParts parts)
     : _settings(settings),
       _dataDirectory(DataDirectoryFrom(settings)),
+      _backend(parts.backend ? std::move(parts.backend) : MakeBackend(settings)),
+      _headless(dynamic_cast<HeadlessBackend*>(_backend.get())),
+      // Asked-for headless runs on the virtual clock, as fast as it goes; a window (or a
+      // window that fell back for lack of a display) keeps real time.
       _frameClock(parts.frameClock ? std::move(parts.frameClock)
                                    : (settings.backend == AppSettings::BackendChoice::Headless
                                           ? std::unique_ptr<IFrameClock>(std::make_unique<VirtualClock>(settings.frameDelta))
@@ -107,12 +155,27 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
     _project.Bind<IReachability>().FromInstance(*_reachability);
     _project.Bind<FrameLoop>().FromInstance(_loop);
     _project.Bind<TweenManager>().FromInstance(_tweens);
+    _project.Bind<IBackend>().FromInstance(*_backend);
+    _project.Bind<IAudioDevice>().FromInstance(_backend->pAudio());
+    _project.Bind<PointerState>().FromInstance(_pointer);
+    _scenes = std::make_unique<SceneManager>(_project, _time);
+    _project.Bind<SceneManager>().FromInstance(*_scenes);
+    Log::InfoF("Running on the {0} backend", _backend->pName());
     _loop.SetTweenStep([this](double scaled, double unscaled) {
         _tweens.Update(static_cast<float>(scaled), static_cast<float>(unscaled));
     });
 }
 
 App::~App() {
+    if (!_quitAnnounced) {
+        _quitAnnounced = true;
+        _signals.Fire(ApplicationQuitting{});
+    }
+    if (_inputStage) _loop.RemoveStage(*_inputStage);
+    if (_projectStage) _loop.RemoveStage(*_projectStage);
+    if (_scenes) _loop.RemoveStage(*_scenes);
+    if (_drawStage) _loop.RemoveStage(*_drawStage);
+    _scenes.reset();  // the scene scope goes before the project scope it hangs from
     _project.Dispose();
     SaveAll();
     if (_fileSink) Log::RemoveSink(_fileSink);
@@ -122,8 +185,41 @@ void App::Start() {
     if (_started) return;
     _started = true;
     _project.Start();
+    _inputStage = std::make_unique<InputStage>(*this);
     _projectStage = std::make_unique<ProjectStage>(_project);
+    _drawStage = std::make_unique<DrawStage>(*this);
+    _loop.AddStage(*_inputStage);
     _loop.AddStage(*_projectStage);
+    _loop.AddStage(*_scenes);
+    _loop.AddStage(*_drawStage);
+}
+
+void App::OnBackendEvents(const BackendEvents& events) {
+    if (events.focusLost) {
+        SaveAll();
+        _signals.Fire(ApplicationFocusChanged{false});
+    }
+    if (events.focusGained) _signals.Fire(ApplicationFocusChanged{true});
+    if (events.quitRequested) _loop.RequestQuit();
+}
+
+int64_t App::Run() {
+    Start();
+    int64_t limit = _settings.frames;
+    if (_settings.seconds > 0) {
+        // --seconds counts game time: a whole number of frames of the configured length.
+        double dt = _settings.backend == AppSettings::BackendChoice::Headless ? _settings.frameDelta
+                                                                              : 1.0 / std::max(1, _settings.targetFrameRate);
+        int64_t bySeconds = static_cast<int64_t>(_settings.seconds / dt + 0.5);
+        limit = limit > 0 ? std::min(limit, bySeconds) : bySeconds;
+    }
+    int64_t frames = _loop.RunUntilQuit(limit);
+    if (!_quitAnnounced) {
+        _quitAnnounced = true;
+        _signals.Fire(ApplicationQuitting{});
+    }
+    SaveAll();
+    return frames;
 }
 
 void App::SaveAll() {

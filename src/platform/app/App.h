@@ -8,6 +8,8 @@
 
 #include "platform/app/AppSettings.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/app/SceneManager.h"
+#include "platform/backends/Backend.h"
 #include "platform/container/Container.h"
 #include "platform/log/Log.h"
 #include "platform/net/Reachability.h"
@@ -22,12 +24,15 @@
 
 namespace Tolva::Platform {
 
+class HeadlessBackend;
+
 // Optional replacements, for tests and tools: anything left null is made from the settings.
 struct AppParts {
     std::unique_ptr<IPreferences> preferences;
     std::unique_ptr<IWallClock> wallClock;
     std::unique_ptr<IFrameClock> frameClock;
     std::unique_ptr<IReachability> reachability;
+    std::unique_ptr<IBackend> backend;
 };
 
 class App {
@@ -50,6 +55,16 @@ public:
     Resources& pResources() { return _resources; }
     IWallClock& pWallClock() { return *_wallClock; }
     IReachability& pReachability() { return *_reachability; }
+    IBackend& pBackend() { return *_backend; }
+    // The headless backend, when that is what runs (tests script the pointer through it).
+    HeadlessBackend* pHeadless() { return _headless; }
+    const PointerState& pPointer() const { return _pointer; }
+    SceneManager& pScenes() { return *_scenes; }
+    // Fills the frame's draw list from the scenes; the App presents it to the backend.
+    void SetDrawCollector(std::function<void(DrawList&)> collector) { _drawCollector = std::move(collector); }
+    // Runs until the window closes, RequestQuit(), or the settings' frame/second limit. Returns
+    // the number of frames run.
+    int64_t Run();
     TweenManager& pTweens() { return _tweens; }
     FrameLoop& pLoop() { return _loop; }
     Container& pProject() { return _project; }
@@ -62,10 +77,15 @@ public:
 
 private:
     class ProjectStage;
+    class InputStage;
+    class DrawStage;
+    void OnBackendEvents(const BackendEvents& events);
 
     AppSettings _settings;
     std::string _dataDirectory;
     std::shared_ptr<ILogSink> _fileSink;
+    std::unique_ptr<IBackend> _backend;
+    HeadlessBackend* _headless = nullptr;
     FrameTime _time;
     std::unique_ptr<IFrameClock> _frameClock;
     Scheduler _scheduler;
@@ -79,8 +99,15 @@ private:
     TweenManager _tweens;
     FrameLoop _loop;
     Container _project;
+    std::unique_ptr<SceneManager> _scenes;
+    PointerState _pointer;
+    DrawList _drawList;
+    std::function<void(DrawList&)> _drawCollector;
+    std::unique_ptr<InputStage> _inputStage;
     std::unique_ptr<ProjectStage> _projectStage;
+    std::unique_ptr<DrawStage> _drawStage;
     bool _started = false;
+    bool _quitAnnounced = false;
 };
 
 LogLevel ParseLogLevel(const std::string& name);

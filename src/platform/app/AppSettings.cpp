@@ -149,7 +149,7 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
         Status st = Apply(s, key, value, "--" + key);
         if (!st) return Error{st.ErrorMessage()};
     }
-    if (!s.screenshot.empty() && s.frames == 0) s.frames = 1;
+    if (!s.screenshot.empty() && s.frames == 0 && s.seconds == 0) s.frames = 1;
     return s;
 }
 
