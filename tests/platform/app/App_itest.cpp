@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "platform/app/App.h"
+#include "platform/app/AppSignals.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/tasks/Task.h"
 
 namespace Tolva::Platform {
@@ -73,6 +75,31 @@ TEST(App, AnUnwritableDataFolderStillStartsWithPreferencesInMemory) {
     app.pPreferences().SetInt("k", 3);
     EXPECT_EQ(app.pPreferences().GetInt("k"), 3);
     EXPECT_TRUE(capture->Contains("Cannot open the preferences store", LogLevel::Error));
+}
+
+TEST(App, TheHeadlessBackendDrivesThePointerAndTheFocus) {
+    TempDir dir;
+    App app(Headless(dir.pPath()), "");
+    HeadlessBackend* headless = app.pHeadless();
+    ASSERT_NE(headless, nullptr);
+    headless->pPointer().PressAt(2, {100, 200});
+    headless->pPointer().ReleaseAt(4);
+    headless->LoseFocusAt(5);
+    headless->GainFocusAt(6);
+    headless->QuitAt(8);
+    std::vector<std::string> seen;
+    app.pSignals().Subscribe<ApplicationFocusChanged>(
+        [&](const ApplicationFocusChanged& f) { seen.push_back(f.hasFocus ? "gained" : "lost"); });
+    app.pSignals().Subscribe<ApplicationQuitting>([&](const ApplicationQuitting&) { seen.push_back("quitting"); });
+    app.Start();
+    app.pLoop().RunFrames(2);
+    EXPECT_TRUE(app.pPointer().pPressedThisFrame());
+    EXPECT_EQ(app.pPointer().pPosition(), Vec2(100, 200));
+    app.pLoop().RunFrames(2);
+    EXPECT_TRUE(app.pPointer().pReleasedThisFrame());
+    int64_t frames = app.Run();
+    EXPECT_EQ(frames, 4) << "the scripted quit on frame 8 stops the run";
+    EXPECT_EQ(seen, (std::vector<std::string>{"lost", "gained", "quitting"}));
 }
 
 }  // namespace
