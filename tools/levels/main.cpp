@@ -1,0 +1,113 @@
+// glimmer-levels: checks level files the way the game loads them, plus the
+// content faults a level designer must hear about.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/log/Format.h"
+#include "platform/resources/Resources.h"
+#include "play/LevelChecker.h"
+
+using namespace Tolva;
+
+namespace {
+
+constexpr int EXIT_ALL_PASS = 0;
+constexpr int EXIT_SOME_FAIL = 1;
+constexpr int EXIT_USAGE = 2;
+
+const char* const USAGE =
+    "Usage: glimmer-levels check [PATH...]\n"
+    "       glimmer-levels --help\n"
+    "\n"
+    "check   Checks level files with the game's own loading rules (the game refuses a level\n"
+    "        that breaks them) and for content faults: goals not positive and strictly rising,\n"
+    "        bubbleQuantity below 1, rows not the lowest row + 1, cells that do not hang from\n"
+    "        row 0, queue colours that are not on the board, a board without colours.\n"
+    "        Each PATH is a level file or a folder searched recursively for level_*.json;\n"
+    "        without PATH the game's asset folder's Data/Levels is checked.\n"
+    "\n"
+    "Prints one line per problem (\"<file>: cell (x,y): <what>\" or \"<file>: <what>\") and a\n"
+    "summary. Exit status: 0 when every level passes, 1 when any fails, 2 for bad usage or a\n"
+    "path that cannot be read.\n";
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "glimmer-levels: %s\n\n%s", message.c_str(), USAGE);
+    return EXIT_USAGE;
+}
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
+
+int Check(std::vector<std::string> paths) {
+    if (paths.empty()) {
+        const std::string root = Platform::FindDefaultAssetRoot(Platform::CurrentExecutablePath());
+        if (root.empty()) {
+            std::fputs("glimmer-levels: no asset folder found next to or above the executable; name a PATH\n",
+                       stderr);
+            return EXIT_USAGE;
+        }
+        paths.push_back(root + "/Data/Levels");
+    }
+
+    bool unreadable = false;
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        Platform::Result<std::vector<std::string>> found = Glimmer::FindLevelFiles(path);
+        if (!found.pOk()) {
+            std::fprintf(stderr, "glimmer-levels: %s\n", found.ErrorMessage().c_str());
+            unreadable = true;
+        } else if (found->empty()) {
+            std::fprintf(stderr, "glimmer-levels: %s: no level_*.json files in this folder\n", path.c_str());
+            unreadable = true;
+        } else {
+            files.insert(files.end(), found->begin(), found->end());
+        }
+    }
+
+    int ok = 0, failed = 0;
+    for (const std::string& file : files) {
+        Platform::Result<std::vector<std::string>> problems = Glimmer::CheckLevelFile(file);
+        if (!problems.pOk()) {
+            std::fprintf(stderr, "glimmer-levels: %s\n", problems.ErrorMessage().c_str());
+            unreadable = true;
+            continue;
+        }
+        for (const std::string& line : *problems) std::printf("%s\n", line.c_str());
+        ++(problems->empty() ? ok : failed);
+    }
+    const int checked = ok + failed;
+    std::printf("%s\n", Platform::Format("checked {0} {1}: {2} ok, {3} failed", checked,
+                                         checked == 1 ? "level" : "levels", ok, failed)
+                            .c_str());
+    if (unreadable) return EXIT_USAGE;
+    return failed > 0 ? EXIT_SOME_FAIL : EXIT_ALL_PASS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (args.empty()) return UsageError("name a command");
+    if (IsHelp(args[0])) {
+        std::fputs(USAGE, stdout);
+        return EXIT_ALL_PASS;
+    }
+    if (args[0] != "check") return UsageError("unknown command '" + args[0] + "'");
+
+    std::vector<std::string> paths;
+    bool onlyPaths = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!onlyPaths && arg == "--") {
+            onlyPaths = true;
+        } else if (!onlyPaths && IsHelp(arg) && arg != "help") {
+            std::fputs(USAGE, stdout);
+            return EXIT_ALL_PASS;
+        } else if (!onlyPaths && arg.size() > 1 && arg[0] == '-') {
+            return UsageError("unknown option '" + arg + "'");
+        } else {
+            paths.push_back(arg);
+        }
+    }
+    return Check(std::move(paths));
+}
