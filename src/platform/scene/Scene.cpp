@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Renderers.h"
 
 namespace Tolva::Platform {
 
@@ -147,6 +150,9 @@ void Scene::FlushDestroyed() {
 
         auto gone = [](const Component* c) { return c->_destroyed; };
         std::erase_if(_ticking, gone);
+        std::erase_if(_worldRenderers, gone);
+        std::erase_if(_canvases, gone);
+        std::erase_if(_cameras, gone);
 
         for (GameObject* t : tops) {
             _objectCount -= CountSubtree(*t);
@@ -181,6 +187,7 @@ GameObject* Scene::GetRoot(int index) const {
 }
 
 void Scene::Update(float dt) {
+    SyncCanvases();
     FlagScope updating(_updating);
     // Only entries that existed when the tick began; the list only grows until the next flush.
     const size_t count = _ticking.size();
@@ -192,6 +199,24 @@ void Scene::Update(float dt) {
 
 void Scene::OnComponentAttached(Component& component) {
     if (component._wantsUpdate) _ticking.push_back(&component);
+    if (auto* r = dynamic_cast<WorldRenderer*>(&component)) _worldRenderers.push_back(r);
+    if (auto* c = dynamic_cast<Canvas*>(&component)) _canvases.push_back(c);
+    if (auto* c = dynamic_cast<Camera*>(&component)) _cameras.push_back(c);
+}
+
+Camera* Scene::MainCamera() const {
+    for (Camera* c : _cameras)
+        if (c->pIsMain() && c->pIsActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void Scene::SyncCanvases() {
+    // Root canvases first: a nested canvas copies its root's view.
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < _canvases.size(); ++i) {
+            Canvas* c = _canvases[i];
+            if (c->pIsActiveAndEnabled() && c->pIsRootCanvas() == (pass == 0)) c->Sync();
+        }
 }
 
 std::vector<std::unique_ptr<GameObject>>& Scene::SiblingsOf(GameObject& object) {

@@ -27,6 +27,10 @@
 
 namespace Tolva::Platform {
 
+class Camera;
+class Canvas;
+class WorldRenderer;
+
 class Scene {
 public:
     explicit Scene(std::string name);
@@ -61,9 +65,23 @@ public:
     GameObject* GetRoot(int index) const;
     size_t pObjectCount() const { return _objectCount; }
 
-    // Ticks every active, enabled component that asked for updates, in the order they were added.
-    // Components added during the tick start next frame.
+    // Lays the canvases out over their cameras, then ticks every active, enabled component
+    // that asked for updates, in the order they were added. Components added during the
+    // tick start next frame.
     void Update(float dt);
+
+    // The first active, enabled camera marked main, in creation order; nullptr when none.
+    Camera* MainCamera() const;
+    // Lays every canvas out over its camera again. Update does it, and so does a camera of
+    // this scene when its size or aspect changes; call it after moving a camera when UI
+    // world positions are needed before the next Update.
+    void SyncCanvases();
+
+    // Registries read by the drawing and the UI event system, in creation order
+    // (destroyed components leave at the flush; check pIsActiveAndEnabled).
+    const std::vector<WorldRenderer*>& pWorldRenderers() const { return _worldRenderers; }
+    const std::vector<Canvas*>& pCanvases() const { return _canvases; }
+    const std::vector<Camera*>& pCameras() const { return _cameras; }
 
 private:
     friend class GameObject;
@@ -87,6 +105,9 @@ private:
     bool _updating = false;
 
     std::vector<Component*> _ticking;
+    std::vector<WorldRenderer*> _worldRenderers;
+    std::vector<Canvas*> _canvases;
+    std::vector<Camera*> _cameras;
 };
 
 }  // namespace Tolva::Platform

@@ -1,0 +1,84 @@
+#pragma once
+// Things drawn in the world (not on a canvas): sprites, world text, and the base
+// the particle and trail effects share. World renderers are drawn before every
+// canvas, ordered by sorting order and, for equal orders, by creation order.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/SpriteCatalog.h"
+#include "platform/scene/Component.h"
+
+namespace Tolva::Platform {
+
+class WorldRenderer : public Component {
+public:
+    int GetSortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order) { _sortingOrder = order; }
+    // Appends this renderer's items for the frame, in world units, back to front.
+    virtual void AppendDrawItems(const ISpriteCatalog& catalog, std::vector<DrawItem>& out) const = 0;
+
+private:
+    int _sortingOrder = 0;
+};
+
+class SpriteRenderer : public WorldRenderer {
+public:
+    // The material property that sweeps a radial mask over the sprite, in degrees 0..360.
+    static constexpr const char* ARC_PROPERTY = "_Arc1";
+
+    explicit SpriteRenderer(std::string sprite = "") : _sprite(std::move(sprite)) {}
+
+    // "" is no sprite: nothing is drawn.
+    const std::string& GetSprite() const { return _sprite; }
+    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    Color GetColor() const { return _color; }
+    void SetColor(Color color) { _color = color; }
+    float GetAlpha() const { return _color.a; }
+    void SetAlpha(float alpha) { _color.a = alpha; }
+
+    // Material float properties; ARC_PROPERTY is the one the drawing understands.
+    void SetFloat(const std::string& name, float value);
+    float GetFloat(const std::string& name, float fallback = 0) const;
+
+    void AppendDrawItems(const ISpriteCatalog& catalog, std::vector<DrawItem>& out) const override;
+
+private:
+    std::string _sprite;
+    Color _color;
+    std::vector<std::pair<std::string, float>> _floats;
+};
+
+class TextRenderer : public WorldRenderer {
+public:
+    explicit TextRenderer(std::string text = "") : _text(std::move(text)) {}
+
+    const std::string& GetText() const { return _text; }
+    void SetText(std::string text) { _text = std::move(text); }
+    float GetFontSize() const { return _fontSize; }  // world units before the object's scale
+    void SetFontSize(float size) { _fontSize = size; }
+    Color GetColor() const { return _color; }
+    void SetColor(Color color) { _color = color; }
+    float GetAlpha() const { return _color.a; }
+    void SetAlpha(float alpha) { _color.a = alpha; }
+    TextAlign GetAlignment() const { return _align; }
+    void SetAlignment(TextAlign align) { _align = align; }
+    bool pBold() const { return _bold; }
+    void SetBold(bool bold) { _bold = bold; }
+    // The box the text is laid out in (alignment works inside it); 0 x 0 = around the position.
+    Vec2 GetBoxSize() const { return _box; }
+    void SetBoxSize(Vec2 size) { _box = size; }
+
+    void AppendDrawItems(const ISpriteCatalog& catalog, std::vector<DrawItem>& out) const override;
+
+private:
+    std::string _text;
+    float _fontSize = 0.3f;
+    Color _color;
+    TextAlign _align = TextAlign::Center;
+    bool _bold = false;
+    Vec2 _box;
+};
+
+}  // namespace Tolva::Platform

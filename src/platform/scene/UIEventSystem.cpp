@@ -1,0 +1,81 @@
+#include "platform/scene/UIEventSystem.h"
+
+#include "platform/scene/Camera.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/UiElements.h"
+
+namespace Tolva::Platform {
+
+void UIEventSystem::BuildHits() const {
+    _hits.clear();
+    // Where each canvas's hits start: a blocker goes under everything of its canvas.
+    std::vector<std::pair<const Canvas*, size_t>> starts;
+    const Canvas* batch = nullptr;
+    Detail::WalkUi(
+        _scenes, _batches, [&](const Canvas& c) { batch = &c; },
+        [&](const GameObject& object, const GroupState& group) {
+            for (int i = 0; i < object.pComponentCount(); ++i) {
+                const Component& c = object.GetComponentAt(i);
+                if (auto* canvas = dynamic_cast<const Canvas*>(&c)) starts.emplace_back(canvas, _hits.size());
+                if (!c.pIsActiveAndEnabled() || !group.blocksRaycasts) continue;
+                if (auto* g = dynamic_cast<const Graphic*>(&c)) {
+                    if (g->pRaycastTarget()) _hits.push_back({Hit::Kind::Graphic, &g->pRectTransform(), batch});
+                } else if (auto* b = dynamic_cast<const Button*>(&c)) {
+                    _hits.push_back({Hit::Kind::Button, &b->pRectTransform(), batch});
+                } else if (dynamic_cast<const UIBlocker*>(&c)) {
+                    const Canvas* own = object.GetComponentInParent<Canvas>();
+                    if (!own) continue;
+                    size_t at = _hits.size();
+                    for (const auto& [canvas, index] : starts)
+                        if (canvas == own) at = index;
+                    _hits.insert(_hits.begin() + static_cast<std::ptrdiff_t>(at),
+                                 {Hit::Kind::Blocker, &own->pRectTransform(), batch});
+                    for (auto& [canvas, index] : starts)
+                        if (index > at) ++index;
+                }
+            }
+        });
+}
+
+const UIEventSystem::Hit* UIEventSystem::TopmostAt(Vec2 screenPixels) const {
+    BuildHits();
+    for (auto it = _hits.rbegin(); it != _hits.rend(); ++it) {
+        Vec2 world = ScreenToWorld(it->batch->pView(), screenPixels, _screen);
+        if (it->rect->ContainsWorldPoint(world)) return &*it;
+    }
+    return nullptr;
+}
+
+bool UIEventSystem::IsPointerOverUI(Vec2 screenPixels) const { return TopmostAt(screenPixels) != nullptr; }
+
+Button* UIEventSystem::ButtonAt(Vec2 screenPixels) const {
+    const Hit* hit = TopmostAt(screenPixels);
+    if (!hit || hit->kind == Hit::Kind::Blocker) return nullptr;
+    // The touch goes to the nearest button at or above what was hit, inside the same canvas.
+    for (const GameObject* o = &hit->rect->gameObject(); o; o = o->pParent()) {
+        if (auto* b = o->GetComponent<Button>(); b && b->pIsActiveAndEnabled()) return b;
+        if (o == &hit->batch->gameObject()) break;
+    }
+    return nullptr;
+}
+
+void UIEventSystem::Process(const PointerState& pointer, const Screen& screen) {
+    _screen = screen;
+    if (pointer.pPressedThisFrame()) {
+        _pressed = ButtonAt(pointer.pPosition());
+        _pressedLife = _pressed ? _pressed->gameObject().pLifetime() : Lifetime();
+    }
+    if (!pointer.pReleasedThisFrame()) return;
+
+    Button* pressed = _pressed;
+    bool alive = pressed && _pressedLife.pIsAlive() && !pressed->gameObject().pIsDestroyed();
+    _pressed = nullptr;
+    _pressedLife = Lifetime();
+    bool canceled = pointer.pTouchCount() > 0 && pointer.GetTouch(0).phase == TouchPhase::Canceled;
+    if (!alive || canceled) return;
+    if (ButtonAt(pointer.pPosition()) != pressed) return;
+    if (!pressed->pInteractable() || !GroupStateOf(pressed->gameObject()).interactable) return;
+    pressed->Click();
+}
+
+}  // namespace Tolva::Platform
