@@ -61,7 +61,9 @@ void RectTransform::SetDriven(std::optional<Vec2> size) {
     Layout();
 }
 
-void RectTransform::Layout() {
+void RectTransform::Layout() { Relayout(false); }
+
+void RectTransform::Relayout(bool keepLocalPosition) {
     if (_driven) {
         _size = *_driven;
         _reference = {};
@@ -76,7 +78,7 @@ void RectTransform::Layout() {
         Vec2 anchored = GetAnchoredPosition();
         _reference = parentMin + Mul(parentSize, LerpEach(_anchorMin, _anchorMax, _pivot));
         _size = Mul(parentSize, _anchorMax - _anchorMin) + _sizeDelta;
-        SetAnchoredPosition(anchored);
+        if (!keepLocalPosition) SetAnchoredPosition(anchored);
     }
     // Children hang off this rect's corner: they move when its size or pivot changes.
     if (_laidOutSize == _size && _laidOutPivot == _pivot) return;

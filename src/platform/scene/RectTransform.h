@@ -57,7 +57,9 @@ public:
 private:
     friend class Canvas;
     void OnAwake() override { Layout(); }
-    void OnTransformParentChanged() override { Layout(); }
+    // The transform already holds the position the reparent chose: only the reference moves.
+    void OnTransformParentChanged() override { Relayout(true); }
+    void Relayout(bool keepLocalPosition);
     // A root canvas fixes its own rect's size and places its transform itself.
     void SetDriven(std::optional<Vec2> size);
 

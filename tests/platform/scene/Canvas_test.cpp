@@ -107,6 +107,23 @@ TEST_F(CanvasFixture, ParentChangesKeepAnchoredPositionsAndMovesStayInSync) {
     EXPECT_NEAR(corner.transform().GetPosition().y, 10, EPS);
 }
 
+TEST_F(CanvasFixture, ReparentingAUiObjectKeepsItsWorldPosition) {
+    GameObject& outside = scene.CreateObject("outside");
+    outside.transform().SetPosition({1, 1, 0});
+    RectTransform& star = Ui("star", &outside);
+    star.SetAnchors({0, 0}, {0, 0});  // against the canvas: its bottom-left corner
+    star.SetAnchoredPosition({0.5f, 0.25f});
+    Vec3 before = star.transform().GetPosition();
+    star.transform().SetParent(&canvas->transform(), true);
+    Vec3 after = star.transform().GetPosition();
+    EXPECT_NEAR(after.x, before.x, EPS);
+    EXPECT_NEAR(after.y, before.y, EPS);
+    // Its anchored position is now measured in canvas units from the canvas's bottom-left corner.
+    Vec2 expected = (Vec2{1.5f, 1.25f} - Vec2{3, -2}) / K + Vec2{480, 960};
+    EXPECT_NEAR(star.GetAnchoredPosition().x, expected.x, 0.05f);
+    EXPECT_NEAR(star.GetAnchoredPosition().y, expected.y, 0.05f);
+}
+
 struct SafeCase {
     PixelRect area;
     Vec2 pixels;
