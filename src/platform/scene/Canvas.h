@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/tweens/TweenTargets.h"
 #include "platform/core/Lifetime.h"
 #include "platform/render/DrawList.h"
 #include "platform/scene/Component.h"
@@ -74,10 +75,10 @@ private:
 // Fades and switches off the touches of a whole UI subtree. Groups multiply down
 // the hierarchy: alpha multiplies, interactable and blocks-raycasts are and-ed.
 // A disabled group has no effect.
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public IAlphaTarget {
 public:
-    float GetAlpha() const { return _alpha; }
-    void SetAlpha(float alpha) { _alpha = Clamp01(alpha); }
+    float GetAlpha() const override { return _alpha; }
+    void SetAlpha(float alpha) override { _alpha = Clamp01(alpha); }
     bool pInteractable() const { return _interactable; }
     void SetInteractable(bool on) { _interactable = on; }
     bool pBlocksRaycasts() const { return _blocksRaycasts; }

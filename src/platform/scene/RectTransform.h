@@ -10,6 +10,7 @@
 // positions and sizes follow their anchors.
 #include <optional>
 
+#include "platform/tweens/TweenTargets.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 
@@ -25,7 +26,7 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-class RectTransform : public Component {
+class RectTransform : public Component, public IAnchoredTarget {
 public:
     static constexpr Vec2 DEFAULT_SIZE{100, 100};
 
@@ -41,8 +42,8 @@ public:
     // Sets the size delta so the rect has this size under the current anchors.
     void SetSize(Vec2 size);
     // The pivot's offset from the anchor reference point, in the parent's local units.
-    Vec2 GetAnchoredPosition() const;
-    void SetAnchoredPosition(Vec2 position);
+    Vec2 GetAnchoredPosition() const override;
+    void SetAnchoredPosition(Vec2 position) override;
 
     // In the object's local space: the pivot is at the origin.
     Rect pRect() const { return {-_pivot.x * _size.x, -_pivot.y * _size.y, _size.x, _size.y}; }

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scene/SpriteTarget.h"
+#include "platform/tweens/TweenTargets.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/SpriteCatalog.h"
 #include "platform/scene/Component.h"
@@ -23,7 +25,7 @@ private:
     int _sortingOrder = 0;
 };
 
-class SpriteRenderer : public WorldRenderer {
+class SpriteRenderer : public WorldRenderer, public IAlphaTarget, public ISpriteTarget {
 public:
     // The material property that sweeps a radial mask over the sprite, in degrees 0..360.
     static constexpr const char* ARC_PROPERTY = "_Arc1";
@@ -35,8 +37,9 @@ public:
     void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
-    float GetAlpha() const { return _color.a; }
-    void SetAlpha(float alpha) { _color.a = alpha; }
+    float GetAlpha() const override { return _color.a; }
+    void SetAlpha(float alpha) override { _color.a = alpha; }
+    void SetSpriteName(const std::string& sprite) override { _sprite = sprite; }
 
     // Material float properties; ARC_PROPERTY is the one the drawing understands.
     void SetFloat(const std::string& name, float value);
@@ -50,7 +53,7 @@ private:
     std::vector<std::pair<std::string, float>> _floats;
 };
 
-class TextRenderer : public WorldRenderer {
+class TextRenderer : public WorldRenderer, public IAlphaTarget {
 public:
     explicit TextRenderer(std::string text = "") : _text(std::move(text)) {}
 
@@ -60,8 +63,8 @@ public:
     void SetFontSize(float size) { _fontSize = size; }
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
-    float GetAlpha() const { return _color.a; }
-    void SetAlpha(float alpha) { _color.a = alpha; }
+    float GetAlpha() const override { return _color.a; }
+    void SetAlpha(float alpha) override { _color.a = alpha; }
     TextAlign GetAlignment() const { return _align; }
     void SetAlignment(TextAlign align) { _align = align; }
     bool pBold() const { return _bold; }

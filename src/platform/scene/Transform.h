@@ -18,6 +18,7 @@
 // otherwise. Rotations are not wrapped into 0..360, so tweens never jump.
 #include <string_view>
 
+#include "platform/tweens/TweenTargets.h"
 #include "platform/math/Vector.h"
 
 namespace Tolva::Platform {
@@ -37,7 +38,7 @@ struct Affine2D {
     Affine2D Inverse() const;
 };
 
-class Transform {
+class Transform : public ITransformTarget {
 public:
     explicit Transform(GameObject& owner) : _owner(&owner) {}
     Transform(const Transform&) = delete;
@@ -61,19 +62,19 @@ public:
     bool IsChildOf(const Transform& ancestor) const;  // true for the transform itself
 
     // ---- local ----------------------------------------------------------------------
-    Vec3 GetLocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vec3 position);
-    Vec3 GetLocalScale() const { return _localScale; }
-    void SetLocalScale(Vec3 scale);
+    Vec3 GetLocalPosition() const override { return _localPosition; }
+    void SetLocalPosition(Vec3 position) override;
+    Vec3 GetLocalScale() const override { return _localScale; }
+    void SetLocalScale(Vec3 scale) override;
     void SetLocalScale(float uniform) { SetLocalScale(Vec3{uniform, uniform, uniform}); }
     float GetLocalRotationZ() const { return _localRotation; }
     void SetLocalRotationZ(float degrees);
 
     // ---- world ----------------------------------------------------------------------
-    Vec3 GetPosition() const;
-    void SetPosition(Vec3 position);
-    float GetRotationZ() const;           // world, degrees counter-clockwise
-    void SetRotationZ(float degrees);     // world
+    Vec3 GetPosition() const override;
+    void SetPosition(Vec3 position) override;
+    float GetRotationZ() const override;        // world, degrees counter-clockwise
+    void SetRotationZ(float degrees) override;  // world
     Vec3 pLossyScale() const;
 
     Vec3 TransformPoint(Vec3 local) const { return pLocalToWorld().Apply(local); }

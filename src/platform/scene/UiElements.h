@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scene/SpriteTarget.h"
+#include "platform/tweens/TweenTargets.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteCatalog.h"
@@ -18,12 +20,12 @@ namespace Tolva::Platform {
 class RectTransform;
 
 // An image or a text: coloured, drawn in hierarchy order, optionally a touch target.
-class Graphic : public Component {
+class Graphic : public Component, public IAlphaTarget {
 public:
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
-    float GetAlpha() const { return _color.a; }
-    void SetAlpha(float alpha) { _color.a = alpha; }
+    float GetAlpha() const override { return _color.a; }
+    void SetAlpha(float alpha) override { _color.a = alpha; }
     bool pRaycastTarget() const { return _raycastTarget; }
     void SetRaycastTarget(bool on) { _raycastTarget = on; }
     RectTransform& pRectTransform() const { return *_rect; }
@@ -42,7 +44,7 @@ private:
     bool _raycastTarget = true;
 };
 
-class Image : public Graphic {
+class Image : public Graphic, public IFillTarget, public ISpriteTarget {
 public:
     explicit Image(std::string sprite = "") : _sprite(std::move(sprite)) {}
 
@@ -51,8 +53,9 @@ public:
     void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
     FillMethod GetFillMethod() const { return _fill; }
     void SetFillMethod(FillMethod method) { _fill = method; }
-    float GetFillAmount() const { return _fillAmount; }
-    void SetFillAmount(float amount) { _fillAmount = Clamp01(amount); }
+    float GetFillAmount() const override { return _fillAmount; }
+    void SetSpriteName(const std::string& sprite) override { _sprite = sprite; }
+    void SetFillAmount(float amount) override { _fillAmount = Clamp01(amount); }
     // Resizes the rect to the sprite's pixel size (one pixel per canvas unit at 100 pixels per unit).
     // An unknown sprite is logged and the size kept.
     void SetNativeSize(const ISpriteCatalog& catalog);
