@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/app/App.h"
+#include "Sandbox.h"
 #include "platform/log/Log.h"
 
 using namespace Tolva::Platform;
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
     }
     Log::AddSink(std::make_shared<StderrLogSink>());
     App app(settings, argc > 0 ? argv[0] : "");
+    app.pScenes().Register(0, "sandbox", [&app](SceneContext& ctx) {
+        Sandbox::Install(ctx, app.pTweens(), app.pBackend().pAudio(), app.pPointer(), app.pBackend());
+    });
+    app.pScenes().LoadSceneNow(0);
 
     auto start = std::chrono::steady_clock::now();
     int64_t frames = app.Run();

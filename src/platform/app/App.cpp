@@ -8,6 +8,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "platform/prefs/SqlitePreferences.h"
+#include "platform/render/SpriteRecipes.h"
 
 namespace Tolva::Platform {
 namespace {
@@ -56,6 +57,7 @@ public:
         _app._backend->PumpEvents(sample, events);
         _app._pointer.Advance(sample);
         _app.OnBackendEvents(events);
+        _app._ui.Process(_app._pointer, _app._backend->pScreen());
     }
 
 private:
@@ -160,6 +162,18 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
     _project.Bind<PointerState>().FromInstance(_pointer);
     _scenes = std::make_unique<SceneManager>(_project, _time);
     _project.Bind<SceneManager>().FromInstance(*_scenes);
+    _project.Bind<UIEventSystem>().FromInstance(_ui);
+    WatchScene(_scenes->pProjectScene());
+    _ui.SetScenes({&_scenes->pProjectScene()});
+    _scenes->AddLoadedListener([this](int) {
+        Scene* active = _scenes->pActiveScene();
+        if (!active) return;
+        WatchScene(*active);
+        _ui.SetScenes({&_scenes->pProjectScene(), active});
+        if (Camera* camera = active->MainCamera()) camera->FitScreen(_backend->pScreen());
+    });
+    _scenes->AddUnloadingListener([this](int) { _ui.SetScenes({&_scenes->pProjectScene()}); });
+    _drawCollector = [this](DrawList& list) { CollectScenes(list); };
     Log::InfoF("Running on the {0} backend", _backend->pName());
     _loop.SetTweenStep([this](double scaled, double unscaled) {
         _tweens.Update(static_cast<float>(scaled), static_cast<float>(unscaled));
@@ -192,6 +206,25 @@ void App::Start() {
     _loop.AddStage(*_projectStage);
     _loop.AddStage(*_scenes);
     _loop.AddStage(*_drawStage);
+}
+
+// A destroyed object takes its tweens with it, so none ever touches freed memory.
+void App::WatchScene(Scene& scene) {
+    scene.AddDestroyListener([this](GameObject& object) {
+        _tweens.KillTarget(&object.transform());
+        for (int i = 0; i < object.pComponentCount(); ++i) _tweens.KillTarget(&object.GetComponentAt(i));
+    });
+}
+
+void App::CollectScenes(DrawList& list) {
+    Scene* active = _scenes->pActiveScene();
+    Camera* camera = active ? active->MainCamera() : nullptr;
+    if (!camera) camera = _scenes->pProjectScene().MainCamera();
+    if (!camera) return;  // nothing to look through yet: the clear colour only
+    if (_backend->pScreen().Aspect() != camera->GetAspect()) camera->FitScreen(_backend->pScreen());
+    std::vector<const Scene*> scenes{&_scenes->pProjectScene()};
+    if (active) scenes.push_back(active);
+    _drawer.Collect(scenes, *camera, SpriteRecipes::Shared(), list);
 }
 
 void App::OnBackendEvents(const BackendEvents& events) {

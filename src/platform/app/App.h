@@ -15,6 +15,8 @@
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
+#include "platform/scene/SceneDrawer.h"
+#include "platform/scene/UIEventSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/tasks/Scheduler.h"
@@ -60,7 +62,9 @@ public:
     HeadlessBackend* pHeadless() { return _headless; }
     const PointerState& pPointer() const { return _pointer; }
     SceneManager& pScenes() { return *_scenes; }
-    // Fills the frame's draw list from the scenes; the App presents it to the backend.
+    UIEventSystem& pUI() { return _ui; }
+    // Replaces how the frame's draw list is filled (the default reads the project scene and the
+    // active scene through the active scene's main camera); the App presents it to the backend.
     void SetDrawCollector(std::function<void(DrawList&)> collector) { _drawCollector = std::move(collector); }
     // Runs until the window closes, RequestQuit(), or the settings' frame/second limit. Returns
     // the number of frames run.
@@ -80,6 +84,8 @@ private:
     class InputStage;
     class DrawStage;
     void OnBackendEvents(const BackendEvents& events);
+    void CollectScenes(DrawList& list);
+    void WatchScene(Scene& scene);
 
     AppSettings _settings;
     std::string _dataDirectory;
@@ -102,6 +108,8 @@ private:
     std::unique_ptr<SceneManager> _scenes;
     PointerState _pointer;
     DrawList _drawList;
+    SceneDrawer _drawer;
+    UIEventSystem _ui;
     std::function<void(DrawList&)> _drawCollector;
     std::unique_ptr<InputStage> _inputStage;
     std::unique_ptr<ProjectStage> _projectStage;

@@ -1,0 +1,34 @@
+#pragma once
+// The sandbox: a scene that shows every sprite recipe in a grid with its name, a
+// few running tweens, UI text and a button, and a bubble that follows the finger
+// (with a click sound), so a person — and a screenshot test — can see that
+// drawing, input, tweens and sound work. It stands in for the game's scenes until
+// they exist.
+#include <string>
+#include <vector>
+
+#include "platform/app/SceneManager.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/backends/Backend.h"
+#include "platform/input/Pointer.h"
+#include "platform/render/Screen.h"
+#include "platform/tweens/TweenManager.h"
+
+namespace Tolva::Platform::Sandbox {
+
+inline constexpr float ORTHOGRAPHIC_SIZE = 8.0f;  // 16 world units tall
+inline constexpr int GRID_COLUMNS = 6;
+
+struct SpriteCell {
+    std::string sprite;
+    Vec3 position;  // world
+};
+
+// The grid layout, so tests know where each recipe stands.
+std::vector<SpriteCell> GridLayout();
+
+// Builds the scene into ctx (a camera, the grid, the tweens, the HUD canvas).
+void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const PointerState& pointer,
+             const IBackend& backend);
+
+}  // namespace Tolva::Platform::Sandbox
