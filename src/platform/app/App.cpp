@@ -165,14 +165,16 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
     _project.Bind<UIEventSystem>().FromInstance(_ui);
     WatchScene(_scenes->pProjectScene());
     _ui.SetScenes({&_scenes->pProjectScene()});
-    _scenes->AddLoadedListener([this](int) {
-        Scene* active = _scenes->pActiveScene();
+    // The listeners hold the manager itself: they also run while it is being destroyed.
+    SceneManager* scenes = _scenes.get();
+    scenes->AddLoadedListener([this, scenes](int) {
+        Scene* active = scenes->pActiveScene();
         if (!active) return;
         WatchScene(*active);
-        _ui.SetScenes({&_scenes->pProjectScene(), active});
+        _ui.SetScenes({&scenes->pProjectScene(), active});
         if (Camera* camera = active->MainCamera()) camera->FitScreen(_backend->pScreen());
     });
-    _scenes->AddUnloadingListener([this](int) { _ui.SetScenes({&_scenes->pProjectScene()}); });
+    scenes->AddUnloadingListener([this, scenes](int) { _ui.SetScenes({&scenes->pProjectScene()}); });
     _drawCollector = [this](DrawList& list) { CollectScenes(list); };
     Log::InfoF("Running on the {0} backend", _backend->pName());
     _loop.SetTweenStep([this](double scaled, double unscaled) {
