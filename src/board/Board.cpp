@@ -1,0 +1,221 @@
+#include "board/Board.h"
+
+#include <algorithm>
+
+#include "platform/log/Format.h"
+#include "play/BubbleUtilities.h"
+
+namespace Tolva::Glimmer {
+
+using Tolva::Platform::CancellationToken;
+using Tolva::Platform::Format;
+using Tolva::Platform::Task;
+using Tolva::Platform::Vec3;
+
+Board::Board(IBoardView& view, IBubbleSpawner& spawner)
+    : _view(view),
+      _spawner(spawner),
+      _currentBoardDict(100),
+      _checkingBoardDict(100),
+      _checkedIndexDictionary(100),
+      _connectedToTopDictionary(100) {
+    _colorsInBoard.reserve(6);
+    _checkingIndicesQueue.reserve(100);
+    _checkedIndices.reserve(100);
+    _canSpreadIceIndices.reserve(10);
+    _canSpreadWaterIndices.reserve(10);
+}
+
+Task<void> Board::LoadLevel(const BoardData& data, CancellationToken token) {
+    _data = data;
+    _columns = data.columns;
+    _displayColumns = data.displayColumns();
+    _boardHalfWidth = BUBBLE_RADIUS * static_cast<float>(_displayColumns);
+    _currentBoardRows = data.rows;
+    _checkingBoardRows = data.rows;
+    Tolva::Platform::Transform& container = _view.pBubbleContainer();
+
+    for (size_t i = 0; i < _data.bubbles.size(); ++i) {
+        const BoardData_Bubble& cell = _data.bubbles[i];
+        int index = cell.x + cell.y * _columns;
+        if (_currentBoardDict.Contains(index))
+            throw BoardError(Format("LoadLevel: cell ({0},{1}) is in the level twice", cell.x, cell.y));
+        BubbleInBoard record(cell.bubbleType, cell.bubbleColor, cell.halfColorType, cell.shieldType);
+        Vec3 position = GetWorldPosition(cell.x, cell.y);
+
+        BubbleFacade& bubble = _spawner.SpawnBubble(record);
+        bubble.pTransform().SetParent(&container);
+        bubble.pTransform().SetPosition(position);
+        bubble.pTransform().SetLocalScale(1.0f);
+        bubble.SetIndexInBoard(index);
+        bubble.SetSortingOrder(BOARD_SORTING_ORDER);
+        bubble.EnableCollider(true);
+        record.bubbleId = bubble.pId();
+
+        BubbleCollider& collider = _spawner.SpawnCollider();
+        collider.pTransform().SetParent(&container);
+        collider.pTransform().SetPosition(position);
+        collider.SetIndexInBoard(index);
+        collider.SetEnableCollider(true);
+        record.colliderId = collider.pId();
+
+        _currentBoardDict.Add(index, record);
+        _checkingBoardDict.Add(index, record);
+
+        // Spawning is spread over frames so a big level does not stall one frame.
+        if (i % 5 == 0) co_await Tolva::Platform::Yield(token);
+    }
+    CalculateUniqueColorsInCheckingBoard();
+}
+
+void Board::Reset() {
+    for (auto [index, cell] : _currentBoardDict) {
+        _spawner.TryDespawnBubble(cell.bubbleId);
+        _spawner.TryDespawnCollider(cell.colliderId);
+    }
+    _currentBoardDict.Clear();
+    _checkingBoardDict.Clear();
+    _spreadIceIndices.Clear();
+    _canSpreadIceIndices.clear();
+    _canSpreadWaterIndices.clear();
+}
+
+void Board::CopyCurrentDataToCheckingData() {
+    int end = std::max(_currentBoardRows, _checkingBoardRows) * _columns;
+    for (int index = 0; index < end; index += 2) {
+        if (const BubbleInBoard* current = _currentBoardDict.TryGet(index)) {
+            if (BubbleInBoard* checking = _checkingBoardDict.TryGet(index)) checking->Copy(*current);
+            else _checkingBoardDict.Add(index, *current);
+        } else if (_checkingBoardDict.Contains(index)) {
+            _checkingBoardDict.Remove(index);
+        }
+    }
+    _checkingBoardRows = _currentBoardRows;
+}
+
+void Board::AddBubbleData(int indexInBoard, const BubbleInBoard& data) {
+    if (BubbleInBoard* existing = _currentBoardDict.TryGet(indexInBoard)) existing->Copy(data);
+    else _currentBoardDict.Add(indexInBoard, data);
+    int rows = static_cast<int>(static_cast<float>(indexInBoard) / static_cast<float>(_columns) + 1.0f);
+    _currentBoardRows = std::max(_currentBoardRows, rows);
+}
+
+BubbleInBoard& Board::CurrentCell(int indexInBoard, const char* what) {
+    BubbleInBoard* cell = _currentBoardDict.TryGet(indexInBoard);
+    if (!cell)
+        throw BoardError(Format("Trouble when {0} at {1}, bubble index is not available in @_currentBoardDict", what,
+                                indexInBoard));
+    return *cell;
+}
+
+const BubbleInBoard& Board::CurrentCell(int indexInBoard, const char* what) const {
+    return const_cast<Board*>(this)->CurrentCell(indexInBoard, what);
+}
+
+void Board::RemoveBubble(int indexInBoard) {
+    CurrentCell(indexInBoard, "removing bubble");
+    _currentBoardDict.Remove(indexInBoard);
+}
+
+int64_t Board::GetBubbleId(int indexInBoard) const { return CurrentCell(indexInBoard, "getting bubble id").bubbleId; }
+
+int64_t Board::GetColliderId(int indexInBoard) const {
+    return CurrentCell(indexInBoard, "getting collider id").colliderId;
+}
+
+void Board::BreakBubbleShield(int indexInBoard) {
+    BubbleInBoard& cell = CurrentCell(indexInBoard, "breaking bubble shield");
+    cell.shieldType = cell.shieldType == ShieldType::DoubleChains ? ShieldType::Chains : ShieldType::None;
+}
+
+void Board::RecalculateBoardSize() {
+    if (_currentBoardDict.Empty()) {
+        _currentBoardRows = 0;
+        return;
+    }
+    int highest = 0;
+    for (auto [index, cell] : _currentBoardDict) highest = std::max(highest, index);
+    _currentBoardRows = highest / _columns + 1;
+}
+
+namespace {
+void AddColorsOf(const BubbleInBoard& cell, std::vector<BubbleColor>& colors) {
+    auto add = [&](BubbleColor c) {
+        if (std::find(colors.begin(), colors.end(), c) == colors.end()) colors.push_back(c);
+    };
+    if (cell.bubbleColor != BubbleColor::None) add(cell.bubbleColor);
+    BubbleColor half = BubbleUtilities::ConvertHalfColorToBubbleColor(cell.halfColorType);
+    if (half != BubbleColor::None) add(half);
+}
+}  // namespace
+
+void Board::CalculateUniqueColorsInCheckingBoard() {
+    _colorsInBoard.clear();
+    for (auto [index, cell] : _checkingBoardDict) AddColorsOf(cell, _colorsInBoard);
+}
+
+std::vector<BubbleColor> Board::CalculateUniqueColorsOnNearestRowsOfCheckingBoard(int rows) const {
+    std::vector<BubbleColor> colors;
+    colors.reserve(5);
+    int from = _columns * (_checkingBoardRows - rows);
+    int to = _checkingBoardRows * _columns;
+    for (int index = std::max(0, from); index <= to; ++index)
+        if (const BubbleInBoard* cell = _checkingBoardDict.TryGet(index)) AddColorsOf(*cell, colors);
+    return colors;
+}
+
+void Board::EnableBubbleCollidersInBoard(bool enabled) {
+    for (auto [index, cell] : _currentBoardDict) {
+        if (BubbleFacade* bubble = _spawner.TryGetBubble(cell.bubbleId)) bubble->EnableCollider(enabled);
+        if (BubbleCollider* collider = _spawner.TryGetCollider(cell.colliderId)) collider->SetEnableCollider(enabled);
+    }
+}
+
+std::vector<Vec3> Board::GetAllBubblePositionsWithColor(BubbleColor color) const {
+    std::vector<Vec3> positions;
+    for (auto [index, cell] : _currentBoardDict)
+        if (cell.bubbleColor == color) positions.push_back(GetWorldPosition(index));
+    return positions;
+}
+
+void Board::DropAllBubbles() {
+    for (auto [index, cell] : _currentBoardDict) {
+        if (BubbleFacade* bubble = _spawner.TryGetBubble(cell.bubbleId)) bubble->Drop();
+        _spawner.TryDespawnCollider(cell.colliderId);
+    }
+    _currentBoardDict.Clear();
+}
+
+Vec3 Board::GetLocalPosition(int column, int row) const {
+    float x = BUBBLE_RADIUS - _boardHalfWidth + BUBBLE_RADIUS * static_cast<float>(column);
+    float y = (-static_cast<float>(row) - BUBBLE_RADIUS) * ROW_HEIGHT - (BUBBLE_RADIUS - 0.5f * ROW_HEIGHT);
+    return {x, y, 0};
+}
+
+Vec3 Board::GetWorldPosition(int column, int row) const {
+    return _view.pBubbleContainer().TransformPoint(GetLocalPosition(column, row));
+}
+
+Vec3 Board::GetWorldPosition(int hexIndex) const { return GetWorldPosition(Column(hexIndex), Row(hexIndex)); }
+
+std::vector<int> Board::GetValidNeighborIndexArrayByRound(int hexIndex, int round) const {
+    std::vector<int> out;
+    GetValidNeighborIndexArrayByRound(hexIndex, round, out);
+    return out;
+}
+
+std::vector<int>& Board::GetValidNeighborIndexArrayByRound(int hexIndex, int round, std::vector<int>& out) const {
+    out.clear();
+    if (round <= 0) return out;
+    int c = Column(hexIndex), r = Row(hexIndex);
+    auto push = [&](int column, int row) { out.push_back(IsOnGrid(column, row) ? column + row * _columns : -1); };
+    for (int k = 0; k < round; ++k) push(c - round + 2 * k, r - round);      // top edge, left to right
+    for (int k = 0; k < round; ++k) push(c + round + k, r - round + k);      // upper right, downwards
+    for (int k = 0; k < round; ++k) push(c + 2 * round - k, r + k);          // lower right, downwards
+    for (int k = 0; k < round; ++k) push(c + round - 2 * k, r + round);      // bottom edge, right to left
+    for (int k = 0; k < round; ++k) push(c - round - k, r + round - k);      // lower left, upwards
+    for (int k = 0; k < round; ++k) push(c - 2 * round + k, r - k);          // upper left, upwards
+    return out;
+}
+
+}  // namespace Tolva::Glimmer
