@@ -1,0 +1,129 @@
+#pragma once
+// The 2D physics queries of one Scene: ray casts, point probes and trigger
+// overlaps between the colliders of that scene. No dynamics: nothing here moves
+// anything.
+//
+// One world per Scene, found with PhysicsWorld::For(scene) (made on first use;
+// colliders do this themselves when they are enabled). The scene's owner calls
+// PhysicsWorld::Forget(scene) after destroying a Scene. A Scene destroyed
+// without Forget is harmless too: the world keeps a destroy listener on its
+// scene and drops itself when the scene's listener list goes with the scene,
+// so a new Scene built at the same address starts from a fresh world.
+//
+// Ordering and tie rules:
+// - RaycastAll: by distance from the origin; equal distances by collider
+//   creation order (Component::pId, older first).
+// - OverlapPoint: when several colliders contain the point, the one enabled
+//   most recently wins (topmost, for UI laid over the world); OverlapPointAll
+//   lists them in that order.
+// - Triggers are seen by ray casts and point probes only while
+//   pQueriesHitTriggers() (on by default).
+// - Layer masks: bit i selects layer i.
+//
+// Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Lifetime.h"
+#include "platform/math/Vector.h"
+#include "platform/physics/Collider2D.h"
+
+namespace Tolva::Platform {
+
+class Scene;
+
+struct RaycastHit2D {
+    Vec2 point;
+    Vec2 normal;     // unit, facing the ray; -direction for a ray that starts inside a shape
+    float distance = 0;
+    float fraction = 0;  // distance / maxDistance (0 when maxDistance is 0 or infinite)
+    Collider2D* collider = nullptr;  // null: the "empty" hit
+
+    explicit operator bool() const { return collider != nullptr; }
+};
+
+// Implemented by components that want trigger overlaps of the colliders on their object.
+// Every such component of both objects is told, at the fixed step (PhysicsWorld::Step).
+class ITriggerListener {
+public:
+    virtual ~ITriggerListener() = default;
+    virtual void OnTriggerEnter2D(Collider2D& other) { (void)other; }
+    virtual void OnTriggerExit2D(Collider2D& other) { (void)other; }
+};
+
+class PhysicsWorld {
+public:
+    static constexpr uint32_t ALL_LAYERS = 0xFFFFFFFFu;
+    static constexpr size_t DEFAULT_MAX_HITS = 100;
+
+    // The scene's world, made on first use.
+    static PhysicsWorld& For(Scene& scene);
+    // Drops the world of a destroyed scene (only the address is used; the scene is not touched).
+    // Refused with a log line while colliders are still registered: that scene is alive.
+    static void Forget(Scene& scene);
+
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    ~PhysicsWorld();
+
+    // Every collider on the masked layers that the ray touches within maxDistance, into hits
+    // (cleared first; its capacity is reused), nearest first, at most maxHits. direction need
+    // not be unit length; a zero direction is a point probe at origin: every collider
+    // containing it, at distance 0 with a zero normal. Returns the count. A non-finite
+    // origin or direction, or a negative or NaN maxDistance, is refused with a log line (0 hits).
+    int RaycastAll(Vec2 origin, Vec2 direction, float maxDistance, uint32_t layerMask,
+                   std::vector<RaycastHit2D>& hits, size_t maxHits = DEFAULT_MAX_HITS);
+
+    // The collider containing point on the masked layers (the most recently enabled one when
+    // several do), or nullptr. Edges have no area and are never found.
+    Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask);
+    // All of them, most recently enabled first. Returns the count.
+    int OverlapPointAll(Vec2 point, uint32_t layerMask, std::vector<Collider2D*>& out);
+
+    // The fixed-step trigger check: overlaps between each trigger and every other collider
+    // (not on the same object) are compared with the previous step's, then OnTriggerExit2D
+    // is sent for pairs that separated and OnTriggerEnter2D for new ones, exits first.
+    // A collider leaving the world (disabled, inactive, destroyed) ends its pairs at once:
+    // the exits are sent from inside that change, to both objects except destroyed ones.
+    // Listeners may enable, disable or destroy anything, including the colliders of the pair.
+    void Step();
+
+    bool pQueriesHitTriggers() const { return _queriesHitTriggers; }
+    void SetQueriesHitTriggers(bool on) { _queriesHitTriggers = on; }
+
+    size_t pColliderCount() const { return _colliders.size(); }
+    // Pairs whose enter has been sent and whose exit has not.
+    size_t pTouchingPairCount() const;
+    bool AreTouching(const Collider2D& a, const Collider2D& b) const;
+
+private:
+    friend class Collider2D;
+    struct Registry;
+    struct Pair {
+        Collider2D* a;  // the older collider (lower pId)
+        Collider2D* b;
+        bool overlapping;  // as of the last step
+        bool entered;      // enter sent, exit not yet
+    };
+
+    struct SceneWatch;
+    explicit PhysicsWorld(uint64_t id) : _id(id) {}
+    void Register(Collider2D& collider);
+    void Unregister(Collider2D& collider, bool notify);
+    bool Visible(const Collider2D& collider, uint32_t layerMask) const;
+    // Enter or exit to the listeners of both objects. The lifetimes were taken while both
+    // colliders were known to be alive; a side whose object is gone (or destroyed) is skipped.
+    static void Notify(Collider2D& a, Collider2D& b, const Lifetime& aAlive, const Lifetime& bAlive, bool enter);
+    void DeliverPending(bool enter);
+
+    uint64_t _id;
+    std::vector<Collider2D*> _colliders;
+    std::vector<Pair> _pairs;  // sorted by (a, b) creation order
+    uint64_t _pairsVersion = 0;  // bumped whenever _pairs loses or gains an entry
+    uint64_t _nextEnableSerial = 1;
+    bool _queriesHitTriggers = true;
+    bool _stepping = false;
+};
+
+}  // namespace Tolva::Platform
