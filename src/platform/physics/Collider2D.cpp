@@ -31,6 +31,11 @@ Collider2D::~Collider2D() {
     if (_world) _world->Unregister(*this, false);
 }
 
+void Collider2D::MarkShapeDirty() {
+    _shapeDirty = true;
+    if (_world) _world->_entries[_worldIndex].dirty = true;
+}
+
 void Collider2D::SetOffset(Vec2 offset) {
     if (!CheckFinite("offset", offset)) return;
     _offset = offset;

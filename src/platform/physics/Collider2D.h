@@ -59,7 +59,7 @@ protected:
     explicit Collider2D(Shape shape) : _shape(shape) {}
     // Rebuilds the cached world shape and bounds from the object's world matrix.
     virtual void RebuildWorldShape(const Affine2D& localToWorld) const = 0;
-    void MarkShapeDirty() { _shapeDirty = true; }
+    void MarkShapeDirty();
     // Brings the cached world shape up to date with the transform.
     void Sync() const;
     // Refuses (with a log line naming the object) a value that is not finite.

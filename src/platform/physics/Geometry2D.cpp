@@ -106,27 +106,6 @@ RaySlab::RaySlab(const Ray& ray)
     inverse.y = stillY ? 0 : 1.0f / ray.direction.y;
 }
 
-bool RayTouchesAabb(const RaySlab& ray, const Aabb& box) {
-    float tMin = 0, tMax = ray.maxDistance;
-    if (ray.stillX) {
-        if (ray.origin.x < box.min.x || ray.origin.x > box.max.x) return false;
-    } else {
-        float a = (box.min.x - ray.origin.x) * ray.inverse.x;
-        float b = (box.max.x - ray.origin.x) * ray.inverse.x;
-        tMin = std::max(tMin, std::min(a, b));
-        tMax = std::min(tMax, std::max(a, b));
-    }
-    if (ray.stillY) {
-        if (ray.origin.y < box.min.y || ray.origin.y > box.max.y) return false;
-    } else {
-        float a = (box.min.y - ray.origin.y) * ray.inverse.y;
-        float b = (box.max.y - ray.origin.y) * ray.inverse.y;
-        tMin = std::max(tMin, std::min(a, b));
-        tMax = std::min(tMax, std::max(a, b));
-    }
-    return tMin <= tMax;
-}
-
 bool Raycast(const Ray& ray, const Circle& circle, RayHit& hit) {
     if (!(circle.radius > 0)) return false;
     // In double: a grazing ray is a difference of two nearly equal squares.

@@ -6,6 +6,7 @@
 // Boxes are kept as the image of a local rectangle under the object's world
 // matrix, so a box under a non-uniformly scaled, rotated parent becomes the
 // parallelogram it is drawn as. Touching counts as overlapping everywhere.
+#include <algorithm>
 #include <vector>
 
 #include "platform/math/Vector.h"
@@ -61,7 +62,29 @@ struct RaySlab {
 };
 
 // Whether the ray (segment origin..origin + direction * maxDistance) can touch the box at all.
-bool RayTouchesAabb(const RaySlab& ray, const Aabb& box);
+// Inline: it runs once per collider per cast.
+inline bool RayTouchesAabb(const RaySlab& ray, const Aabb& box) {
+    // Still axes have inverse 0: their slab becomes (-inf, inf) or empty through the sign tests below.
+    float ax = (box.min.x - ray.origin.x) * ray.inverse.x, bx = (box.max.x - ray.origin.x) * ray.inverse.x;
+    float ay = (box.min.y - ray.origin.y) * ray.inverse.y, by = (box.max.y - ray.origin.y) * ray.inverse.y;
+    float tMin = std::max(0.0f, std::max(std::min(ax, bx), std::min(ay, by)));
+    float tMax = std::min(ray.maxDistance, std::min(std::max(ax, bx), std::max(ay, by)));
+    if (ray.stillX | ray.stillY) {
+        if (ray.stillX && (ray.origin.x < box.min.x || ray.origin.x > box.max.x)) return false;
+        if (ray.stillY && (ray.origin.y < box.min.y || ray.origin.y > box.max.y)) return false;
+        tMin = 0;
+        tMax = ray.maxDistance;
+        if (!ray.stillX) {
+            tMin = std::max(tMin, std::min(ax, bx));
+            tMax = std::min(tMax, std::max(ax, bx));
+        }
+        if (!ray.stillY) {
+            tMin = std::max(tMin, std::min(ay, by));
+            tMax = std::min(tMax, std::max(ay, by));
+        }
+    }
+    return tMin <= tMax;
+}
 
 // First entry point. A ray starting inside (or on) a circle or box hits at distance 0 at its
 // origin with normal -direction. Segments hit with their normal turned to face the ray.

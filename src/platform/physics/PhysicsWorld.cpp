@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -71,9 +72,9 @@ void PhysicsWorld::Forget(Scene& scene) {
     Registry& registry = Registry::Get();
     for (const auto& e : registry.entries) {
         if (e.scene != &scene) continue;
-        if (!e.world->_colliders.empty()) {
+        if (!e.world->_entries.empty()) {
             Log::ErrorF("PhysicsWorld.Forget: the world still has {0} colliders, so its scene is alive; it is kept",
-                        e.world->_colliders.size());
+                        e.world->_entries.size());
             return;
         }
         registry.Drop(&scene, e.world->_id);
@@ -83,24 +84,31 @@ void PhysicsWorld::Forget(Scene& scene) {
 
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Collider2D* c : _colliders) c->_world = nullptr;
+    for (Entry& e : _entries) e.collider->_world = nullptr;
 }
 
 // ---- registration --------------------------------------------------------------------------
 
 void PhysicsWorld::Register(Collider2D& collider) {
-    collider._worldIndex = _colliders.size();
+    collider._worldIndex = _entries.size();
     collider._enableSerial = _nextEnableSerial++;
-    _colliders.push_back(&collider);
+    _entries.push_back({&collider, &collider.transform(), &collider.gameObject(), {}, {}, true});
+}
+
+void PhysicsWorld::SyncEntry(Entry& entry) {
+    const Affine2D& m = entry.transform->pLocalToWorld();
+    if (!entry.dirty && std::memcmp(&m, &entry.seen, sizeof(Affine2D)) == 0) return;
+    entry.seen = m;
+    entry.dirty = false;
+    entry.bounds = entry.collider->pWorldBounds();
 }
 
 void PhysicsWorld::Unregister(Collider2D& collider, bool notify) {
     size_t index = collider._worldIndex;
-    if (index >= _colliders.size() || _colliders[index] != &collider) return;
-    Collider2D* last = _colliders.back();
-    _colliders[index] = last;
-    last->_worldIndex = index;
-    _colliders.pop_back();
+    if (index >= _entries.size() || _entries[index].collider != &collider) return;
+    _entries[index] = _entries.back();
+    _entries[index].collider->_worldIndex = index;
+    _entries.pop_back();
 
     struct Exit {
         Collider2D* a;
@@ -116,9 +124,9 @@ void PhysicsWorld::Unregister(Collider2D& collider, bool notify) {
     for (const Exit& e : exits) Notify(*e.a, *e.b, e.aAlive, e.bAlive, false);
 }
 
-bool PhysicsWorld::Visible(const Collider2D& collider, uint32_t layerMask) const {
-    if (((layerMask >> collider.layer()) & 1u) == 0) return false;
-    return !collider._isTrigger || _queriesHitTriggers;
+bool PhysicsWorld::Visible(const Entry& entry, uint32_t layerMask) const {
+    if (((layerMask >> entry.object->pLayer()) & 1u) == 0) return false;
+    return _queriesHitTriggers || !entry.collider->_isTrigger;
 }
 
 // ---- queries -------------------------------------------------------------------------------
@@ -135,10 +143,11 @@ int PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float maxDistance, uin
     const Geometry2D::Ray ray{origin, direction.Normalized(), maxDistance};
     const Geometry2D::RaySlab slab(ray);
     const bool scaled = maxDistance > 0 && std::isfinite(maxDistance);
-    for (Collider2D* c : _colliders) {
-        if (!Visible(*c, layerMask)) continue;
-        c->Sync();
-        if (!Geometry2D::RayTouchesAabb(slab, c->_bounds)) continue;
+    for (Entry& e : _entries) {
+        if (!Visible(e, layerMask)) continue;
+        SyncEntry(e);
+        if (!Geometry2D::RayTouchesAabb(slab, e.bounds)) continue;
+        Collider2D* c = e.collider;
         Geometry2D::RayHit h;
         if (!c->Raycast(ray, h)) continue;
         hits.push_back({h.point, h.normal, h.distance, scaled ? h.distance / maxDistance : 0.0f, c});
@@ -157,11 +166,11 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
         return nullptr;
     }
     Collider2D* best = nullptr;
-    for (Collider2D* c : _colliders) {
-        if (!Visible(*c, layerMask)) continue;
-        if (best && c->_enableSerial < best->_enableSerial) continue;
-        c->Sync();
-        if (c->_bounds.Contains(point) && c->ContainsPoint(point)) best = c;
+    for (Entry& e : _entries) {
+        if (!Visible(e, layerMask)) continue;
+        if (best && e.collider->_enableSerial < best->_enableSerial) continue;
+        SyncEntry(e);
+        if (e.bounds.Contains(point) && e.collider->ContainsPoint(point)) best = e.collider;
     }
     return best;
 }
@@ -172,10 +181,10 @@ int PhysicsWorld::OverlapPointAll(Vec2 point, uint32_t layerMask, std::vector<Co
         Log::ErrorF("PhysicsWorld.OverlapPointAll: point {0} is not finite; nothing found", ToText(point));
         return 0;
     }
-    for (Collider2D* c : _colliders) {
-        if (!Visible(*c, layerMask)) continue;
-        c->Sync();
-        if (c->_bounds.Contains(point) && c->ContainsPoint(point)) out.push_back(c);
+    for (Entry& e : _entries) {
+        if (!Visible(e, layerMask)) continue;
+        SyncEntry(e);
+        if (e.bounds.Contains(point) && e.collider->ContainsPoint(point)) out.push_back(e.collider);
     }
     std::sort(out.begin(), out.end(),
               [](const Collider2D* x, const Collider2D* y) { return x->_enableSerial > y->_enableSerial; });
@@ -192,14 +201,16 @@ void PhysicsWorld::Step() {
     FlagScope stepping(_stepping);
 
     // Overlaps now, computed before any callback can change the collider list.
-    for (Collider2D* c : _colliders) c->Sync();
+    for (Entry& e : _entries) SyncEntry(e);
     std::vector<std::pair<Collider2D*, Collider2D*>> now;
-    for (Collider2D* t : _colliders) {
+    for (const Entry& te : _entries) {
+        Collider2D* t = te.collider;
         if (!t->_isTrigger) continue;
-        for (Collider2D* o : _colliders) {
-            if (o == t || &o->gameObject() == &t->gameObject()) continue;
+        for (const Entry& oe : _entries) {
+            Collider2D* o = oe.collider;
+            if (o == t || oe.object == te.object) continue;
             if (o->_isTrigger && o->pId() < t->pId()) continue;  // found from o's side
-            if (!t->_bounds.Overlaps(o->_bounds) || !t->Overlaps(*o)) continue;
+            if (!te.bounds.Overlaps(oe.bounds) || !t->Overlaps(*o)) continue;
             if (t->pId() < o->pId())
                 now.emplace_back(t, o);
             else

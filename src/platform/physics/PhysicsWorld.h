@@ -92,7 +92,7 @@ public:
     bool pQueriesHitTriggers() const { return _queriesHitTriggers; }
     void SetQueriesHitTriggers(bool on) { _queriesHitTriggers = on; }
 
-    size_t pColliderCount() const { return _colliders.size(); }
+    size_t pColliderCount() const { return _entries.size(); }
     // Pairs whose enter has been sent and whose exit has not.
     size_t pTouchingPairCount() const;
     bool AreTouching(const Collider2D& a, const Collider2D& b) const;
@@ -108,17 +108,29 @@ private:
     };
 
     struct SceneWatch;
+    // What the queries scan, kept together so a cast touches little memory per collider.
+    struct Entry {
+        Collider2D* collider;
+        const Transform* transform;
+        const GameObject* object;
+        Affine2D seen;  // the world matrix the bounds were built from
+        Geometry2D::Aabb bounds;
+        bool dirty;     // the collider's own settings changed since
+    };
+
     explicit PhysicsWorld(uint64_t id) : _id(id) {}
+    // Brings the entry's cached shape and bounds up to date with its transform.
+    static void SyncEntry(Entry& entry);
+    bool Visible(const Entry& entry, uint32_t layerMask) const;
     void Register(Collider2D& collider);
     void Unregister(Collider2D& collider, bool notify);
-    bool Visible(const Collider2D& collider, uint32_t layerMask) const;
     // Enter or exit to the listeners of both objects. The lifetimes were taken while both
     // colliders were known to be alive; a side whose object is gone (or destroyed) is skipped.
     static void Notify(Collider2D& a, Collider2D& b, const Lifetime& aAlive, const Lifetime& bAlive, bool enter);
     void DeliverPending(bool enter);
 
     uint64_t _id;
-    std::vector<Collider2D*> _colliders;
+    std::vector<Entry> _entries;
     std::vector<Pair> _pairs;  // sorted by (a, b) creation order
     uint64_t _pairsVersion = 0;  // bumped whenever _pairs loses or gains an entry
     uint64_t _nextEnableSerial = 1;

@@ -1,0 +1,87 @@
+// Ray casts against a board of bubble cells: one iteration is 1,000 casts fanned
+// out from the cannon, results into one reused buffer. The board's cells are 300
+// circle colliders in a honeycomb, plus walls on another layer the mask leaves out.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/Scene.h"
+
+namespace Tolva::Platform {
+namespace {
+
+constexpr int COLUMNS = 11;
+constexpr int ROWS = 29;  // rows of 11 and 10 cells; the last row is cut short at 300
+constexpr int CELLS = 300;
+constexpr int BUBBLE_LAYER = 8;
+constexpr int WALL_LAYER = 9;
+constexpr int CASTS = 1000;
+
+struct Board {
+    Scene scene{"bench"};
+    GameObject* container = nullptr;
+
+    Board() {
+        container = &scene.CreateObject("board");
+        int made = 0;
+        for (int row = 0; row < ROWS && made < CELLS; ++row) {
+            int columns = row % 2 == 0 ? COLUMNS : COLUMNS - 1;
+            float shift = row % 2 == 0 ? 0.0f : 0.5f;
+            for (int c = 0; c < columns && made < CELLS; ++c, ++made) {
+                GameObject& cell = scene.CreateObject("cell", &container->transform());
+                cell.SetLayer(BUBBLE_LAYER);
+                cell.transform().SetLocalPosition({-5.0f + shift + static_cast<float>(c), 4.0f + 0.866f * static_cast<float>(row), 0});
+                cell.AddComponent<CircleCollider2D>(0.5f);
+            }
+        }
+        for (float x : {-6.0f, 6.0f}) {
+            GameObject& wall = scene.CreateObject("wall");
+            wall.SetLayer(WALL_LAYER);
+            wall.transform().SetLocalPosition({x, 15, 0});
+            wall.AddComponent<BoxCollider2D>(Vec2{1, 40});
+        }
+    }
+};
+
+void CastFan(PhysicsWorld& world, std::vector<RaycastHit2D>& hits, benchmark::State& state, int64_t& total) {
+    for (int i = 0; i < CASTS; ++i) {
+        float angle = 20.0f + 140.0f * static_cast<float>(i) / CASTS;
+        Vec2 dir = Rotate({1, 0}, angle);
+        total += world.RaycastAll({0, -8}, dir, 200, 1u << BUBBLE_LAYER, hits);
+    }
+    benchmark::DoNotOptimize(hits.data());
+    (void)state;
+}
+
+void BM_ThousandRaycastsStillBoard(benchmark::State& state) {
+    Board board;
+    PhysicsWorld& world = PhysicsWorld::For(board.scene);
+    std::vector<RaycastHit2D> hits;
+    hits.reserve(PhysicsWorld::DEFAULT_MAX_HITS);
+    int64_t total = 0;
+    for (auto _ : state) CastFan(world, hits, state, total);
+    state.counters["hits_per_cast"] = static_cast<double>(total) / (static_cast<double>(state.iterations()) * CASTS);
+}
+BENCHMARK(BM_ThousandRaycastsStillBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The board scrolls between batches: every cell's cached shape is rebuilt once per batch.
+void BM_ThousandRaycastsScrollingBoard(benchmark::State& state) {
+    Board board;
+    PhysicsWorld& world = PhysicsWorld::For(board.scene);
+    std::vector<RaycastHit2D> hits;
+    hits.reserve(PhysicsWorld::DEFAULT_MAX_HITS);
+    int64_t total = 0;
+    float y = 0;
+    for (auto _ : state) {
+        y = y > 1 ? 0 : y + 0.01f;
+        board.container->transform().SetLocalPosition({0, -y, 0});
+        CastFan(world, hits, state, total);
+    }
+    state.counters["hits_per_cast"] = static_cast<double>(total) / (static_cast<double>(state.iterations()) * CASTS);
+}
+BENCHMARK(BM_ThousandRaycastsScrollingBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace Tolva::Platform
