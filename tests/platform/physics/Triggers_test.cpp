@@ -33,9 +33,9 @@ private:
 
 class TriggersTest : public ::testing::Test {
 protected:
+    std::vector<std::string> log;  // before the scene: its teardown still reports exits into it
     Scene scene{"wheel"};
     PhysicsWorld& world = PhysicsWorld::For(scene);
-    std::vector<std::string> log;
 
     GameObject& Stopper(Vec2 at) {
         GameObject& o = scene.CreateObject("stopper");
