@@ -1,6 +1,7 @@
 #include "platform/app/SceneManager.h"
 
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Tolva::Platform {
 
@@ -67,6 +68,9 @@ void SceneManager::LoadSceneNow(int buildIndex) {
 
 void SceneManager::OnFixedUpdate() {
     if (_container) _container->FixedTick();
+    // Trigger enter/exit is worked out at the fixed step, after the services that move things.
+    PhysicsWorld::For(_projectScene).Step();
+    if (_scene) PhysicsWorld::For(*_scene).Step();
 }
 
 void SceneManager::OnUpdate() {

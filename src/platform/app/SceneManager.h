@@ -14,7 +14,7 @@
 // The project scene (objects that outlive scenes) and the project scope are untouched.
 //
 // As a frame stage the manager ticks the active scene's container (update, late
-// update, fixed update), then updates the components that animate themselves in the
+// update, fixed update — after which it steps both scenes' physics triggers), then updates the components that animate themselves in the
 // project scene and the active scene, and flushes destroyed objects at frame end.
 #include <functional>
 #include <map>

@@ -26,17 +26,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scene/SpriteTarget.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 
 namespace Tolva::Platform {
-
-// Implemented by sprite renderers and UI images: swaps the drawn sprite by name.
-class ISpriteTarget {
-public:
-    virtual ~ISpriteTarget() = default;
-    virtual void SetSpriteName(const std::string& spriteName) = 0;
-};
 
 template <class T>
 struct AnimationKey {

@@ -123,3 +123,50 @@ TEST_F(Scenes, AnInstallerThatThrowsIsLoggedAndTheAppGoesOn) {
 
 }  // namespace
 }  // namespace Tolva::Platform
+
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace Tolva::Platform {
+namespace {
+
+struct TriggerLog final : Component, ITriggerListener {
+    int enters = 0, exits = 0;
+    void OnTriggerEnter2D(Collider2D&) override { ++enters; }
+    void OnTriggerExit2D(Collider2D&) override { ++exits; }
+};
+
+TEST(SceneManagerPhysics, TriggersAreSteppedAtTheFixedStep) {
+    FrameTime time;
+    VirtualClock clock{1.0 / 60.0};
+    Scheduler scheduler{time};
+    ScopedScheduler current{scheduler};
+    FrameLoop loop{time, scheduler, clock};
+    Container project("project");
+    project.Start();
+    SceneManager scenes(project, time);
+    GameObject* pin = nullptr;
+    TriggerLog* log = nullptr;
+    scenes.Register(6, "wheel", [&](SceneContext& ctx) {
+        GameObject& stopper = ctx.scene.CreateObject("stopper");
+        stopper.AddComponent<CircleCollider2D>(0.2f).SetIsTrigger(true);
+        log = &stopper.AddComponent<TriggerLog>();
+        pin = &ctx.scene.CreateObject("pin");
+        pin->transform().SetPosition({5, 0, 0});
+        pin->AddComponent<CircleCollider2D>(0.2f);
+    });
+    scenes.LoadSceneNow(6);
+    loop.AddStage(scenes);
+    loop.RunFrames(3);
+    EXPECT_EQ(log->enters, 0);
+    pin->transform().SetPosition({0.1f, 0, 0});
+    loop.RunFrames(3);
+    EXPECT_EQ(log->enters, 1);
+    pin->transform().SetPosition({5, 0, 0});
+    loop.RunFrames(3);
+    EXPECT_EQ(log->exits, 1);
+    loop.RemoveStage(scenes);
+}
+
+}  // namespace
+}  // namespace Tolva::Platform
