@@ -20,6 +20,7 @@ Board::Board(IBoardView& view, IBubbleSpawner& spawner)
       _checkedIndexDictionary(100),
       _connectedToTopDictionary(100) {
     _colorsInBoard.reserve(6);
+    _matchingActions.reserve(40);
     _checkingIndicesQueue.reserve(100);
     _checkedIndices.reserve(100);
     _canSpreadIceIndices.reserve(10);

@@ -19,6 +19,7 @@
 #include "board/BubbleInBoard.h"
 #include "board/IBoardView.h"
 #include "board/InsertionOrderMap.h"
+#include "board/MatchingAction.h"
 #include "bubbles/IBubbleSpawner.h"
 #include "platform/math/Vector.h"
 #include "platform/tasks/Task.h"
@@ -89,6 +90,8 @@ public:
     const std::vector<BubbleColor>& pColorsInBoard() const { return _colorsInBoard; }
     int pLeftBubbleAmount() const { return static_cast<int>(_currentBoardDict.Count()); }
     const BoardData& pData() const { return _data; }
+    const std::vector<MatchingAction>& pMatchingActions() const { return _matchingActions; }
+    const InsertionOrderMap<int, WavingBubbleAction>& pWavingBubbleDictionary() const { return _wavingBubbleDictionary; }
 
 private:
     BubbleInBoard& CurrentCell(int indexInBoard, const char* what);
@@ -107,6 +110,8 @@ private:
     std::vector<BubbleColor> _colorsInBoard;
 
     // Scratch collections of the searches on the board, made once and cleared between shots.
+    std::vector<MatchingAction> _matchingActions;
+    InsertionOrderMap<int, WavingBubbleAction> _wavingBubbleDictionary;
     std::vector<int> _checkingIndicesQueue;
     std::vector<int> _checkedIndices;
     InsertionOrderMap<int, bool> _checkedIndexDictionary;
