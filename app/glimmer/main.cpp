@@ -28,7 +28,16 @@ int main(int argc, char** argv) {
     app.pScenes().LoadSceneNow(0);
 
     auto start = std::chrono::steady_clock::now();
-    int64_t frames = app.Run();
+    int64_t frames = 0;
+    bool fellBack = app.pHeadless() && settings.backend != AppSettings::BackendChoice::Headless;
+    if (fellBack && settings.frames == 0 && settings.seconds == 0) {
+        // No window to close: run a few seconds so the run shows it works, then stop.
+        constexpr int64_t FALLBACK_FRAMES = 5 * 60;
+        Log::Info("No window: running 5 seconds headless (use --frames or --seconds to choose).");
+        frames = app.Run(FALLBACK_FRAMES);
+    } else {
+        frames = app.Run();
+    }
     double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     int status = 0;

@@ -248,7 +248,12 @@ int64_t App::Run() {
         int64_t bySeconds = static_cast<int64_t>(_settings.seconds / dt + 0.5);
         limit = limit > 0 ? std::min(limit, bySeconds) : bySeconds;
     }
-    int64_t frames = _loop.RunUntilQuit(limit);
+    return Run(limit);
+}
+
+int64_t App::Run(int64_t maxFrames) {
+    Start();
+    int64_t frames = _loop.RunUntilQuit(maxFrames);
     if (!_quitAnnounced) {
         _quitAnnounced = true;
         _signals.Fire(ApplicationQuitting{});

@@ -69,6 +69,8 @@ public:
     // Runs until the window closes, RequestQuit(), or the settings' frame/second limit. Returns
     // the number of frames run.
     int64_t Run();
+    // The same with an explicit frame limit (0 = none).
+    int64_t Run(int64_t maxFrames);
     TweenManager& pTweens() { return _tweens; }
     FrameLoop& pLoop() { return _loop; }
     Container& pProject() { return _project; }
