@@ -9,13 +9,17 @@ if(GLIMMER_SANITIZE)
   target_link_options(glimmer_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# glimmer_layer(<target> <dir>...): one static library from every .cpp under the dirs.
+# glimmer_layer(<target> <dir>...): one static library from every .cpp under the dirs
+# (no target at all while the dirs hold no sources).
 function(glimmer_layer target)
   set(sources "")
   foreach(dir ${ARGN})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp")
     list(APPEND sources ${found})
   endforeach()
+  if(NOT sources)
+    return()
+  endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC glimmer_options)

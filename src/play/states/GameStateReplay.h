@@ -1,15 +1,8 @@
 #pragma once
-#include "play/IGameState.h"
+#include "play/states/GameStateBase.h"
 
 namespace Tolva::Glimmer {
 
-// Its behaviour arrives with the features that drive it; until then entering it does nothing.
-class GameStateReplay final : public IGameState {
-public:
-    void EnterState() override {}
-    void ExitState() override {}
-    void Tick() override {}
-    void LateTick() override {}
-};
+class GameStateReplay final : public GameStateBase {};
 
 }  // namespace Tolva::Glimmer
