@@ -152,7 +152,7 @@ struct Scheduler::WaitSpec {
 // frame is destroyed while waiting, the destructor takes the wait off the scheduler.
 class WaitAwaiter {
 public:
-    explicit WaitAwaiter(Scheduler::WaitSpec spec) : _spec(std::move(spec)) {}
+    explicit WaitAwaiter(Scheduler::WaitSpec what) : _spec(std::move(what)) {}
     WaitAwaiter(const WaitAwaiter&) = delete;
     WaitAwaiter& operator=(const WaitAwaiter&) = delete;
     WaitAwaiter(WaitAwaiter&& o) noexcept : _spec(std::move(o._spec)) {}
