@@ -6,6 +6,7 @@
 #include "platform/app/App.h"
 #include "platform/app/AppSignals.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/scene/Renderers.h"
 #include "platform/tasks/Task.h"
 
 namespace Tolva::Platform {
@@ -100,6 +101,25 @@ TEST(App, TheHeadlessBackendDrivesThePointerAndTheFocus) {
     int64_t frames = app.Run();
     EXPECT_EQ(frames, 4) << "the scripted quit on frame 8 stops the run";
     EXPECT_EQ(seen, (std::vector<std::string>{"lost", "gained", "quitting"}));
+}
+
+TEST(App, ADestroyedObjectTakesItsTweensWithIt) {
+    TempDir dir;
+    App app(Headless(dir.pPath()), "");
+    app.pScenes().Register(0, "scene", [](SceneContext&) {});
+    app.pScenes().LoadSceneNow(0);
+    app.Start();
+    Scene& scene = *app.pScenes().pActiveScene();
+    GameObject& star = scene.CreateObject("star");
+    SpriteRenderer& sprite = star.AddComponent<SpriteRenderer>("star");
+    Tween fade = app.pTweens().Fade(sprite, 0, 2);
+    Tween move = app.pTweens().MoveX(star.transform(), 3, 2);
+    app.pLoop().RunFrames(3);
+    EXPECT_TRUE(fade.pIsAlive());
+    scene.Destroy(star);
+    app.pLoop().RunFrames(3);  // freed at the first frame end; the tweens must not touch it after (ASan)
+    EXPECT_FALSE(fade.pIsAlive());
+    EXPECT_FALSE(move.pIsAlive());
 }
 
 }  // namespace
