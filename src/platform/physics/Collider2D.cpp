@@ -33,7 +33,10 @@ Collider2D::~Collider2D() {
 
 void Collider2D::MarkShapeDirty() {
     _shapeDirty = true;
-    if (_world) _world->_entries[_worldIndex].dirty = true;
+    if (_world) {
+        _world->_entries[_worldIndex].dirty = true;
+        _world->_needsSync = true;
+    }
 }
 
 void Collider2D::SetOffset(Vec2 offset) {

@@ -93,6 +93,15 @@ void PhysicsWorld::Register(Collider2D& collider) {
     collider._worldIndex = _entries.size();
     collider._enableSerial = _nextEnableSerial++;
     _entries.push_back({&collider, &collider.transform(), &collider.gameObject(), {}, {}, true});
+    _needsSync = true;
+}
+
+void PhysicsWorld::SyncAll() {
+    uint64_t version = Transform::pChangeVersion();
+    if (!_needsSync && version == _syncedVersion) return;
+    for (Entry& e : _entries) SyncEntry(e);
+    _syncedVersion = version;
+    _needsSync = false;
 }
 
 void PhysicsWorld::SyncEntry(Entry& entry) {
@@ -106,6 +115,7 @@ void PhysicsWorld::SyncEntry(Entry& entry) {
 void PhysicsWorld::Unregister(Collider2D& collider, bool notify) {
     size_t index = collider._worldIndex;
     if (index >= _entries.size() || _entries[index].collider != &collider) return;
+
     _entries[index] = _entries.back();
     _entries[index].collider->_worldIndex = index;
     _entries.pop_back();
@@ -143,9 +153,9 @@ int PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float maxDistance, uin
     const Geometry2D::Ray ray{origin, direction.Normalized(), maxDistance};
     const Geometry2D::RaySlab slab(ray);
     const bool scaled = maxDistance > 0 && std::isfinite(maxDistance);
+    SyncAll();
     for (Entry& e : _entries) {
         if (!Visible(e, layerMask)) continue;
-        SyncEntry(e);
         if (!Geometry2D::RayTouchesAabb(slab, e.bounds)) continue;
         Collider2D* c = e.collider;
         Geometry2D::RayHit h;
@@ -166,10 +176,10 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
         return nullptr;
     }
     Collider2D* best = nullptr;
+    SyncAll();
     for (Entry& e : _entries) {
         if (!Visible(e, layerMask)) continue;
         if (best && e.collider->_enableSerial < best->_enableSerial) continue;
-        SyncEntry(e);
         if (e.bounds.Contains(point) && e.collider->ContainsPoint(point)) best = e.collider;
     }
     return best;
@@ -181,9 +191,9 @@ int PhysicsWorld::OverlapPointAll(Vec2 point, uint32_t layerMask, std::vector<Co
         Log::ErrorF("PhysicsWorld.OverlapPointAll: point {0} is not finite; nothing found", ToText(point));
         return 0;
     }
+    SyncAll();
     for (Entry& e : _entries) {
         if (!Visible(e, layerMask)) continue;
-        SyncEntry(e);
         if (e.bounds.Contains(point) && e.collider->ContainsPoint(point)) out.push_back(e.collider);
     }
     std::sort(out.begin(), out.end(),
@@ -201,7 +211,7 @@ void PhysicsWorld::Step() {
     FlagScope stepping(_stepping);
 
     // Overlaps now, computed before any callback can change the collider list.
-    for (Entry& e : _entries) SyncEntry(e);
+    SyncAll();
     std::vector<std::pair<Collider2D*, Collider2D*>> now;
     for (const Entry& te : _entries) {
         Collider2D* t = te.collider;

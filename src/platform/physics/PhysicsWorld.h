@@ -117,10 +117,15 @@ private:
         Geometry2D::Aabb bounds;
         bool dirty;     // the collider's own settings changed since
     };
+    uint64_t _syncedVersion = 0;
+    bool _needsSync = true;  // a collider joined or changed its shape since the last sync
 
     explicit PhysicsWorld(uint64_t id) : _id(id) {}
     // Brings the entry's cached shape and bounds up to date with its transform.
     static void SyncEntry(Entry& entry);
+    // Brings every entry up to date, unless no transform moved and no collider changed since the
+    // last time: a burst of casts in one frame (an aim trace, the fit search) syncs once.
+    void SyncAll();
     bool Visible(const Entry& entry, uint32_t layerMask) const;
     void Register(Collider2D& collider);
     void Unregister(Collider2D& collider, bool notify);

@@ -273,12 +273,14 @@ void Transform::UpdateWorld() const {
 void Transform::MarkDirty() {
     // A dirty transform's descendants are dirty already: nothing below needs a visit.
     if (_worldDirty) return;
+    ++s_changeVersion;
     _worldDirty = true;
     _inverseDirty = true;
     for (const auto& child : _owner->_children) child->_transform.MarkDirty();
 }
 
 void Transform::ForceDirtySubtree() {
+    ++s_changeVersion;
     _worldDirty = true;
     _inverseDirty = true;
     for (const auto& child : _owner->_children) child->_transform.ForceDirtySubtree();

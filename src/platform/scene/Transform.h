@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // Where a scene object is: local position, rotation about z and scale relative
 // to its parent, and the world values derived from them.
 //
@@ -86,6 +87,10 @@ public:
     const Affine2D& pLocalToWorld() const;
     const Affine2D& pWorldToLocal() const;
 
+    // Grows whenever any transform's world placement may have changed (main thread). Caches of
+    // world shapes compare it to skip re-checking every transform when nothing moved.
+    static uint64_t pChangeVersion() { return s_changeVersion; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -94,6 +99,7 @@ private:
     void UpdateWorld() const;
     Affine2D LocalMatrix() const;
 
+    static inline uint64_t s_changeVersion = 0;
     GameObject* _owner;
     Vec3 _localPosition;
     Vec3 _localScale = Vec3::One();
