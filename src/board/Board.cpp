@@ -17,12 +17,13 @@ Board::Board(IBoardView& view, IBubbleSpawner& spawner)
       _spawner(spawner),
       _currentBoardDict(100),
       _checkingBoardDict(100),
+      _wavingBubbleDictionary(20),
+      _checkedIndices(100),
       _checkedIndexDictionary(100),
       _connectedToTopDictionary(100) {
     _colorsInBoard.reserve(6);
     _matchingActions.reserve(40);
     _checkingIndicesQueue.reserve(100);
-    _checkedIndices.reserve(100);
     _canSpreadIceIndices.reserve(10);
     _canSpreadWaterIndices.reserve(10);
 }

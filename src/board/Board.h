@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "board/BoardIndexSet.h"
 #include "board/BubbleInBoard.h"
 #include "board/IBoardView.h"
 #include "board/InsertionOrderMap.h"
@@ -30,6 +31,20 @@ namespace Tolva::Glimmer {
 class BoardError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The scratch lists of one colour-match search. The fit search of the cannon runs
+// CalculateMatchableBubblesCountIfShootedTo from several threads at once, each
+// with its own scratch; the lists keep their capacity between calls.
+struct MatchingScratch {
+    std::vector<MatchingAction> actions;
+    std::vector<int> queue;
+    BoardIndexSet checked;
+
+    MatchingScratch() {
+        actions.reserve(40);
+        queue.reserve(20);
+    }
 };
 
 class Board {
@@ -66,6 +81,52 @@ public:
     // Every current bubble starts to fall and its cell collider goes; then the current board is empty.
     void DropAllBubbles();
 
+    // ---- shot placement and colour matching -------------------------------------------------
+    // The empty cell in which a shot comes to rest after the aim's ray hit the collider of cell
+    // `hittedBubbleIndex` (a roof collider when negative: −1, −3, … is the odd column above row 0)
+    // at `hittedPoint`; `hittedBubblePosition` is that collider's world position. Judged on the
+    // current board. BoardError when no neighbouring cell can take the shot.
+    int GetIndexAfterShooting(int hittedBubbleIndex, Tolva::Platform::Vec3 hittedPoint,
+                              Tolva::Platform::Vec3 hittedBubblePosition) const;
+    // The same judged on the checking board (the cannon's fit test).
+    int GetIndexIfShootedTo(int hittedBubbleIndex, Tolva::Platform::Vec3 hittedPoint,
+                            Tolva::Platform::Vec3 hittedBubblePosition) const;
+    // The rule both use, for a hit seen at `angle` degrees from the collider's centre (0 = right,
+    // 90 = up, counter-clockwise, 0 ≤ angle < 360). `hittedPoint` only goes into the error message.
+    int GetIndexForHitAngle(int hittedBubbleIndex, float angle, const CellMap& board,
+                            Tolva::Platform::Vec3 hittedPoint = {}) const;
+    // Degrees, 0 … 360 counter-clockwise from screen right, of the direction from `from` to `to`.
+    static float HitAngle(Tolva::Platform::Vec3 from, Tolva::Platform::Vec3 to);
+
+    // A colour shot landing in `shootedBubbleIndex`: brings the checking board back to the current
+    // board, fills pMatchingActions() with the pops and shield breaks of the match (empty when it
+    // makes fewer than three actions) and applies them to the checking board. The shot always counts
+    // as a colour bubble, whatever `bubbleType` says.
+    void CalculatePoppingBubblesAfterShooting(int64_t bubbleId, int64_t colliderId, BubbleType bubbleType,
+                                              BubbleColor bubbleColor, int shootedBubbleIndex);
+    // How many actions a colour shot into `shootedBubbleIndex` would produce on the checking board as
+    // it stands (0 when it would not match). Reads only: safe from several threads at once while the
+    // checking board does not change. The first form uses a scratch kept per thread.
+    int CalculateMatchableBubblesCountIfShootedTo(int64_t bubbleId, BubbleType bubbleType, BubbleColor bubbleColor,
+                                                  int shootedBubbleIndex) const;
+    int CalculateMatchableBubblesCountIfShootedTo(int64_t bubbleId, BubbleType bubbleType, BubbleColor bubbleColor,
+                                                  int shootedBubbleIndex, MatchingScratch& scratch) const;
+    // Empties the action list and the search's queue and checked set.
+    void CleanTemporaryMatchingData();
+
+    // ---- connectivity and dropping ------------------------------------------------------------
+    // After the pops: every checking cell that no longer hangs from row 0 gets a Drop action
+    // (appended, in the checking board's order) and leaves the checking board. Nothing drops when
+    // the action list is empty: a shot that pops nothing never drops anything.
+    void CalculateDroppableBubblesAfterShooting();
+    // Rebuilds the waving map: the neighbours of the landing cell (−1: none) are pushed away from
+    // it, and the surviving neighbours of every popped or broken cell away from that cell.
+    void CalculateWavingBubbles(int shootedBubbleIndexInBoard);
+
+    // The six neighbours in ring order (top-left, top-right, right, bottom-right, bottom-left,
+    // left), −1 where off the grid.
+    std::array<int, 6> GetNeighborIndices(int hexIndex) const;
+
     Tolva::Platform::Vec3 GetLocalPosition(int column, int row) const;
     Tolva::Platform::Vec3 GetWorldPosition(int column, int row) const;
     Tolva::Platform::Vec3 GetWorldPosition(int hexIndex) const;
@@ -94,6 +155,11 @@ public:
     const InsertionOrderMap<int, WavingBubbleAction>& pWavingBubbleDictionary() const { return _wavingBubbleDictionary; }
 
 private:
+    void SearchColorMatch(BubbleColor color, int64_t bubbleId, int64_t colliderId, int shotIndex,
+                          std::vector<MatchingAction>& actions, std::vector<int>& queue,
+                          BoardIndexSet& checked) const;
+    bool MatchesShot(const BubbleInBoard& cell, BubbleColor color) const;
+    void RecountCheckingRows();
     BubbleInBoard& CurrentCell(int indexInBoard, const char* what);
     const BubbleInBoard& CurrentCell(int indexInBoard, const char* what) const;
 
@@ -113,9 +179,9 @@ private:
     std::vector<MatchingAction> _matchingActions;
     InsertionOrderMap<int, WavingBubbleAction> _wavingBubbleDictionary;
     std::vector<int> _checkingIndicesQueue;
-    std::vector<int> _checkedIndices;
-    InsertionOrderMap<int, bool> _checkedIndexDictionary;
-    InsertionOrderMap<int, bool> _connectedToTopDictionary;
+    BoardIndexSet _checkedIndices;
+    BoardIndexSet _checkedIndexDictionary;
+    BoardIndexSet _connectedToTopDictionary;
     InsertionOrderMap<int, std::vector<int>> _spreadIceIndices;
     std::vector<int> _canSpreadIceIndices;
     std::vector<int> _canSpreadWaterIndices;
