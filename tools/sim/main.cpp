@@ -1,0 +1,229 @@
+// glimmer-sim: runs the game's own board calculations on a level without a
+// window, so a level designer (or a test) can see what a shot would do.
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "HeadlessBubbleSpawner.h"
+#include "board/Board.h"
+#include "platform/app/FrameLoop.h"
+#include "platform/log/Format.h"
+#include "platform/scene/Scene.h"
+#include "play/BoardData.h"
+#include "play/LevelChecker.h"
+
+using namespace Tolva;
+using Glimmer::BubbleColor;
+using Platform::Format;
+
+namespace {
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_INTERNAL = 1;
+constexpr int EXIT_BAD_INPUT = 2;
+
+const char* const USAGE =
+    "Usage: glimmer-sim shot --level FILE --cell INDEX --color COLOR\n"
+    "       glimmer-sim --help\n"
+    "\n"
+    "shot    Puts a colour shot of COLOR into the board cell INDEX of the level in FILE and runs\n"
+    "        what the game runs when that shot lands: the colour match, then the bubbles that\n"
+    "        no longer hang from the top row fall. Prints one JSON object:\n"
+    "          {\"cell\": INDEX, \"actions\": [{\"type\": \"PopColorBubble\", \"bubbleIndexInBoard\": N,\n"
+    "            \"matchingBubbleColor\": \"Red\", \"actionTime\": 0.0}, ...], \"colorsInBoard\": [\"Blue\", ...]}\n"
+    "        with the actions in playback order and the colours the board has left afterwards.\n"
+    "        INDEX is column + row x columns (row 0 at the top, columns in half-bubble steps);\n"
+    "        the cell must be empty, on the lattice (column + row even) and either in row 0 or\n"
+    "        next to a bubble. COLOR is Blue, DarkBlue, Green, Yellow, Red or Violet.\n"
+    "\n"
+    "Options may also be written --name=value. Exit status: 0 when the shot was simulated, 2 for\n"
+    "bad usage, a level the level checker refuses, or a cell the shot cannot take.\n";
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "glimmer-sim: %s\n\n%s", message.c_str(), USAGE);
+    return EXIT_BAD_INPUT;
+}
+
+int InputError(const std::string& message) {
+    std::fprintf(stderr, "glimmer-sim: %s\n", message.c_str());
+    return EXIT_BAD_INPUT;
+}
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
+
+const BubbleColor BOARD_COLORS[] = {BubbleColor::Blue,   BubbleColor::DarkBlue, BubbleColor::Green,
+                                    BubbleColor::Yellow, BubbleColor::Red,      BubbleColor::Violet};
+
+std::optional<BubbleColor> ParseColor(const std::string& name) {
+    for (BubbleColor color : BOARD_COLORS)
+        if (Glimmer::ToText(color) == name) return color;
+    return std::nullopt;
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+// The level as the game would load it, or the level checker's lines for a level it refuses.
+std::optional<Glimmer::BoardData> ReadLevel(const std::string& path, std::vector<std::string>& problems) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problems.push_back(Format("{0}: cannot be read: {1}", path, std::strerror(errno)));
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    problems = Glimmer::CheckLevelText(text.str(), path);
+    if (!problems.empty()) return std::nullopt;
+    Platform::Result<Glimmer::BoardData> level = Glimmer::ParseBoardDataText(text.str(), path);
+    if (!level.pOk()) {
+        problems.push_back(level.ErrorMessage());
+        return std::nullopt;
+    }
+    return *level;
+}
+
+struct BoardView final : Glimmer::IBoardView {
+    Platform::Transform& container;
+    explicit BoardView(Platform::Transform& t) : container(t) {}
+    Platform::Transform& pBubbleContainer() override { return container; }
+};
+
+// The board of one level on a virtual clock, with no window and nothing drawn.
+struct HeadlessBoard {
+    Platform::FrameTime time;
+    Platform::VirtualClock clock;
+    Platform::Scheduler scheduler{time};
+    Platform::ScopedScheduler current{scheduler};
+    Platform::FrameLoop loop{time, scheduler, clock};
+    Platform::Scene scene{"sim"};
+    Platform::GameObject& container = scene.CreateObject("Bubbles");
+    BoardView view{container.transform()};
+    Glimmer::Sim::HeadlessBubbleSpawner spawner{scene};
+    Glimmer::Board board{view, spawner};
+
+    explicit HeadlessBoard(const Glimmer::BoardData& level) {
+        Platform::Task<void> loading = board.LoadLevel(level);
+        while (!loading.pIsDone()) loop.RunFrame();
+        loading.Result();
+    }
+};
+
+// Why a shot cannot come to rest in the cell, or empty when it can.
+std::string CellProblem(const Glimmer::Board& board, int cell) {
+    if (cell < 0) return Format("cell {0} is off the board: board indices start at 0", cell);
+    const int column = board.Column(cell), row = board.Row(cell);
+    const std::string where = Format("cell {0} (column {1}, row {2})", cell, column, row);
+    if ((column + row) % 2 != 0)
+        return where + " is off the lattice: column + row must be even";
+    if (board.pCurrentBoardDict().Contains(cell)) return where + " is occupied";
+    if (row == 0) return {};  // the roof holds it
+    for (int n : board.GetNeighborIndices(cell))
+        if (n >= 0 && board.pCurrentBoardDict().Contains(n)) return {};
+    return where + " touches no bubble and is not in row 0: the shot has nothing to stick to";
+}
+
+int Shot(const std::map<std::string, std::string>& options) {
+    for (const char* required : {"level", "cell", "color"})
+        if (!options.contains(required)) return UsageError(Format("shot: --{0} is required", required));
+
+    const std::optional<int> cell = ParseInt(options.at("cell"));
+    if (!cell) return InputError(Format("--cell: '{0}' is not a whole number", options.at("cell")));
+    const std::optional<BubbleColor> color = ParseColor(options.at("color"));
+    if (!color)
+        return InputError(Format("--color: '{0}' is not a bubble colour (Blue, DarkBlue, Green, Yellow, Red, Violet)",
+                                 options.at("color")));
+
+    std::vector<std::string> problems;
+    const std::optional<Glimmer::BoardData> level = ReadLevel(options.at("level"), problems);
+    if (!level) {
+        for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
+        return EXIT_BAD_INPUT;
+    }
+
+    HeadlessBoard headless(*level);
+    Glimmer::Board& board = headless.board;
+    if (const std::string problem = CellProblem(board, *cell); !problem.empty()) return InputError(problem);
+
+    // What the shooting state does when a colour shot is fired at the cell.
+    const Glimmer::BubbleInBoard shot(Glimmer::BubbleType::Color, *color, Glimmer::HalfColorType::None,
+                                      Glimmer::ShieldType::None);
+    Glimmer::BubbleInBoard landed = shot;
+    landed.bubbleId = headless.spawner.SpawnBubble(shot).pId();
+    landed.colliderId = headless.spawner.SpawnCollider().pId();
+    board.CalculatePoppingBubblesAfterShooting(landed.bubbleId, landed.colliderId, shot.bubbleType, *color, *cell);
+    board.CalculateDroppableBubblesAfterShooting();
+    board.CalculateWavingBubbles(*cell);
+    board.AddBubbleData(*cell, landed);
+    board.CalculateUniqueColorsInCheckingBoard();
+
+    nlohmann::ordered_json out;
+    out["cell"] = *cell;
+    out["actions"] = nlohmann::ordered_json::array();
+    for (const Glimmer::MatchingAction& action : board.pMatchingActions()) {
+        nlohmann::ordered_json a;
+        a["type"] = Glimmer::ToText(action.type);
+        a["bubbleIndexInBoard"] = action.bubbleIndexInBoard;
+        a["matchingBubbleColor"] = Glimmer::ToText(action.matchingBubbleColor);
+        a["actionTime"] = action.actionTime;
+        out["actions"].push_back(std::move(a));
+    }
+    out["colorsInBoard"] = nlohmann::ordered_json::array();
+    for (BubbleColor c : board.pColorsInBoard()) out["colorsInBoard"].push_back(Glimmer::ToText(c));
+    std::printf("%s\n", out.dump().c_str());
+    return EXIT_OK;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (args.empty()) return UsageError("name a command");
+    if (IsHelp(args[0])) {
+        std::fputs(USAGE, stdout);
+        return EXIT_OK;
+    }
+    if (args[0] != "shot") return UsageError("unknown command '" + args[0] + "'");
+
+    std::map<std::string, std::string> options;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return EXIT_OK;
+        }
+        if (!arg.starts_with("--") || arg.size() == 2) return UsageError("unexpected argument '" + arg + "'");
+        std::string name = arg.substr(2), value;
+        if (const size_t eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.resize(eq);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return UsageError("--" + name + " needs a value");
+        }
+        if (name != "level" && name != "cell" && name != "color") return UsageError("unknown option '--" + name + "'");
+        if (options.contains(name)) return UsageError("--" + name + " is given twice");
+        options[name] = value;
+    }
+    try {
+        return Shot(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "glimmer-sim: internal error: %s\n", e.what());
+        return EXIT_INTERNAL;
+    }
+}
