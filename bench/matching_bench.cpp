@@ -1,0 +1,149 @@
+// What the aim costs every frame while the finger moves: one full evaluation of a
+// colour shot (match, drops, nudges, colours left) on a dense 21-column, 30-row
+// board, and the cannon's fit test over 54 candidate shots, serially and on
+// worker threads. The evaluation also counts heap allocations per shot: once the
+// scratch collections are warm the shot should need none of its own.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "board/Board.h"
+#include "board/support/TestSpawner.h"
+#include "platform/app/FrameLoop.h"
+#include "platform/parallel/ParallelFor.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// The counting operator new below hands out malloc'd memory and delete frees it; g++ cannot see that
+// the pair matches once it inlines them into this file's own code.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace Tolva::Glimmer;
+using namespace Tolva::Platform;
+
+namespace {
+
+struct View final : IBoardView {
+    Transform& t;
+    explicit View(Transform& x) : t(x) {}
+    Transform& pBubbleContainer() override { return t; }
+};
+
+constexpr int COLUMNS = 21;
+constexpr int ROWS = 30;
+
+struct Candidate {
+    int cell;
+    BubbleColor color;
+};
+
+// Every lattice cell of 30 rows filled with four colours in irregular patches (a fixed
+// generator, so every run sees the same board), a few shields among them.
+struct DenseBoard {
+    FrameTime time;
+    VirtualClock clock;
+    Scheduler scheduler{time};
+    ScopedScheduler current{scheduler};
+    FrameLoop loop{time, scheduler, clock};
+    Scene scene{"bench"};
+    GameObject& container = scene.CreateObject("Bubbles");
+    View view{container.transform()};
+    Testing::TestSpawner spawner{scene};
+    Board board{view, spawner};
+    std::vector<Candidate> candidates;  // free cells under the board with each colour
+    Candidate biggest{};                // the candidate that pops the most
+
+    DenseBoard() {
+        BoardData data;
+        data.rows = ROWS;
+        uint32_t seed = 12345;
+        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
+        for (int y = 0; y < ROWS; ++y)
+            for (int x = y % 2; x < COLUMNS; x += 2) {
+                BoardData_Bubble b;
+                b.x = x;
+                b.y = y;
+                // Mostly the colour of the upper-left neighbour, so patches form.
+                const BubbleColor left = data.bubbles.empty() ? BubbleColor::Blue : data.bubbles.back().bubbleColor;
+                b.bubbleColor = next() % 3 == 0 ? static_cast<BubbleColor>(next() % 4) : left;
+                if (next() % 17 == 0) b.shieldType = ShieldType::Chains;
+                data.bubbles.push_back(b);
+            }
+        Task<void> t = board.LoadLevel(data);
+        while (!t.pIsDone()) loop.RunFrame();
+
+        board.CopyCurrentDataToCheckingData();
+        int best = -1;
+        for (int x = ROWS % 2; x < COLUMNS; x += 2)
+            for (int c = 0; c < 6; ++c) {
+                Candidate k{x + ROWS * COLUMNS, static_cast<BubbleColor>(c)};
+                if (candidates.size() < 54) candidates.push_back(k);
+                int n = board.CalculateMatchableBubblesCountIfShootedTo(1, BubbleType::Color, k.color, k.cell);
+                if (n > best) best = n, biggest = k;
+            }
+    }
+
+    void Evaluate(Candidate k) {
+        board.CalculatePoppingBubblesAfterShooting(1, -1, BubbleType::Color, k.color, k.cell);
+        board.CalculateDroppableBubblesAfterShooting();
+        board.CalculateWavingBubbles(k.cell);
+        board.CalculateUniqueColorsInCheckingBoard();
+    }
+};
+
+void BM_FullShotEvaluation(benchmark::State& state) {
+    DenseBoard f;
+    f.Evaluate(f.biggest);  // warm the scratch collections up
+    const size_t actions = f.board.pMatchingActions().size();
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        f.Evaluate(f.biggest);
+        benchmark::DoNotOptimize(f.board.pMatchingActions().data());
+    }
+    state.counters["cells"] = static_cast<double>(f.board.pLeftBubbleAmount());
+    state.counters["actions"] = static_cast<double>(actions);
+    state.counters["allocs/shot"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FullShotEvaluation)->Unit(benchmark::kMicrosecond)->Repetitions(9)->DisplayAggregatesOnly(true);
+
+void BM_MatchCount54Candidates(benchmark::State& state) {
+    DenseBoard f;
+    const bool parallel = state.range(0) != 0;
+    std::vector<int> counts(f.candidates.size());
+    for (auto _ : state) {
+        ParallelFor(
+            f.candidates.size(),
+            [&](size_t i) {
+                counts[i] = f.board.CalculateMatchableBubblesCountIfShootedTo(1, BubbleType::Color,
+                                                                              f.candidates[i].color,
+                                                                              f.candidates[i].cell);
+            },
+            parallel);
+        benchmark::DoNotOptimize(counts.data());
+    }
+    long matches = 0;
+    for (int n : counts) matches += n > 0;
+    state.counters["matching"] = static_cast<double>(matches);
+}
+BENCHMARK(BM_MatchCount54Candidates)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("parallel")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->DisplayAggregatesOnly(true);
+
+}  // namespace
