@@ -8,10 +8,15 @@
 // slot array; a removed slot goes on a free list (last removed, first reused);
 // enumeration walks the slots in array order and skips free ones.
 //
-// Lookups are by hash; iteration is cache-friendly. Iterators and pointers stay
-// valid until the next Add into a new slot (which may grow the array) or Clear.
+// Lookups are by an open-addressing hash table of slot numbers (linear probing,
+// removal by shifting the run back, no tombstones), so adding and removing
+// allocate nothing once the table has grown to the map's size: the board's
+// searches add and remove cells every frame while the player aims. Iteration is
+// cache-friendly. Iterators and pointers stay valid until the next Add into a
+// new slot (which may grow the array) or Clear.
+#include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -32,26 +37,27 @@ public:
 
     void Reserve(size_t capacity) {
         _slots.reserve(capacity);
-        _index.reserve(capacity);
+        if (capacity * 2 > _buckets.size()) Rehash(capacity * 2);
     }
 
     size_t Count() const { return _count; }
     bool Empty() const { return _count == 0; }
-    bool Contains(const K& key) const { return _index.find(key) != _index.end(); }
+    bool Contains(const K& key) const { return Find(key) >= 0; }
 
     V* TryGet(const K& key) {
-        auto it = _index.find(key);
-        return it == _index.end() ? nullptr : &_slots[static_cast<size_t>(it->second)].value;
+        const int32_t b = Find(key);
+        return b < 0 ? nullptr : &_slots[static_cast<size_t>(_buckets[static_cast<size_t>(b)])].value;
     }
     const V* TryGet(const K& key) const {
-        auto it = _index.find(key);
-        return it == _index.end() ? nullptr : &_slots[static_cast<size_t>(it->second)].value;
+        const int32_t b = Find(key);
+        return b < 0 ? nullptr : &_slots[static_cast<size_t>(_buckets[static_cast<size_t>(b)])].value;
     }
 
     // Adds a new entry; false (and nothing changes) when the key is already there.
     template <class U>
     bool Add(const K& key, U&& value) {
         if (Contains(key)) return false;
+        if ((_count + 1) * 2 > _buckets.size()) Rehash((_count + 1) * 2);
         int32_t slot;
         if (_freeHead >= 0) {
             slot = _freeHead;
@@ -65,7 +71,7 @@ public:
         s.value = std::forward<U>(value);
         s.used = true;
         s.nextFree = -1;
-        _index.emplace(key, slot);
+        _buckets[EmptyBucketFor(key)] = slot;
         ++_count;
         return true;
     }
@@ -82,10 +88,10 @@ public:
     }
 
     bool Remove(const K& key) {
-        auto it = _index.find(key);
-        if (it == _index.end()) return false;
-        int32_t slot = it->second;
-        _index.erase(it);
+        const int32_t bucket = Find(key);
+        if (bucket < 0) return false;
+        const int32_t slot = _buckets[static_cast<size_t>(bucket)];
+        EraseBucket(static_cast<size_t>(bucket));
         Slot& s = _slots[static_cast<size_t>(slot)];
         s.used = false;
         s.value = V{};
@@ -98,7 +104,7 @@ public:
     // Empties the map; the slot array keeps its capacity (no reallocation between shots).
     void Clear() {
         _slots.clear();
-        _index.clear();
+        std::fill(_buckets.begin(), _buckets.end(), EMPTY);
         _freeHead = -1;
         _count = 0;
     }
@@ -144,8 +150,59 @@ public:
     }
 
 private:
+    static constexpr int32_t EMPTY = -1;
+
+    size_t Home(const K& key) const {
+        // Board indices hash to themselves; the multiply spreads neighbouring keys over the table.
+        const uint64_t h = static_cast<uint64_t>(std::hash<K>{}(key)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 32) & (_buckets.size() - 1);
+    }
+
+    // The bucket holding the key, or −1.
+    int32_t Find(const K& key) const {
+        if (_buckets.empty()) return -1;
+        const size_t mask = _buckets.size() - 1;
+        for (size_t b = Home(key);; b = (b + 1) & mask) {
+            const int32_t slot = _buckets[b];
+            if (slot == EMPTY) return -1;
+            if (_slots[static_cast<size_t>(slot)].key == key) return static_cast<int32_t>(b);
+        }
+    }
+
+    size_t EmptyBucketFor(const K& key) const {
+        const size_t mask = _buckets.size() - 1;
+        size_t b = Home(key);
+        while (_buckets[b] != EMPTY) b = (b + 1) & mask;
+        return b;
+    }
+
+    // Empties a bucket and moves later entries of its probe run back, so every entry stays
+    // reachable from its home bucket without tombstones.
+    void EraseBucket(size_t hole) {
+        const size_t mask = _buckets.size() - 1;
+        for (size_t next = (hole + 1) & mask; _buckets[next] != EMPTY; next = (next + 1) & mask) {
+            const size_t home = Home(_slots[static_cast<size_t>(_buckets[next])].key);
+            // The entry may move into the hole unless its home lies cyclically in (hole, next].
+            const bool staysPut = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+            if (staysPut) continue;
+            _buckets[hole] = _buckets[next];
+            hole = next;
+        }
+        _buckets[hole] = EMPTY;
+    }
+
+    // At least `wanted` buckets, a power of two, at most half full.
+    void Rehash(size_t wanted) {
+        size_t size = 16;
+        while (size < wanted) size *= 2;
+        if (size <= _buckets.size()) return;
+        _buckets.assign(size, EMPTY);
+        for (size_t i = 0; i < _slots.size(); ++i)
+            if (_slots[i].used) _buckets[EmptyBucketFor(_slots[i].key)] = static_cast<int32_t>(i);
+    }
+
     std::vector<Slot> _slots;
-    std::unordered_map<K, int32_t> _index;
+    std::vector<int32_t> _buckets;  // slot numbers, EMPTY where free; size a power of two
     int32_t _freeHead = -1;
     size_t _count = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "board/InsertionOrderMap.h"
@@ -60,6 +61,38 @@ TEST(InsertionOrderMap, SetKeepsThePositionAndRemovingAbsentKeysIsHarmless) {
     EXPECT_TRUE(m.Empty());
     m.Add(5, "x");
     EXPECT_EQ(m.Keys(), (std::vector<int>{5}));
+}
+
+TEST(InsertionOrderMap, LongRunsOfAddsAndRemovesAgreeWithAPlainMap) {
+    // Board-like keys (even indices, clustered) collide in runs of the hash table; removals in
+    // the middle of a run must leave every later key findable.
+    InsertionOrderMap<int, int> m;
+    std::map<int, int> model;
+    uint32_t seed = 7;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int step = 0; step < 20000; ++step) {
+        const int key = static_cast<int>(next() % 300) * 2;
+        if (next() % 3 == 0) {
+            EXPECT_EQ(m.Remove(key), model.erase(key) == 1) << "step " << step;
+        } else {
+            EXPECT_EQ(m.Add(key, step), model.emplace(key, step).second) << "step " << step;
+        }
+        if (step % 1000 == 999) {
+            ASSERT_EQ(m.Count(), model.size());
+            for (int k = 0; k < 600; k += 2) {
+                const int* v = m.TryGet(k);
+                auto it = model.find(k);
+                ASSERT_EQ(v != nullptr, it != model.end()) << "key " << k << " at step " << step;
+                if (v) {
+                    ASSERT_EQ(*v, it->second);
+                }
+            }
+        }
+        if (step == 10000) {
+            m.Clear();
+            model.clear();
+        }
+    }
 }
 
 }  // namespace
