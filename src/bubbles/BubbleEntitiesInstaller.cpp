@@ -1,0 +1,140 @@
+#include "bubbles/BubbleEntitiesInstaller.h"
+
+#include "board/IBoardView.h"
+#include "bubbles/BubbleSpawner.h"
+#include "cannon/CannonInventorySettings.h"
+#include "ingame/BubbleTrails.h"
+#include "ingame/PopEffectHandler.h"
+#include "platform/random/Random.h"
+#include "platform/time/FrameTime.h"
+#include "platform/tweens/TweenManager.h"
+#include "play/MatchingSettings.h"
+#include "play/ShootingSettings.h"
+
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
+
+namespace {
+
+template <class T>
+void BindDefault(Container& c, T (*make)()) {
+    if (!c.HasBinding<T>()) c.Bind<T>().FromFactory([make](Container&) { return std::make_unique<T>(make()); });
+}
+
+template <class T>
+T MakeDefault() {
+    return T{};
+}
+
+template <class Kind>
+void BindBubblePool(Container& c, size_t size) {
+    c.BindPool<Kind>(size, [](Container& owner) {
+        return std::make_unique<Kind>(owner.Resolve<BubbleServices>(), owner.Resolve<Scene>());
+    });
+}
+
+template <class Kind>
+void BindShieldPool(Container& c) {
+    c.BindPool<Kind>(BubblePoolSizes::SHIELD, [](Container& owner) {
+        return std::make_unique<Kind>(owner.Resolve<ShieldServices>(), owner.Resolve<Scene>());
+    });
+}
+
+}  // namespace
+
+void InstallBubbleEntities(Container& c, Transform& poolContainer) {
+    BindDefault<BubbleSettings>(c, &BubbleSettings::Default);
+    BindDefault<ShieldSettings>(c, &ShieldSettings::Default);
+    BindDefault<HalfColorSettings>(c, &HalfColorSettings::Default);
+    BindDefault<BubbleSniperSettings>(c, &MakeDefault<BubbleSniperSettings>);
+    BindDefault<ShootingSettings>(c, &MakeDefault<ShootingSettings>);
+    BindDefault<MatchingSettings>(c, &MakeDefault<MatchingSettings>);
+    BindDefault<CannonInventorySettings>(c, &MakeDefault<CannonInventorySettings>);
+    if (!c.HasBinding<IPopEffectHandler>())
+        c.Bind<NullPopEffectHandler>()
+            .FromFactory([](Container&) { return std::make_unique<NullPopEffectHandler>(); })
+            .As<IPopEffectHandler>();
+    if (!c.HasBinding<IColorTrailFactory>())
+        c.Bind<NullColorTrailFactory>()
+            .FromFactory([](Container&) { return std::make_unique<NullColorTrailFactory>(); })
+            .As<IColorTrailFactory>();
+    if (!c.HasBinding<IBoosterTrailFactory>())
+        c.Bind<NullBoosterTrailFactory>()
+            .FromFactory([](Container&) { return std::make_unique<NullBoosterTrailFactory>(); })
+            .As<IBoosterTrailFactory>();
+
+    c.Bind<BubbleSpawner>()
+        .FromFactory([](Container& c) {
+            BubbleSpawner::Pools pools;
+            pools.color = &c.Resolve<MemoryPool<BubbleColorFacade>>();
+            pools.metal = &c.Resolve<MemoryPool<BubbleMetalFacade>>();
+            pools.diamond = &c.Resolve<MemoryPool<BubbleDiamondFacade>>();
+            pools.blackHole = &c.Resolve<MemoryPool<BubbleBlackHoleFacade>>();
+            pools.sniper = &c.Resolve<MemoryPool<BubbleSniperFacade>>();
+            pools.lightning = &c.Resolve<MemoryPool<BubbleLightningFacade>>();
+            pools.bomb = &c.Resolve<MemoryPool<BubbleBombFacade>>();
+            pools.rainbow = &c.Resolve<MemoryPool<BubbleRainbowFacade>>();
+            pools.fireball = &c.Resolve<MemoryPool<BubbleFireballFacade>>();
+            pools.halfColor = &c.Resolve<MemoryPool<BubbleHalfColorFacade>>();
+            pools.chains = &c.Resolve<MemoryPool<ShieldChainFacade>>();
+            pools.doubleChains = &c.Resolve<MemoryPool<ShieldDoubleChainsFacade>>();
+            pools.slime = &c.Resolve<MemoryPool<ShieldSlimeFacade>>();
+            pools.water = &c.Resolve<MemoryPool<ShieldWaterFacade>>();
+            pools.ice = &c.Resolve<MemoryPool<ShieldIceFacade>>();
+            pools.collider = &c.Resolve<MemoryPool<BubbleCollider>>();
+            return std::make_unique<BubbleSpawner>(pools);
+        })
+        .As<IBubbleSpawner>()
+        .WithLifecycle();
+
+    c.Bind<BubbleServices>().FromFactory([&poolContainer](Container& c) {
+        auto s = std::make_unique<BubbleServices>();
+        s->bubbleSettings = &c.Resolve<BubbleSettings>();
+        s->bubbleSpawner = &c.Resolve<IBubbleSpawner>();
+        s->boardView = &c.Resolve<IBoardView>();
+        s->matchingSettings = &c.Resolve<MatchingSettings>();
+        s->shootingSettings = &c.Resolve<ShootingSettings>();
+        s->inventorySettings = &c.Resolve<CannonInventorySettings>();
+        s->effectHandler = &c.Resolve<IPopEffectHandler>();
+        s->colorTrailFactory = &c.Resolve<IColorTrailFactory>();
+        s->boosterTrailFactory = &c.Resolve<IBoosterTrailFactory>();
+        s->time = &c.Resolve<FrameTime>();
+        s->random = &c.Resolve<Random>();
+        s->poolContainer = &poolContainer;
+        s->sniperSettings = &c.Resolve<BubbleSniperSettings>();
+        return s;
+    });
+    c.Bind<ShieldServices>().FromFactory([&poolContainer](Container& c) {
+        auto s = std::make_unique<ShieldServices>();
+        s->shieldSettings = &c.Resolve<ShieldSettings>();
+        s->effectHandler = &c.Resolve<IPopEffectHandler>();
+        s->tweens = &c.Resolve<TweenManager>();
+        s->poolContainer = &poolContainer;
+        return s;
+    });
+
+    c.BindPool<BubbleCollider>(BubblePoolSizes::COLLIDER, [&poolContainer](Container& owner) {
+        return std::make_unique<BubbleCollider>(owner.Resolve<Scene>(), &poolContainer);
+    });
+    BindBubblePool<BubbleColorFacade>(c, BubblePoolSizes::COLOR);
+    BindBubblePool<BubbleMetalFacade>(c, BubblePoolSizes::METAL);
+    BindBubblePool<BubbleDiamondFacade>(c, BubblePoolSizes::DIAMOND);
+    BindBubblePool<BubbleBlackHoleFacade>(c, BubblePoolSizes::BLACK_HOLE);
+    BindBubblePool<BubbleSniperFacade>(c, BubblePoolSizes::SNIPER);
+    BindBubblePool<BubbleLightningFacade>(c, BubblePoolSizes::BOOSTER);
+    BindBubblePool<BubbleBombFacade>(c, BubblePoolSizes::BOOSTER);
+    BindBubblePool<BubbleRainbowFacade>(c, BubblePoolSizes::BOOSTER);
+    BindBubblePool<BubbleFireballFacade>(c, BubblePoolSizes::BOOSTER);
+    c.BindPool<BubbleHalfColorFacade>(BubblePoolSizes::HALF_COLOR, [&poolContainer](Container& owner) {
+        return std::make_unique<BubbleHalfColorFacade>(owner.Resolve<HalfColorSettings>(), owner.Resolve<Scene>(),
+                                                       &poolContainer);
+    });
+    BindShieldPool<ShieldChainFacade>(c);
+    BindShieldPool<ShieldDoubleChainsFacade>(c);
+    BindShieldPool<ShieldSlimeFacade>(c);
+    BindShieldPool<ShieldWaterFacade>(c);
+    BindShieldPool<ShieldIceFacade>(c);
+}
+
+}  // namespace Tolva::Glimmer
