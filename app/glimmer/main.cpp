@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/app/App.h"
+#include "BubblesScene.h"
 #include "Sandbox.h"
 #include "platform/log/Log.h"
 
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     App app(settings, argc > 0 ? argv[0] : "");
     app.pScenes().Register(0, "sandbox", [&app](SceneContext& ctx) {
         Sandbox::Install(ctx, app.pTweens(), app.pBackend().pAudio(), app.pPointer(), app.pBackend());
+    });
+    // The sandbox's "bubbles" button opens the bubble entities' developer scene.
+    app.pScenes().Register(1, "bubbles", [&app](SceneContext& ctx) {
+        Tolva::Glimmer::BubblesScene::Install(ctx, app.pBackend());
     });
     app.pScenes().LoadSceneNow(0);
 

@@ -154,6 +154,24 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
         statusText.SetText("button pressed");
     });
 
+    // Opens the bubbles scene (build index 1), where the game's bubble entities move.
+    GameObject& bubblesButton = scene.CreateObject("Bubbles Button", &canvas.transform());
+    RectTransform& bubblesRect = bubblesButton.AddComponent<RectTransform>();
+    bubblesRect.SetAnchors({0, 0}, {0, 0});
+    bubblesRect.SetSizeDelta({260, 110});
+    bubblesRect.SetAnchoredPosition({160, 170});
+    bubblesButton.AddComponent<Image>("button");
+    Button& openBubbles = bubblesButton.AddComponent<Button>();
+    GameObject& bubblesLabel = scene.CreateObject("Label", &bubblesButton.transform());
+    RectTransform& bubblesLabelRect = bubblesLabel.AddComponent<RectTransform>();
+    bubblesLabelRect.SetAnchors({0, 0}, {1, 1});
+    bubblesLabelRect.SetSizeDelta({});
+    Text& bubblesText = bubblesLabel.AddComponent<Text>("bubbles");
+    bubblesText.SetFontSize(40);
+    bubblesText.SetRaycastTarget(false);
+    SceneManager& scenes = ctx.container.Resolve<SceneManager>();
+    openBubbles.AddListener([&scenes] { scenes.LoadScene(1); });
+
     ctx.container.Bind<FingerFollower>()
         .FromFactory([&finger, &camera, &pointer, &backend, &audio, &statusText](Container&) {
             return std::make_unique<FingerFollower>(finger.transform(), camera, pointer, backend, audio, statusText);

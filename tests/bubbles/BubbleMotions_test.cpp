@@ -80,7 +80,8 @@ TEST_P(CleaningThrow, LastsTheBallisticTimePlusTheExtraThenPopsItsColour) {
     EXPECT_EQ(effects.effects[0].value, int(BubbleColor::Violet));
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, CleaningThrow, ::testing::Values(ThrowCase{30, 34}, ThrowCase{90, 47}, ThrowCase{150, 34}));
+INSTANTIATE_TEST_SUITE_P(Angles, CleaningThrow, ::testing::Values(ThrowCase{30, 34}, ThrowCase{90, 47}, ThrowCase{150, 34}),
+                         [](const auto& info) { return "Degrees" + std::to_string(static_cast<int>(info.param.angle)); });
 
 TEST_F(BubbleMotions, TheThrowAddsTheWholeOffsetEveryFrame) {
     inventory.throwForCleaningMinAngle = inventory.throwForCleaningMaxAngle = 0;  // flat: only x moves
@@ -173,7 +174,11 @@ TEST_P(PathFlight, FliesEveryLegAndLandsOnTheCell) {
 
 INSTANTIATE_TEST_SUITE_P(Landings, PathFlight,
                          ::testing::Values(FlightCase{true, 2, {-1, 3, 0}}, FlightCase{false, 2, {-1, 1, 0}},
-                                           FlightCase{true, 0, {-1, 1, 0}}));
+                                           FlightCase{true, 0, {-1, 1, 0}}),
+                         [](const auto& info) {
+                             return std::string(info.param.waving ? "Waving" : "Straight") +
+                                    (info.param.scroll != 0 ? "OnAScrolledBoard" : "OnAStillBoard");
+                         });
 
 TEST_F(BubbleMotions, DespawningMidFlightOrMidNudgeLeavesACleanBubble) {
     BubbleFacade& bubble = ColorAt({0, -6, 0});

@@ -1,0 +1,253 @@
+#include "BubblesScene.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "board/Board.h"
+#include "bubbles/BubbleEntitiesInstaller.h"
+#include "bubbles/BubbleSpawner.h"
+#include "platform/container/Lifecycle.h"
+#include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/RectTransform.h"
+#include "platform/scene/Renderers.h"
+#include "platform/scene/UiElements.h"
+
+namespace Tolva::Glimmer::BubblesScene {
+
+using namespace Tolva::Platform;
+
+namespace {
+
+class SceneBoardView final : public IBoardView {
+public:
+    explicit SceneBoardView(Transform& container) : _container(container) {}
+    Transform& pBubbleContainer() override { return _container; }
+
+private:
+    Transform& _container;
+};
+
+// Loads the level at scene start and runs the motions the buttons ask for.
+class BubblesShowcase final : public IInitializable {
+public:
+    BubblesShowcase(Container& scope, Board& board, Transform& container, BubbleSpawner& spawner, Random& random,
+                    Resources& resources, Text& status)
+        : _lifetime(scope.pLifetime()), _board(board), _container(container), _spawner(spawner), _random(random), _resources(resources),
+          _status(status) {}
+
+    void Initialize() override {
+        auto json = _resources.LoadJson(LEVEL_PATH);
+        if (!json) {
+            Log::Error("Bubbles scene: " + json.ErrorMessage());
+            _status.SetText("no level");
+            return;
+        }
+        auto data = ParseBoardData(*json, LEVEL_PATH);
+        if (!data) {
+            Log::Error("Bubbles scene: " + data.ErrorMessage());
+            _status.SetText("broken level");
+            return;
+        }
+        _spawner.Reset();
+        _board.LoadLevel(*data).Forget();
+        const std::vector<BubbleFacade* (*)(BubbleSpawner&)> boosters = {
+            [](BubbleSpawner& s) { return &s.SpawnBoosterLightning(); },
+            [](BubbleSpawner& s) { return &s.SpawnBoosterBomb(); },
+            [](BubbleSpawner& s) { return &s.SpawnBoosterRainbow(); },
+            [](BubbleSpawner& s) { return &s.SpawnBoosterFireball(); }};
+        for (size_t i = 0; i < boosters.size(); ++i) {
+            BubbleFacade& booster = *boosters[i](_spawner);
+            booster.pTransform().SetPosition({BoosterX(static_cast<int>(i)), BOOSTER_ROW_Y, 0});
+            booster.SetSortingOrder(Board::BOARD_SORTING_ORDER);
+            booster.OnStateReadyShooting();
+        }
+    }
+
+    // Button handlers run under the scene's lifetime, so the motions they start end with it.
+    void DropRandomCell() {
+        LifetimeGuard ambient(_lifetime);
+        int index = RandomCell();
+        if (index < 0) return;
+        int64_t bubbleId = _board.GetBubbleId(index);
+        int64_t colliderId = _board.GetColliderId(index);
+        _board.RemoveBubble(index);
+        _spawner.TryDespawnCollider(colliderId);
+        if (BubbleFacade* bubble = _spawner.TryGetBubble(bubbleId)) bubble->Drop();
+        _status.SetText(Format("dropped cell {0}", index));
+    }
+
+    void NudgeRandomCell() {
+        LifetimeGuard ambient(_lifetime);
+        int index = RandomCell();
+        if (index < 0) return;
+        NudgeAround(index);
+        _status.SetText(Format("nudged around cell {0}", index));
+    }
+
+    void Throw() {
+        LifetimeGuard ambient(_lifetime);
+        BubbleFacade& bubble = _spawner.SpawnBubble(
+            BubbleInBoard(BubbleType::Color, static_cast<BubbleColor>(_random.Range(0, 6)), HalfColorType::None,
+                          ShieldType::None));
+        bubble.pTransform().SetPosition(CANNON_POSITION);
+        bubble.pTransform().SetLocalScale(0.6f);
+        bubble.SetSortingOrder(100);
+        bubble.AsyncThrowParabola().Forget();
+        _status.SetText("thrown");
+    }
+
+    void Fly() {
+        LifetimeGuard ambient(_lifetime);
+        // The first free cell of the row under the board, at a random place along it.
+        int row = _board.pCurrentBoardRows();
+        int columns = _board.pColumns();
+        int target = -1;
+        int start = _random.Range(0, columns);
+        for (int k = 0; k < columns && target < 0; ++k) {
+            int c = (start + k) % columns;
+            if ((c + row) % 2 != 0) continue;
+            int index = c + row * columns;
+            if (!_board.pCurrentBoardDict().Contains(index)) target = index;
+        }
+        if (target < 0) return;
+        BubbleInBoard record(BubbleType::Color, static_cast<BubbleColor>(_random.Range(0, 6)), HalfColorType::None,
+                             ShieldType::None);
+        BubbleFacade& shot = _spawner.SpawnBubble(record);
+        shot.pTransform().SetPosition(CANNON_POSITION);
+        shot.pTransform().SetLocalScale(1.0f);
+        shot.SetSortingOrder(100);
+        // Off the wall on the side away from the target, then onto the cell.
+        Vec3 cell = _board.GetWorldPosition(target);
+        float wall = cell.x > 0 ? -(_board.pHalfBoardWidth() - Board::BUBBLE_RADIUS)
+                                : _board.pHalfBoardWidth() - Board::BUBBLE_RADIUS;
+        Vec2 cannon = CANNON_POSITION.XY();
+        Vec2 bounce{wall, (cannon.y + cell.y) * 0.5f};
+        std::vector<AimSection> path{AimSection(cannon, bounce, 0)};
+        path.emplace_back(bounce, cell.XY(), path.back().lengthFromRoot);
+        int64_t shotId = shot.pId();
+        auto landed = [this, shotId, target, record]() mutable { Land(shotId, target, record); };
+        shot.MovePath(path, true, std::move(landed));
+        _status.SetText(Format("flying to cell {0}", target));
+    }
+
+private:
+    int RandomCell() {
+        const Board::CellMap& cells = _board.pCurrentBoardDict();
+        if (cells.Empty()) return -1;
+        std::vector<int> indices;
+        for (auto [index, cell] : cells) indices.push_back(index);
+        return _random.Pick(indices);
+    }
+
+    void NudgeAround(int index) {
+        Vec3 centre = _board.GetWorldPosition(index);
+        for (int neighbour : _board.GetValidNeighborIndexArrayByRound(index, 1)) {
+            if (neighbour < 0 || !_board.pCurrentBoardDict().Contains(neighbour)) continue;
+            if (BubbleFacade* bubble = _spawner.TryGetBubble(_board.GetBubbleId(neighbour)))
+                bubble->WaveWithForce(_board.GetWorldPosition(neighbour) - centre, 0);
+        }
+    }
+
+    void Land(int64_t shotId, int index, BubbleInBoard record) {
+        BubbleFacade* shot = _spawner.TryGetBubble(shotId);
+        if (!shot) return;
+        shot->pTransform().SetParent(&_container);
+        BubbleCollider& collider = _spawner.SpawnCollider();
+        record.bubbleId = shotId;
+        record.colliderId = collider.pId();
+        _board.AddBubbleData(index, record);
+        shot->SetIndexInBoard(index);
+        collider.SetIndexInBoard(index);
+        collider.SetEnableCollider(true);
+        NudgeAround(index);
+        _status.SetText(Format("landed on cell {0}", index));
+    }
+
+    Lifetime _lifetime;
+    Board& _board;
+    Transform& _container;
+    BubbleSpawner& _spawner;
+    Random& _random;
+    Resources& _resources;
+    Text& _status;
+};
+
+Button& AddButton(Scene& scene, Canvas& canvas, const std::string& label, Vec2 anchoredPosition) {
+    GameObject& object = scene.CreateObject(label + " Button", &canvas.transform());
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.SetAnchors({0.5f, 0}, {0.5f, 0});
+    rect.SetSizeDelta({200, 100});
+    rect.SetAnchoredPosition(anchoredPosition);
+    object.AddComponent<Image>("button");
+    Button& button = object.AddComponent<Button>();
+    GameObject& text = scene.CreateObject("Label", &object.transform());
+    RectTransform& textRect = text.AddComponent<RectTransform>();
+    textRect.SetAnchors({0, 0}, {1, 1});
+    textRect.SetSizeDelta({});
+    Text& t = text.AddComponent<Text>(label);
+    t.SetFontSize(36);
+    t.SetRaycastTarget(false);
+    return button;
+}
+
+}  // namespace
+
+float BoosterX(int slot) { return -3.0f + 2.0f * static_cast<float>(slot); }
+
+void Install(SceneContext& ctx, const IBackend& backend) {
+    Scene& scene = ctx.scene;
+    Container& c = ctx.container;
+    Camera& camera = scene.CreateObject("Main Camera").AddComponent<Camera>();
+    camera.SetOrthographicSize(ORTHOGRAPHIC_SIZE);
+    camera.SetMain(true);
+    camera.FitScreen(backend.pScreen());
+
+    GameObject& boardObject = scene.CreateObject("Board");
+    GameObject& bubbles = scene.CreateObject("Bubbles", &boardObject.transform());
+    bubbles.transform().SetPosition({0, BOARD_TOP, 0});
+    GameObject& pool = scene.CreateObject("Bubble Pool", &boardObject.transform());
+    GameObject& cannon = scene.CreateObject("Cannon");
+    cannon.transform().SetPosition(CANNON_POSITION + Vec3{0, -0.9f, 0});
+    cannon.AddComponent<SpriteRenderer>("cannon").SetSortingOrder(40);
+
+    Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
+    canvas.SetWorldCamera(&camera);
+    GameObject& status = scene.CreateObject("Status", &canvas.transform());
+    RectTransform& statusRect = status.AddComponent<RectTransform>();
+    statusRect.SetAnchors({0, 0}, {1, 0});
+    statusRect.SetSizeDelta({0, 70});
+    statusRect.SetAnchoredPosition({0, 400});
+    Text& statusText = status.AddComponent<Text>("bubbles");
+    statusText.SetFontSize(36);
+    statusText.SetRaycastTarget(false);
+
+    c.Bind<SceneBoardView>()
+        .FromFactory([&bubbles](Container&) { return std::make_unique<SceneBoardView>(bubbles.transform()); })
+        .As<IBoardView>();
+    InstallBubbleEntities(c, pool.transform());
+    c.Bind<Board>().FromFactory(
+        [](Container& c) { return std::make_unique<Board>(c.Resolve<IBoardView>(), c.Resolve<IBubbleSpawner>()); });
+    c.Bind<BubblesShowcase>()
+        .FromFactory([&statusText](Container& c) {
+            return std::make_unique<BubblesShowcase>(c, c.Resolve<Board>(), c.Resolve<IBoardView>().pBubbleContainer(),
+                                                     c.Resolve<BubbleSpawner>(), c.Resolve<Random>(),
+                                                     c.Resolve<Resources>(), statusText);
+        })
+        .WithLifecycle();
+
+    // Lazy: the buttons exist before the container has built the showcase.
+    auto showcase = std::make_shared<Lazy<BubblesShowcase>>(c.ResolveLazy<BubblesShowcase>());
+    SceneManager& scenes = c.Resolve<SceneManager>();
+    AddButton(scene, canvas, "drop", {-400, 120}).AddListener([showcase] { (*showcase)->DropRandomCell(); });
+    AddButton(scene, canvas, "nudge", {-200, 120}).AddListener([showcase] { (*showcase)->NudgeRandomCell(); });
+    AddButton(scene, canvas, "throw", {0, 120}).AddListener([showcase] { (*showcase)->Throw(); });
+    AddButton(scene, canvas, "flight", {200, 120}).AddListener([showcase] { (*showcase)->Fly(); });
+    AddButton(scene, canvas, "back", {400, 120}).AddListener([&scenes] { scenes.LoadScene(0); });
+}
+
+}  // namespace Tolva::Glimmer::BubblesScene
