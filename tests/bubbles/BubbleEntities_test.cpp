@@ -84,6 +84,27 @@ TEST_F(BubblePools, IdleBubblesAndCollidersAreInvisibleToRayCasts) {
     EXPECT_EQ(cell.pTransform().pParent(), &poolObject.transform());
 }
 
+TEST_F(BubblePools, RoofCollidersComeFromTheColliderPoolWithoutTheSpawnersNumbers) {
+    // The roof takes one collider per odd column straight from the pool, indexed by minus the column.
+    auto& pool = PoolOf<BubbleCollider>();
+    std::vector<BubbleCollider*> roof;
+    for (int column = 1; column < 21; column += 2) {
+        BubbleCollider& c = pool.Spawn();
+        c.SetIndexInBoard(-column);
+        c.SetEnableCollider(true);
+        roof.push_back(&c);
+    }
+    EXPECT_EQ(roof.size(), 10u);
+    EXPECT_EQ(roof.front()->pId(), -1);
+    EXPECT_EQ(roof.back()->pIndexInBoard(), -19);
+    EXPECT_EQ(spawner().SpawnCollider().pId(), 0) << "the roof took no ids";
+    spawner().Reset();
+    EXPECT_EQ(pool.pActiveCount(), 10u) << "the spawner's Reset leaves the roof alone";
+    for (BubbleCollider* c : roof) c->Despawn();
+    EXPECT_EQ(pool.pActiveCount(), 0u);
+    EXPECT_EQ(roof.front()->pIndexInBoard(), BubbleCollider::NOT_A_CELL);
+}
+
 class BubbleSpawnerTest : public EntityScene {};
 
 TEST_F(BubbleSpawnerTest, IdsAreTwoSequencesThatRestartAtZeroAfterReset) {
