@@ -25,7 +25,9 @@ public:
     }
 
 protected:
-    BubbleKind(const BubbleServices& services, View& view) : BubbleFacade(services, view.gameObject()), _view(&view) {}
+    BubbleKind(const BubbleServices& services, View& view) : BubbleFacade(services, view.gameObject()), _view(&view) {
+        view.SetFacade(this);
+    }
     void ReturnToPool() override {
         if (_pool) _pool->Despawn(static_cast<Self&>(*this));
     }

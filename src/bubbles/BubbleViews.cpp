@@ -1,6 +1,7 @@
 #include "bubbles/BubbleViews.h"
 
 #include "board/Board.h"
+#include "cannon/CannonSettings.h"
 
 namespace Tolva::Glimmer {
 
@@ -61,6 +62,17 @@ V& Booster(Scene& scene, Transform* parent, const char* name, Tint color) {
     return view;
 }
 
+// The capture zone of a special bubble, switched with its own collider.
+void AddZone(Scene& scene, BubbleView& view, const char* tag, float radius) {
+    GameObject& zone = scene.CreateObject("Zone", &view.transform());
+    zone.SetLayer(AimLayers::ZONE);
+    zone.SetTag(tag);
+    Collider2D& collider = zone.AddComponent<CircleCollider2D>(radius);
+    std::vector<Collider2D*> colliders = view.pColliders();
+    colliders.push_back(&collider);
+    view.Setup(view.pRendererTransform(), view.pRenderer(), std::move(colliders));
+}
+
 }  // namespace
 
 BubbleColorView& Color(Scene& scene, Transform* parent) { return Build<BubbleColorView>(scene, parent, "Bubble Color"); }
@@ -83,6 +95,7 @@ BubbleBlackHoleView& BlackHole(Scene& scene, Transform* parent) {
     view._animator = &animator;
     view._idleEffect = &Effect(scene, view.transform(), "Idle Effect", Tint{0.6f, 0.35f, 0.95f, 0.8f}, 10, -0.6f);
     view._idleEffect->SetPlayOnEnable(true);
+    AddZone(scene, view, AimTags::BLACKHOLE_ZONE, ZoneRadii::BLACK_HOLE);
     return view;
 }
 
@@ -101,6 +114,7 @@ BubbleSniperView& Sniper(Scene& scene, Transform* parent) {
     shoot.localScale = {{0, Vec3::One()}, {0.1f, {1.4f, 1.4f, 1}}, {0.3f, Vec3::One()}};
     animator.AddClip(std::move(shoot));
     view._animator = &animator;
+    AddZone(scene, view, AimTags::SNIPER_ZONE, ZoneRadii::SNIPER);
     return view;
 }
 

@@ -14,6 +14,8 @@
 
 namespace Tolva::Glimmer {
 
+class BubbleFacade;
+
 // Layers the entities' colliders sit on, for ray-cast masks.
 struct BubbleLayers {
     static constexpr int BUBBLE = 8;         // a bubble entity's own colliders
@@ -43,7 +45,12 @@ public:
     void EnableCollider(bool enabled);
     bool pIsColliderEnabled() const;
 
+    // The entity this view belongs to (the aim finds a sniper or black hole from its zone).
+    BubbleFacade* pFacade() const { return _facade; }
+    void SetFacade(BubbleFacade* facade) { _facade = facade; }
+
 protected:
+    BubbleFacade* _facade = nullptr;
     Tolva::Platform::Transform* _rendererTransform = nullptr;
     Tolva::Platform::SpriteRenderer* _renderer = nullptr;
     std::vector<Tolva::Platform::Collider2D*> _colliders;
@@ -101,6 +108,8 @@ BubbleFireballView& Fireball(Tolva::Platform::Scene& scene, Tolva::Platform::Tra
 // A sprite-only object (half colours, shields), with an idle particle effect child when asked.
 Tolva::Platform::SpriteRenderer& Overlay(Tolva::Platform::Scene& scene, Tolva::Platform::Transform* parent,
                                          const std::string& name);
+// Sniper and black-hole views carry a capture-zone circle on a child "Zone" (layer
+// AimLayers::ZONE, tagged for the aim), switched with the bubble's other colliders.
 // A cell collider: one circle on BubbleLayers::CELL_COLLIDER.
 Tolva::Platform::CircleCollider2D& CellCollider(Tolva::Platform::Scene& scene, Tolva::Platform::Transform* parent);
 }  // namespace BubbleTemplates
