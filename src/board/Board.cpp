@@ -12,9 +12,10 @@ using Tolva::Platform::Format;
 using Tolva::Platform::Task;
 using Tolva::Platform::Vec3;
 
-Board::Board(IBoardView& view, IBubbleSpawner& spawner)
+Board::Board(IBoardView& view, IBubbleSpawner& spawner, BoardRowSettings rows)
     : _view(view),
       _spawner(spawner),
+      _rowSettings(rows),
       _currentBoardDict(100),
       _checkingBoardDict(100),
       _wavingBubbleDictionary(20),
@@ -26,6 +27,8 @@ Board::Board(IBoardView& view, IBubbleSpawner& spawner)
     _checkingIndicesQueue.reserve(100);
     _canSpreadIceIndices.reserve(10);
     _canSpreadWaterIndices.reserve(10);
+    _ringScratch.reserve(60);
+    _spreadChanges.reserve(10);
 }
 
 Task<void> Board::LoadLevel(const BoardData& data, CancellationToken token) {
@@ -80,6 +83,7 @@ void Board::Reset() {
     _spreadIceIndices.Clear();
     _canSpreadIceIndices.clear();
     _canSpreadWaterIndices.clear();
+    _spreadChanges.clear();
 }
 
 void Board::CopyCurrentDataToCheckingData() {

@@ -13,10 +13,12 @@
 // the screen: BoardError with a fixed message, which ends the running task.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "board/BoardIndexSet.h"
+#include "board/BoardRowSettings.h"
 #include "board/BubbleInBoard.h"
 #include "board/IBoardView.h"
 #include "board/InsertionOrderMap.h"
@@ -47,6 +49,14 @@ struct MatchingScratch {
     }
 };
 
+// One shield that spreading changed on the current board.
+struct ShieldChange {
+    int cell = -1;
+    ShieldType from = ShieldType::None;
+    ShieldType to = ShieldType::None;
+    bool operator==(const ShieldChange&) const = default;
+};
+
 class Board {
 public:
     static constexpr float BUBBLE_RADIUS = 0.5f;
@@ -54,7 +64,7 @@ public:
     static constexpr int BOARD_SORTING_ORDER = 50;
     using CellMap = InsertionOrderMap<int, BubbleInBoard>;
 
-    Board(IBoardView& view, IBubbleSpawner& spawner);
+    Board(IBoardView& view, IBubbleSpawner& spawner, BoardRowSettings rows = {});
 
     // Builds the board from a level: one entity and one collider per cell, spread over frames
     // (one frame after every fifth cell, starting with the first).
@@ -123,6 +133,53 @@ public:
     // it, and the surviving neighbours of every popped or broken cell away from that cell.
     void CalculateWavingBubbles(int shootedBubbleIndexInBoard);
 
+    // ---- boosters and zones ---------------------------------------------------------------------
+    // Every booster calculation brings the checking board back to the current board, fills
+    // pMatchingActions() (the booster's own pop first), and applies the list to the checking
+    // board in order. A shielded cell loses one layer of shield instead of being popped;
+    // diamonds and cells under ice are never touched. Drops and waving follow as for a colour shot.
+
+    // A bomb landed in `shootedBubbleIndex`: every cell within two rings of it.
+    void CalculatePoppingBubblesAfterShootingBomb(int64_t bubbleId, int64_t colliderId, int shootedBubbleIndex);
+    // A lightning landed in `shootedBubbleIndex`: every other cell of its row, left to right.
+    void CalculatePoppingBubblesAfterShootingLightning(int64_t bubbleId, int64_t colliderId, int shootedBubbleIndex);
+    // A rainbow landed in `shootedBubbleIndex`: it takes the colours and half colours of the colour
+    // bubbles it touches, then every colour bubble of one of those colours (or half colours) in the
+    // rows on screen (the lowest maxDisplayBubbleRows), in index order.
+    void CalculatePoppingBubblesAfterShootingRainbow(int64_t bubbleId, int64_t colliderId, int shootedBubbleIndex);
+    // The fireball passes through the board without landing: `hitCells` are the cells whose
+    // colliders its band meets, in the order it meets them (repeats and empty cells allowed).
+    // Each cell is hit when the fireball reaches it: actionTime = distance from the cannon to
+    // the cell / shootingSpeed; the list is ordered by that time.
+    void CalculatePoppingBubblesAfterShootingFireball(std::span<const int> hitCells,
+                                                      Tolva::Platform::Vec3 cannonPosition, float shootingSpeed);
+    // Whether the zone of the black hole or sniper in `zoneCell` takes a shot of that type and
+    // colour: a black hole takes every colour shot, a sniper only shots of its own colour, and no
+    // zone takes a booster. False also when the cell holds neither.
+    bool ZoneTakesShot(int zoneCell, BubbleType shotType, BubbleColor shotColor) const;
+    // A shot swallowed by the black hole, or shot down by the sniper, in `zoneCell`: the list
+    // becomes that one action; the shot never lands and the board does not change. BoardError when
+    // the cell holds no black hole (sniper).
+    void CalculatePoppingBubblesByCollidingWithBlackHole(int64_t bubbleId, BubbleColor bubbleColor, int zoneCell);
+    void CalculatePoppingBubblesByCollidingWithSniper(int64_t bubbleId, BubbleColor bubbleColor, int zoneCell);
+
+    // ---- spreading and dead ice ---------------------------------------------------------------
+    // After a turn that popped and broke nothing: each awake ice source (a cell that had ice in
+    // the level, among the lowest minDisplayBubbleRows rows of the checking board) freezes one bare
+    // colour bubble next to its newest ice if it can, and each awake water source wets the nearest
+    // bare colour bubble within displayColumns − 1 rings. Changes the current board and the
+    // entities only; pSpreadChanges() lists what changed, in order. True when any source was awake.
+    bool CheckAndSpread();
+    const std::vector<ShieldChange>& pSpreadChanges() const { return _spreadChanges; }
+    // The ice each ice source froze so far, the source first (a source that leaves the lowest rows
+    // starts again from itself).
+    const InsertionOrderMap<int, std::vector<int>>& pSpreadIceIndices() const { return _spreadIceIndices; }
+    // Ice-covered cells of the current board that can never fall, in index order: ice never breaks,
+    // diamonds never pop, so ice joined to row 0 through ice and diamonds alone stays for good and
+    // the level cannot be won. Empty for a board that can still be cleared of ice.
+    std::vector<int> FindIceThatCannotFall() const;
+    static std::vector<int> FindIceThatCannotFall(const CellMap& cells, int columns);
+
     // The six neighbours in ring order (top-left, top-right, right, bottom-right, bottom-left,
     // left), −1 where off the grid.
     std::array<int, 6> GetNeighborIndices(int hexIndex) const;
@@ -151,6 +208,8 @@ public:
     const std::vector<BubbleColor>& pColorsInBoard() const { return _colorsInBoard; }
     int pLeftBubbleAmount() const { return static_cast<int>(_currentBoardDict.Count()); }
     const BoardData& pData() const { return _data; }
+    const BoardRowSettings& pRowSettings() const { return _rowSettings; }
+    void SetRowSettings(BoardRowSettings rows) { _rowSettings = rows; }
     const std::vector<MatchingAction>& pMatchingActions() const { return _matchingActions; }
     const InsertionOrderMap<int, WavingBubbleAction>& pWavingBubbleDictionary() const { return _wavingBubbleDictionary; }
 
@@ -160,12 +219,20 @@ private:
                           BoardIndexSet& checked) const;
     bool MatchesShot(const BubbleInBoard& cell, BubbleColor color) const;
     void RecountCheckingRows();
+    // The shared tail of the booster calculations.
+    void AddBoosterHit(const BubbleInBoard& cell, int index, MatchingActionType pop, BubbleColor color,
+                       float actionTime = 0);
+    void ApplyActionsToCheckingBoard();
+    bool SpreadIceFrom(std::vector<int>& frozen);
+    bool SpreadWaterFrom(int source);
+    void SpreadTo(int index, BubbleInBoard& cell, ShieldType shield);
     BubbleInBoard& CurrentCell(int indexInBoard, const char* what);
     const BubbleInBoard& CurrentCell(int indexInBoard, const char* what) const;
 
     IBoardView& _view;
     IBubbleSpawner& _spawner;
     BoardData _data;
+    BoardRowSettings _rowSettings;
     int _columns = 21;
     int _displayColumns = 11;
     float _boardHalfWidth = BUBBLE_RADIUS * 11;
@@ -185,6 +252,8 @@ private:
     InsertionOrderMap<int, std::vector<int>> _spreadIceIndices;
     std::vector<int> _canSpreadIceIndices;
     std::vector<int> _canSpreadWaterIndices;
+    std::vector<int> _ringScratch;
+    std::vector<ShieldChange> _spreadChanges;
 };
 
 }  // namespace Tolva::Glimmer
