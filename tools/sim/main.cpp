@@ -1,5 +1,6 @@
 // glimmer-sim: runs the game's own board calculations on a level without a
 // window, so a level designer (or a test) can see what a shot would do.
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -33,6 +34,9 @@ constexpr int EXIT_BAD_INPUT = 2;
 
 const char* const USAGE =
     "Usage: glimmer-sim shot --level FILE --cell INDEX --color COLOR\n"
+    "       glimmer-sim shot --level FILE --cell INDEX --type Bomb|Lightning|Rainbow\n"
+    "       glimmer-sim zone --level FILE --cell INDEX --color COLOR\n"
+    "       glimmer-sim spread --level FILE\n"
     "       glimmer-sim --help\n"
     "\n"
     "shot    Puts a colour shot of COLOR into the board cell INDEX of the level in FILE and runs\n"
@@ -47,6 +51,13 @@ const char* const USAGE =
     "\n"
     "Options may also be written --name=value. Exit status: 0 when the shot was simulated, 2 for\n"
     "bad usage, a level the level checker refuses, or a cell the shot cannot take.\n";
+
+// The options each command takes.
+const std::map<std::string, std::vector<std::string>> COMMAND_OPTIONS = {
+    {"shot", {"level", "cell", "color", "type"}},
+    {"zone", {"level", "cell", "color"}},
+    {"spread", {"level"}},
+};
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "glimmer-sim: %s\n\n%s", message.c_str(), USAGE);
@@ -137,23 +148,97 @@ std::string CellProblem(const Glimmer::Board& board, int cell) {
     return where + " touches no bubble and is not in row 0: the shot has nothing to stick to";
 }
 
+// The shot's result: the actions in playback order and the colours left on the board.
+void PrintActions(const Glimmer::Board& board, int cell) {
+    nlohmann::ordered_json out;
+    out["cell"] = cell;
+    out["actions"] = nlohmann::ordered_json::array();
+    for (const Glimmer::MatchingAction& action : board.pMatchingActions()) {
+        nlohmann::ordered_json a;
+        a["type"] = Glimmer::ToText(action.type);
+        a["bubbleIndexInBoard"] = action.bubbleIndexInBoard;
+        a["matchingBubbleColor"] = Glimmer::ToText(action.matchingBubbleColor);
+        a["actionTime"] = action.actionTime;
+        if (action.type == Glimmer::MatchingActionType::PopByBlackHole)
+            a["blackHoleBubbleIndexInBoard"] = action.blackHoleBubbleIndexInBoard;
+        if (action.type == Glimmer::MatchingActionType::PopBySniper)
+            a["sniperBubbleIndexInBoard"] = action.sniperBubbleIndexInBoard;
+        out["actions"].push_back(std::move(a));
+    }
+    out["colorsInBoard"] = nlohmann::ordered_json::array();
+    for (BubbleColor c : board.pColorsInBoard()) out["colorsInBoard"].push_back(Glimmer::ToText(c));
+    std::printf("%s\n", out.dump().c_str());
+}
+
+std::optional<Glimmer::BoardData> ReadLevelOrReport(const std::string& path) {
+    std::vector<std::string> problems;
+    std::optional<Glimmer::BoardData> level = ReadLevel(path, problems);
+    if (!level)
+        for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
+    return level;
+}
+
+std::optional<BubbleColor> ColorOption(const std::map<std::string, std::string>& options) {
+    const std::optional<BubbleColor> color = ParseColor(options.at("color"));
+    if (!color)
+        InputError(Format("--color: '{0}' is not a bubble colour (Blue, DarkBlue, Green, Yellow, Red, Violet)",
+                          options.at("color")));
+    return color;
+}
+
+// A booster fired into the cell: what the shooting state runs when it lands.
+int BoosterShot(const std::map<std::string, std::string>& options, Glimmer::BubbleType type) {
+    if (options.contains("color"))
+        return UsageError(Format("shot: --color does not go with --type {0} (a booster has no colour)", type));
+    const std::optional<int> cell = ParseInt(options.at("cell"));
+    if (!cell) return InputError(Format("--cell: '{0}' is not a whole number", options.at("cell")));
+    const std::optional<Glimmer::BoardData> level = ReadLevelOrReport(options.at("level"));
+    if (!level) return EXIT_BAD_INPUT;
+
+    HeadlessBoard headless(*level);
+    Glimmer::Board& board = headless.board;
+    if (const std::string problem = CellProblem(board, *cell); !problem.empty()) return InputError(problem);
+    Glimmer::Sim::HeadlessBubbleSpawner& spawner = headless.spawner;
+    const int64_t colliderId = spawner.SpawnCollider().pId();
+    switch (type) {
+        case Glimmer::BubbleType::Bomb:
+            board.CalculatePoppingBubblesAfterShootingBomb(spawner.SpawnBoosterBomb().pId(), colliderId, *cell);
+            break;
+        case Glimmer::BubbleType::Lightning:
+            board.CalculatePoppingBubblesAfterShootingLightning(spawner.SpawnBoosterLightning().pId(), colliderId,
+                                                                *cell);
+            break;
+        default:
+            board.CalculatePoppingBubblesAfterShootingRainbow(spawner.SpawnBoosterRainbow().pId(), colliderId, *cell);
+            break;
+    }
+    board.CalculateDroppableBubblesAfterShooting();
+    board.CalculateWavingBubbles(*cell);
+    board.CalculateUniqueColorsInCheckingBoard();
+    PrintActions(board, *cell);
+    return EXIT_OK;
+}
+
 int Shot(const std::map<std::string, std::string>& options) {
-    for (const char* required : {"level", "cell", "color"})
+    for (const char* required : {"level", "cell"})
         if (!options.contains(required)) return UsageError(Format("shot: --{0} is required", required));
+    if (options.contains("type") && options.at("type") != "Color") {
+        const std::string& name = options.at("type");
+        for (Glimmer::BubbleType booster :
+             {Glimmer::BubbleType::Bomb, Glimmer::BubbleType::Lightning, Glimmer::BubbleType::Rainbow})
+            if (Glimmer::ToText(booster) == name) return BoosterShot(options, booster);
+        return InputError(Format("--type: '{0}' is not a shot the simulator fires (Color, Bomb, Lightning, Rainbow)",
+                                 name));
+    }
+    if (!options.contains("color")) return UsageError("shot: --color is required for a colour shot");
 
     const std::optional<int> cell = ParseInt(options.at("cell"));
     if (!cell) return InputError(Format("--cell: '{0}' is not a whole number", options.at("cell")));
-    const std::optional<BubbleColor> color = ParseColor(options.at("color"));
-    if (!color)
-        return InputError(Format("--color: '{0}' is not a bubble colour (Blue, DarkBlue, Green, Yellow, Red, Violet)",
-                                 options.at("color")));
+    const std::optional<BubbleColor> color = ColorOption(options);
+    if (!color) return EXIT_BAD_INPUT;
 
-    std::vector<std::string> problems;
-    const std::optional<Glimmer::BoardData> level = ReadLevel(options.at("level"), problems);
-    if (!level) {
-        for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
-        return EXIT_BAD_INPUT;
-    }
+    const std::optional<Glimmer::BoardData> level = ReadLevelOrReport(options.at("level"));
+    if (!level) return EXIT_BAD_INPUT;
 
     HeadlessBoard headless(*level);
     Glimmer::Board& board = headless.board;
@@ -170,20 +255,63 @@ int Shot(const std::map<std::string, std::string>& options) {
     board.CalculateWavingBubbles(*cell);
     board.AddBubbleData(*cell, landed);
     board.CalculateUniqueColorsInCheckingBoard();
+    PrintActions(board, *cell);
+    return EXIT_OK;
+}
 
+// A colour shot whose path ends in the zone of the black hole or sniper in the cell.
+int Zone(const std::map<std::string, std::string>& options) {
+    for (const char* required : {"level", "cell", "color"})
+        if (!options.contains(required)) return UsageError(Format("zone: --{0} is required", required));
+    const std::optional<int> cell = ParseInt(options.at("cell"));
+    if (!cell) return InputError(Format("--cell: '{0}' is not a whole number", options.at("cell")));
+    const std::optional<BubbleColor> color = ColorOption(options);
+    if (!color) return EXIT_BAD_INPUT;
+    const std::optional<Glimmer::BoardData> level = ReadLevelOrReport(options.at("level"));
+    if (!level) return EXIT_BAD_INPUT;
+
+    HeadlessBoard headless(*level);
+    Glimmer::Board& board = headless.board;
+    const Glimmer::BubbleInBoard* zone = board.pCurrentBoardDict().TryGet(*cell);
+    const bool blackHole = zone && zone->bubbleType == Glimmer::BubbleType::BlackHole;
+    const bool sniper = zone && zone->bubbleType >= Glimmer::BubbleType::Sniper_Blue &&
+                        zone->bubbleType <= Glimmer::BubbleType::Sniper_Violet;
+    if (!blackHole && !sniper)
+        return InputError(Format("cell {0} holds {1}: only a black hole or a sniper has a zone", *cell,
+                                 zone ? "a " + Glimmer::ToText(zone->bubbleType) + " bubble" : std::string("no bubble")));
+    if (!board.ZoneTakesShot(*cell, Glimmer::BubbleType::Color, *color))
+        return InputError(Format("the {0} in cell {1} takes only shots of its own colour: a {2} shot passes its zone",
+                                 zone->bubbleType, *cell, *color));
+
+    const Glimmer::BubbleInBoard shot(Glimmer::BubbleType::Color, *color, Glimmer::HalfColorType::None,
+                                      Glimmer::ShieldType::None);
+    const int64_t bubbleId = headless.spawner.SpawnBubble(shot).pId();
+    if (blackHole) board.CalculatePoppingBubblesByCollidingWithBlackHole(bubbleId, *color, *cell);
+    else board.CalculatePoppingBubblesByCollidingWithSniper(bubbleId, *color, *cell);
+    board.CalculateDroppableBubblesAfterShooting();
+    board.CalculateWavingBubbles(-1);
+    board.CalculateUniqueColorsInCheckingBoard();
+    PrintActions(board, *cell);
+    return EXIT_OK;
+}
+
+// One turn of spreading on the level as loaded, as after a miss.
+int Spread(const std::map<std::string, std::string>& options) {
+    if (!options.contains("level")) return UsageError("spread: --level is required");
+    const std::optional<Glimmer::BoardData> level = ReadLevelOrReport(options.at("level"));
+    if (!level) return EXIT_BAD_INPUT;
+
+    HeadlessBoard headless(*level);
+    headless.board.CheckAndSpread();
     nlohmann::ordered_json out;
-    out["cell"] = *cell;
-    out["actions"] = nlohmann::ordered_json::array();
-    for (const Glimmer::MatchingAction& action : board.pMatchingActions()) {
-        nlohmann::ordered_json a;
-        a["type"] = Glimmer::ToText(action.type);
-        a["bubbleIndexInBoard"] = action.bubbleIndexInBoard;
-        a["matchingBubbleColor"] = Glimmer::ToText(action.matchingBubbleColor);
-        a["actionTime"] = action.actionTime;
-        out["actions"].push_back(std::move(a));
+    out["changes"] = nlohmann::ordered_json::array();
+    for (const Glimmer::ShieldChange& change : headless.board.pSpreadChanges()) {
+        nlohmann::ordered_json c;
+        c["cell"] = change.cell;
+        c["from"] = Glimmer::ToText(change.from);
+        c["to"] = Glimmer::ToText(change.to);
+        out["changes"].push_back(std::move(c));
     }
-    out["colorsInBoard"] = nlohmann::ordered_json::array();
-    for (BubbleColor c : board.pColorsInBoard()) out["colorsInBoard"].push_back(Glimmer::ToText(c));
     std::printf("%s\n", out.dump().c_str());
     return EXIT_OK;
 }
@@ -197,7 +325,8 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stdout);
         return EXIT_OK;
     }
-    if (args[0] != "shot") return UsageError("unknown command '" + args[0] + "'");
+    const auto command = COMMAND_OPTIONS.find(args[0]);
+    if (command == COMMAND_OPTIONS.end()) return UsageError("unknown command '" + args[0] + "'");
 
     std::map<std::string, std::string> options;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -216,11 +345,15 @@ int main(int argc, char** argv) {
         } else {
             return UsageError("--" + name + " needs a value");
         }
-        if (name != "level" && name != "cell" && name != "color") return UsageError("unknown option '--" + name + "'");
+        const std::vector<std::string>& known = command->second;
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            return UsageError(Format("{0}: unknown option '--{1}'", args[0], name));
         if (options.contains(name)) return UsageError("--" + name + " is given twice");
         options[name] = value;
     }
     try {
+        if (args[0] == "zone") return Zone(options);
+        if (args[0] == "spread") return Spread(options);
         return Shot(options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "glimmer-sim: internal error: %s\n", e.what());
