@@ -14,6 +14,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "board/Board.h"
 #include "platform/log/Format.h"
 #include "platform/resources/JsonRecord.h"
 #include "play/BubbleUtilities.h"
@@ -148,6 +149,41 @@ Result<std::vector<std::string>> CheckLevelFile(const std::string& path) {
     text << in.rdbuf();
     if (in.bad()) return Error{Format("{0}: cannot be read", path)};
     return CheckLevelText(text.str(), path);
+}
+
+std::vector<std::string> CheckLevelWarnings(const BoardData& level, std::string_view sourceName) {
+    Board::CellMap cells(level.bubbles.size());
+    for (const BoardData_Bubble& cell : level.bubbles) {
+        const int64_t index = BoardIndex(cell.x, cell.y, level.columns);
+        if (index < 0 || index > INT32_MAX) continue;  // the loader refuses such sizes
+        cells.Add(static_cast<int>(index),
+                  BubbleInBoard(cell.bubbleType, cell.bubbleColor, cell.halfColorType, cell.shieldType));
+    }
+    std::vector<std::string> warnings;
+    for (int index : Board::FindIceThatCannotFall(cells, level.columns))
+        warnings.push_back(Format("{0}: cell ({1},{2}): warning: ice that can never fall ({3}), so the level cannot be won",
+                                  sourceName, index % level.columns, index / level.columns,
+                                  index < level.columns ? "it is in row 0"
+                                                        : "it hangs from row 0 through ice and diamonds only"));
+    return warnings;
+}
+
+std::vector<std::string> CheckLevelTextWarnings(std::string_view text, std::string_view sourceName) {
+    Result<nlohmann::json> json = Platform::ParseJson(text, sourceName);
+    if (!json.pOk()) return {};
+    BoardData level;
+    if (!ReadBoardData(*json, sourceName, level).empty()) return {};
+    return CheckLevelWarnings(level, sourceName);
+}
+
+Result<std::vector<std::string>> CheckLevelFileWarnings(const std::string& path) {
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Error{Format("{0}: cannot be read: {1}", path, std::strerror(errno))};
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return Error{Format("{0}: cannot be read", path)};
+    return CheckLevelTextWarnings(text.str(), path);
 }
 
 Result<std::vector<std::string>> FindLevelFiles(const std::string& path) {

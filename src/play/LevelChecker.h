@@ -7,7 +7,8 @@
 //   - rows not equal to the highest row + 1;
 //   - a cell that does not hang from row 0 through other cells;
 //   - a colorInQueue colour that is not on the board (as a colour or half colour);
-//   - no colour on the board at all (the level would be won before the first shot).
+//   - no colour on the board at all (the level would be won before the first shot);
+// and warns, without failing the level, about ice that can never fall.
 // Every problem is one line: "<file>: cell (x,y): <what>" or "<file>: <what>".
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ std::vector<std::string> CheckLevelText(std::string_view text, std::string_view 
 
 // Reads the file and checks it; an error only when the file cannot be read.
 Platform::Result<std::vector<std::string>> CheckLevelFile(const std::string& path);
+
+// What a level designer should hear about although the level loads and plays: an ice-covered
+// bubble that can never fall (in row 0, or hanging from row 0 through ice and diamonds alone —
+// ice never breaks and diamonds never pop), which makes the level impossible to win. One line per
+// cell: "<file>: cell (x,y): warning: <what>". Levels the loader refuses have no warnings.
+std::vector<std::string> CheckLevelWarnings(const BoardData& level, std::string_view sourceName);
+std::vector<std::string> CheckLevelTextWarnings(std::string_view text, std::string_view sourceName);
+Platform::Result<std::vector<std::string>> CheckLevelFileWarnings(const std::string& path);
 
 // The level files a path names: the path itself when it is a file, else every
 // level_*.json below the folder, sorted by folder and then by level number.

@@ -129,6 +129,37 @@ TEST(LevelChecker, QueueColoursMayComeFromHalfColours) {
     EXPECT_EQ(problems, std::vector<std::string>{"q.json: colorInQueue[2]: 5 (Violet) is not on the board"});
 }
 
+TEST(LevelChecker, IceThatCanNeverFallIsAWarningNotAFault) {
+    auto ice = [](int x, int y) {
+        BoardData_Bubble cell = At(x, y, BubbleColor::Red);
+        cell.shieldType = ShieldType::Ice;
+        return cell;
+    };
+    BoardData_Bubble diamond = At(2, 0, BubbleColor::None);
+    diamond.bubbleType = BubbleType::Diamond;
+    BoardData level;
+    level.columns = 7;
+    level.rows = 3;
+    level.colorInQueue = {BubbleColor::Red};
+    // (0,0) in row 0; (3,1) under the diamond; (5,1) and (6,2) through it; (4,2) is bare, no warning.
+    level.bubbles = {ice(0, 0), diamond, At(6, 0, BubbleColor::Red), ice(3, 1), ice(5, 1), At(4, 2), ice(6, 2)};
+    EXPECT_TRUE(CheckLevelContent(level, "d.json").empty()) << Joined(CheckLevelContent(level, "d.json"));
+    EXPECT_EQ(CheckLevelWarnings(level, "d.json"),
+              (std::vector<std::string>{
+                  "d.json: cell (0,0): warning: ice that can never fall (it is in row 0), so the level cannot be won",
+                  "d.json: cell (3,1): warning: ice that can never fall (it hangs from row 0 through ice and diamonds "
+                  "only), so the level cannot be won",
+                  "d.json: cell (5,1): warning: ice that can never fall (it hangs from row 0 through ice and diamonds "
+                  "only), so the level cannot be won",
+                  "d.json: cell (6,2): warning: ice that can never fall (it hangs from row 0 through ice and diamonds "
+                  "only), so the level cannot be won"}));
+
+    // Held through a bare colour bubble instead of the diamond, the same ice can fall.
+    level.bubbles[1] = At(2, 0, BubbleColor::Red);
+    level.bubbles[0].shieldType = ShieldType::None;
+    EXPECT_TRUE(CheckLevelWarnings(level, "d.json").empty()) << Joined(CheckLevelWarnings(level, "d.json"));
+}
+
 TEST(LevelChecker, FindsLevelFilesInLevelOrderAndRefusesMissingPaths) {
     Testing::TempAssets folder;
     for (const char* name : {"level_10.json", "level_2.json", "sub/level_1.json", "level_.json", "notes.json",

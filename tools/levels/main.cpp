@@ -24,6 +24,9 @@ const char* const USAGE =
     "        that breaks them) and for content faults: goals not positive and strictly rising,\n"
     "        bubbleQuantity below 1, rows not the lowest row + 1, cells that do not hang from\n"
     "        row 0, queue colours that are not on the board, a board without colours.\n"
+    "        It also warns, without failing the level, about ice that can never fall (an\n"
+    "        ice-covered bubble in row 0, or held to row 0 through ice and diamonds only),\n"
+    "        which makes the level impossible to win.\n"
     "        Each PATH is a level file or a folder searched recursively for level_*.json;\n"
     "        without PATH the game's asset folder's Data/Levels is checked.\n"
     "\n"
@@ -64,7 +67,7 @@ int Check(std::vector<std::string> paths) {
         }
     }
 
-    int ok = 0, failed = 0;
+    int ok = 0, failed = 0, warned = 0;
     for (const std::string& file : files) {
         Platform::Result<std::vector<std::string>> problems = Glimmer::CheckLevelFile(file);
         if (!problems.pOk()) {
@@ -74,11 +77,17 @@ int Check(std::vector<std::string> paths) {
         }
         for (const std::string& line : *problems) std::printf("%s\n", line.c_str());
         ++(problems->empty() ? ok : failed);
+        Platform::Result<std::vector<std::string>> warnings = Glimmer::CheckLevelFileWarnings(file);
+        if (warnings.pOk()) {
+            for (const std::string& line : *warnings) std::printf("%s\n", line.c_str());
+            warned += warnings->empty() ? 0 : 1;
+        }
     }
     const int checked = ok + failed;
-    std::printf("%s\n", Platform::Format("checked {0} {1}: {2} ok, {3} failed", checked,
-                                         checked == 1 ? "level" : "levels", ok, failed)
-                            .c_str());
+    std::string summary = Platform::Format("checked {0} {1}: {2} ok, {3} failed", checked,
+                                           checked == 1 ? "level" : "levels", ok, failed);
+    if (warned > 0) summary += Platform::Format(", {0} with warnings", warned);
+    std::printf("%s\n", summary.c_str());
     if (unreadable) return EXIT_USAGE;
     return failed > 0 ? EXIT_SOME_FAIL : EXIT_ALL_PASS;
 }
