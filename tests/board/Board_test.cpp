@@ -125,7 +125,7 @@ TEST_F(BoardTest, RowCountsFollowAddedShotsAndRecounts) {
     EXPECT_EQ(board.pCurrentBoardRows(), 0);
 }
 
-TEST_F(BoardTest, ColourListsCountBubbleAndHalfColoursButNeverSpecials) {
+TEST_F(BoardTest, ColourListsCountBubbleAndHalfColoursButNeverSpecialBubbles) {
     Load({Cell(0, 0, BubbleColor::None, BubbleType::Metal), Cell(2, 0, BubbleColor::None, BubbleType::Diamond),
           Cell(4, 0, BubbleColor::None, BubbleType::BlackHole)});
     EXPECT_TRUE(board.pColorsInBoard().empty());

@@ -13,7 +13,7 @@ using T = MatchingActionType;
 using S = ShieldType;
 constexpr BubbleColor R = BubbleColor::Red, G = BubbleColor::Green, B = BubbleColor::Blue, Y = BubbleColor::Yellow;
 
-class BoardSpecialsTest : public BoardFixture {
+class BoardBoostersAndZonesTest : public BoardFixture {
 protected:
     std::vector<Step> Bomb(int cell) {
         board.CalculatePoppingBubblesAfterShootingBomb(1000, 2000, cell);
@@ -44,7 +44,7 @@ std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
 
 // ---- bomb --------------------------------------------------------------------------------------
 
-TEST_F(BoardSpecialsTest, ABombTakesTwoRingsInRingOrderAndOnlyTheCellsOnTheGrid) {
+TEST_F(BoardBoostersAndZonesTest, ABombTakesTwoRingsInRingOrderAndOnlyTheCellsOnTheGrid) {
     struct Case {
         const char* name;
         int shot;  // emptied out of a full five-row board
@@ -72,7 +72,7 @@ TEST_F(BoardSpecialsTest, ABombTakesTwoRingsInRingOrderAndOnlyTheCellsOnTheGrid)
     }
 }
 
-TEST_F(BoardSpecialsTest, ShieldsInsideABombsReachLoseOneLayerWhileDiamondsAndIceStand) {
+TEST_F(BoardBoostersAndZonesTest, ShieldsInsideABombsReachLoseOneLayerWhileDiamondsAndIceStand) {
     const int shot = Idx(10, 2);
     Load(With(Without(Filled(5, R), {shot}),
               {Cell(9, 1, R, S::Chains), Cell(11, 1, G, S::DoubleChains), Cell(12, 2, B, S::Slime),
@@ -105,7 +105,7 @@ TEST_F(BoardSpecialsTest, ShieldsInsideABombsReachLoseOneLayerWhileDiamondsAndIc
     EXPECT_EQ(CheckingShield(Idx(8, 2)), S::Ice) << "ice is neither popped nor broken";
 }
 
-TEST_F(BoardSpecialsTest, DoubleChainsTakeThreeHitsWhetherByMatchesOrByBombs) {
+TEST_F(BoardBoostersAndZonesTest, DoubleChainsTakeThreeHitsWhetherByMatchesOrByBombs) {
     // By colour matches: the red under double chains next to a fresh bare red each turn.
     Load({Cell(0, 0, R, S::DoubleChains), Cell(2, 0, R), Cell(4, 0, B)});
     const int shot = Idx(1, 1);
@@ -139,7 +139,7 @@ TEST_F(BoardSpecialsTest, DoubleChainsTakeThreeHitsWhetherByMatchesOrByBombs) {
     }
 }
 
-TEST_F(BoardSpecialsTest, WhatABoosterCutsOffDropsAfterItsPops) {
+TEST_F(BoardBoostersAndZonesTest, WhatABoosterCutsOffDropsAfterItsPops) {
     // (12,2) and (13,3) hang only through (10,0) and (11,1), which the bomb at (7,1) reaches.
     Load({Cell(8, 0, R), Cell(10, 0, R), Cell(0, 0, B), Cell(11, 1, R), Cell(12, 2, G), Cell(13, 3, Y)});
     EXPECT_EQ(Bomb(Idx(7, 1)), (std::vector<Step>{{T::PopBomb, Idx(7, 1)},
@@ -155,7 +155,7 @@ TEST_F(BoardSpecialsTest, WhatABoosterCutsOffDropsAfterItsPops) {
 
 // ---- lightning ---------------------------------------------------------------------------------
 
-TEST_F(BoardSpecialsTest, LightningClearsItsWholeRowToBothEdgesButDiamondsAndIce) {
+TEST_F(BoardBoostersAndZonesTest, LightningClearsItsWholeRowToBothEdgesButDiamondsAndIce) {
     struct Case {
         const char* name;
         int shotColumn;
@@ -190,7 +190,7 @@ TEST_F(BoardSpecialsTest, LightningClearsItsWholeRowToBothEdgesButDiamondsAndIce
 
 // ---- rainbow -----------------------------------------------------------------------------------
 
-TEST_F(BoardSpecialsTest, ARainbowTakesTheColoursItTouchesInTheRowsOnScreen) {
+TEST_F(BoardBoostersAndZonesTest, ARainbowTakesTheColoursItTouchesInTheRowsOnScreen) {
     // Six rows; with three on screen the rainbow reaches rows 3 … 5 only.
     board.SetRowSettings({8, 3});
     struct Case {
@@ -245,7 +245,7 @@ TEST_F(BoardSpecialsTest, ARainbowTakesTheColoursItTouchesInTheRowsOnScreen) {
 
 // ---- fireball ----------------------------------------------------------------------------------
 
-TEST_F(BoardSpecialsTest, TheFireballHitsEachCellOfItsBandOnceAtTheTimeItGetsThere) {
+TEST_F(BoardBoostersAndZonesTest, TheFireballHitsEachCellOfItsBandOnceAtTheTimeItGetsThere) {
     Load({Cell(0, 0, R), Cell(2, 0, B, S::Chains), Special(4, 0, BubbleType::Diamond), Cell(6, 0, G, S::Ice),
           Cell(8, 0, R), Cell(9, 1, Y), Cell(10, 2, G), Special(20, 0, BubbleType::Metal)});
     containerObject.transform().SetPosition({1, 3, 0});
@@ -284,7 +284,7 @@ TEST_F(BoardSpecialsTest, TheFireballHitsEachCellOfItsBandOnceAtTheTimeItGetsThe
 
 // ---- black holes and snipers -------------------------------------------------------------------
 
-TEST_F(BoardSpecialsTest, ZonesSwallowTheShotsTheyTakeAndLeaveTheBoardAlone) {
+TEST_F(BoardBoostersAndZonesTest, ZonesSwallowTheShotsTheyTakeAndLeaveTheBoardAlone) {
     Load({Special(0, 0, BubbleType::BlackHole), Special(4, 0, BubbleType::Sniper_Red), Cell(2, 0, R),
           Cell(6, 0, B), Cell(7, 1, G), Cell(8, 2, Y)});
     struct Case {
@@ -331,7 +331,7 @@ TEST_F(BoardSpecialsTest, ZonesSwallowTheShotsTheyTakeAndLeaveTheBoardAlone) {
 
 // ---- slime -------------------------------------------------------------------------------------
 
-TEST_F(BoardSpecialsTest, SlimeReachedThroughAChainBreaksOnlyWhenTheShotTouchesABareBubbleOfItsColour) {
+TEST_F(BoardBoostersAndZonesTest, SlimeReachedThroughAChainBreaksOnlyWhenTheShotTouchesABareBubbleOfItsColour) {
     // The shot at (1,1) touches (0,0) and (2,0); the group runs on along row 0 to the slime at (8,0).
     struct Case {
         const char* name;
