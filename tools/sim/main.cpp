@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HeadlessBubbleSpawner.h"
+#include "Trace.h"
 #include "board/Board.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/log/Format.h"
@@ -37,6 +38,7 @@ const char* const USAGE =
     "       glimmer-sim shot --level FILE --cell INDEX --type Bomb|Lightning|Rainbow\n"
     "       glimmer-sim zone --level FILE --cell INDEX --color COLOR\n"
     "       glimmer-sim spread --level FILE\n"
+    "       glimmer-sim trace --level FILE --angle DEGREES [--color COLOR] [--booster Fireball]\n"
     "       glimmer-sim --help\n"
     "\n"
     "shot    Puts a colour shot of COLOR into the board cell INDEX of the level in FILE and runs\n"
@@ -323,8 +325,10 @@ int main(int argc, char** argv) {
     if (args.empty()) return UsageError("name a command");
     if (IsHelp(args[0])) {
         std::fputs(USAGE, stdout);
+        std::fputs(Glimmer::Sim::TRACE_USAGE, stdout);
         return EXIT_OK;
     }
+    if (args[0] == "trace") return Glimmer::Sim::TraceCommand({args.begin() + 1, args.end()});
     const auto command = COMMAND_OPTIONS.find(args[0]);
     if (command == COMMAND_OPTIONS.end()) return UsageError("unknown command '" + args[0] + "'");
 
