@@ -7,8 +7,12 @@
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
+#include "cannon/AimSceneInstaller.h"
+#include "cannon/CannonAimHandler.h"
+#include "cannon/CannonInputHandler.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Camera.h"
@@ -32,13 +36,43 @@ private:
     Transform& _container;
 };
 
-// Loads the level at scene start and runs the motions the buttons ask for.
-class BubblesShowcase final : public IInitializable {
+// No cannon inventory yet: the cannon always holds one bubble of the aim's colour.
+class FixedLoadout final : public ICannonLoadout {
+public:
+    void Load(const BubbleFacade* bubble) { _bubble = bubble; }
+    const BubbleFacade* pLoadedBubble() const override { return _bubble; }
+    const BubbleFacade* pLoadedBooster() const override { return nullptr; }
+
+private:
+    const BubbleFacade* _bubble = nullptr;
+};
+
+// Loads the level at scene start, places the aiming geometry for its width, runs the motions
+// the buttons ask for, and draws the aim while the pointer is held over the board.
+class BubblesShowcase final : public IInitializable, public ITickable {
 public:
     BubblesShowcase(Container& scope, Board& board, Transform& container, BubbleSpawner& spawner, Random& random,
-                    Resources& resources, Text& status)
-        : _lifetime(scope.pLifetime()), _board(board), _container(container), _spawner(spawner), _random(random), _resources(resources),
-          _status(status) {}
+                    Resources& resources, Text& status, AimScene& aimScene, const IBackend& backend,
+                    const PointerState& pointer, const UIEventSystem& ui, const FrameTime& time,
+                    const IPreferences& prefs, MemoryPool<BubbleCollider>& colliders, Scene& scene,
+                    Transform& poolContainer)
+        : _lifetime(scope.pLifetime()), _board(board), _container(container), _spawner(spawner), _random(random),
+          _resources(resources), _status(status), _aimScene(aimScene), _backend(backend), _colliders(colliders),
+          _dots([&scene, &poolContainer] { return std::make_unique<AimDot>(scene, &poolContainer); }, 0),
+          _input(pointer, &ui, aimScene.pCamera(), [&backend] { return backend.pScreen(); }, PhysicsWorld::For(scene)),
+          _aim(_aimSettings, PhysicsWorld::For(scene), aimScene, _loadout, _dots, time, &prefs) {}
+
+    const CannonAimHandler& pAim() const { return _aim; }
+
+    void Tick() override {
+        _input.Tick();
+        if (!_loadout.pLoadedBubble() || !_input.pHolding() || _input.pTouchedOnUI() ||
+            !_aim.CalculatePath(_input.pTouchWorldPosition(), false, LOADED_COLOR)) {
+            _aim.HidePath();
+            return;
+        }
+        _aim.DisplayPaths();
+    }
 
     void Initialize() override {
         auto json = _resources.LoadJson(LEVEL_PATH);
@@ -54,7 +88,17 @@ public:
             return;
         }
         _spawner.Reset();
+        _layout = ComputeAimLayout(data->columns, data->rows, _backend.pScreen().Aspect(), CannonProperties{});
+        _aimScene.Apply(_layout, data->columns, _container, _colliders);
         _board.LoadLevel(*data).Forget();
+        _input.Initialize();
+        _aim.ApplyRemoteData();
+        _aim.Initialize();
+        BubbleFacade& loaded = _spawner.SpawnBubble(
+            BubbleInBoard(BubbleType::Color, LOADED_COLOR, HalfColorType::None, ShieldType::None));
+        loaded.pTransform().SetPosition(_aimScene.pCannonPosition());
+        loaded.SetSortingOrder(CannonAimHandler::DOT_ORDER + 1);
+        _loadout.Load(&loaded);
         const std::vector<BubbleFacade* (*)(BubbleSpawner&)> boosters = {
             [](BubbleSpawner& s) { return &s.SpawnBoosterLightning(); },
             [](BubbleSpawner& s) { return &s.SpawnBoosterBomb(); },
@@ -94,7 +138,7 @@ public:
         BubbleFacade& bubble = _spawner.SpawnBubble(
             BubbleInBoard(BubbleType::Color, static_cast<BubbleColor>(_random.Range(0, 6)), HalfColorType::None,
                           ShieldType::None));
-        bubble.pTransform().SetPosition(CANNON_POSITION);
+        bubble.pTransform().SetPosition(_aimScene.pCannonPosition());
         bubble.pTransform().SetLocalScale(0.6f);
         bubble.SetSortingOrder(100);
         bubble.AsyncThrowParabola().Forget();
@@ -118,14 +162,14 @@ public:
         BubbleInBoard record(BubbleType::Color, static_cast<BubbleColor>(_random.Range(0, 6)), HalfColorType::None,
                              ShieldType::None);
         BubbleFacade& shot = _spawner.SpawnBubble(record);
-        shot.pTransform().SetPosition(CANNON_POSITION);
+        shot.pTransform().SetPosition(_aimScene.pCannonPosition());
         shot.pTransform().SetLocalScale(1.0f);
         shot.SetSortingOrder(100);
         // Off the wall on the side away from the target, then onto the cell.
         Vec3 cell = _board.GetWorldPosition(target);
         float wall = cell.x > 0 ? -(_board.pHalfBoardWidth() - Board::BUBBLE_RADIUS)
                                 : _board.pHalfBoardWidth() - Board::BUBBLE_RADIUS;
-        Vec2 cannon = CANNON_POSITION.XY();
+        Vec2 cannon = _aimScene.pCannonPosition().XY();
         Vec2 bounce{wall, (cannon.y + cell.y) * 0.5f};
         std::vector<AimSection> path{AimSection(cannon, bounce, 0)};
         path.emplace_back(bounce, cell.XY(), path.back().lengthFromRoot);
@@ -175,6 +219,15 @@ private:
     Random& _random;
     Resources& _resources;
     Text& _status;
+    AimScene& _aimScene;
+    const IBackend& _backend;
+    MemoryPool<BubbleCollider>& _colliders;
+    AimLayout _layout;
+    FixedLoadout _loadout;
+    CannonAimHandlerSettings _aimSettings;
+    MemoryPool<AimDot> _dots;
+    CannonInputHandler _input;
+    CannonAimHandler _aim;
 };
 
 Button& AddButton(Scene& scene, Canvas& canvas, const std::string& label, Vec2 anchoredPosition) {
@@ -197,23 +250,28 @@ Button& AddButton(Scene& scene, Canvas& canvas, const std::string& label, Vec2 a
 
 }  // namespace
 
+const CannonAimHandler& ResolveAim(Container& scope) { return scope.Resolve<BubblesShowcase>().pAim(); }
+
 float BoosterX(int slot) { return -3.0f + 2.0f * static_cast<float>(slot); }
 
 void Install(SceneContext& ctx, const IBackend& backend) {
     Scene& scene = ctx.scene;
     Container& c = ctx.container;
     Camera& camera = scene.CreateObject("Main Camera").AddComponent<Camera>();
-    camera.SetOrthographicSize(ORTHOGRAPHIC_SIZE);
     camera.SetMain(true);
     camera.FitScreen(backend.pScreen());
 
     GameObject& boardObject = scene.CreateObject("Board");
     GameObject& bubbles = scene.CreateObject("Bubbles", &boardObject.transform());
-    bubbles.transform().SetPosition({0, BOARD_TOP, 0});
     GameObject& pool = scene.CreateObject("Bubble Pool", &boardObject.transform());
-    GameObject& cannon = scene.CreateObject("Cannon");
-    cannon.transform().SetPosition(CANNON_POSITION + Vec3{0, -0.9f, 0});
-    cannon.AddComponent<SpriteRenderer>("cannon").SetSortingOrder(40);
+    // The camera, cannon, walls, ground and roof are placed for the level's width when it loads.
+    c.Bind<AimScene>().FromFactory([&scene, &camera](Container&) {
+        auto aim = std::make_unique<AimScene>(scene, camera);
+        GameObject& sprite = scene.CreateObject("Cannon Sprite", &aim->pCannon());
+        sprite.transform().SetLocalPosition({0, -0.9f, 0});
+        sprite.AddComponent<SpriteRenderer>("cannon").SetSortingOrder(40);
+        return aim;
+    });
 
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
     canvas.SetWorldCamera(&camera);
@@ -233,10 +291,12 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     c.Bind<Board>().FromFactory(
         [](Container& c) { return std::make_unique<Board>(c.Resolve<IBoardView>(), c.Resolve<IBubbleSpawner>()); });
     c.Bind<BubblesShowcase>()
-        .FromFactory([&statusText](Container& c) {
-            return std::make_unique<BubblesShowcase>(c, c.Resolve<Board>(), c.Resolve<IBoardView>().pBubbleContainer(),
-                                                     c.Resolve<BubbleSpawner>(), c.Resolve<Random>(),
-                                                     c.Resolve<Resources>(), statusText);
+        .FromFactory([&statusText, &backend, &scene, &pool](Container& c) {
+            return std::make_unique<BubblesShowcase>(
+                c, c.Resolve<Board>(), c.Resolve<IBoardView>().pBubbleContainer(), c.Resolve<BubbleSpawner>(),
+                c.Resolve<Random>(), c.Resolve<Resources>(), statusText, c.Resolve<AimScene>(), backend, c.Resolve<PointerState>(),
+                c.Resolve<UIEventSystem>(), c.Resolve<FrameTime>(), c.Resolve<IPreferences>(),
+                c.Resolve<MemoryPool<BubbleCollider>>(), scene, pool.transform());
         })
         .WithLifecycle();
 

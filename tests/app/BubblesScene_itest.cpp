@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -9,6 +10,7 @@
 #include "Sandbox.h"
 #include "board/Board.h"
 #include "bubbles/BubbleSpawner.h"
+#include "cannon/CannonAimHandler.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
@@ -136,12 +138,71 @@ TEST_F(BubblesSceneTest, TheButtonsDropACellAndFlyAShotOntoTheBoard) {
     app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("throw Button"));
     app->pLoop().RunFrames(300);
     // The dropped bubble fell off and the thrown one popped: both went back to the spawner.
-    EXPECT_EQ(spawner().pBubbleCount(), static_cast<size_t>(before) + 4) << "the board and the four boosters";
+    EXPECT_EQ(spawner().pBubbleCount(), static_cast<size_t>(before) + 5)
+        << "the board, the four boosters and the cannon's bubble";
     // And back to the sandbox.
     frame = app->pTime().pFrameCount();
     app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("back Button"));
     app->pLoop().RunFrames(5);
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), 0);
+}
+
+float DistanceToLeg(Vec2 p, const AimSection& leg) {
+    float along = std::clamp(Vec2::Dot(p - leg.rootPosition, leg.direction), 0.0f, leg.length);
+    return (leg.rootPosition + leg.direction * along - p).Length();
+}
+
+TEST_F(BubblesSceneTest, HoldingThePointerDrawsTheAimBouncingOffTheWallInTheBubblesColour) {
+    OpenBubblesScene();
+    const CannonAimHandler& aim = BubblesScene::ResolveAim(*app->pScenes().pActiveContainer());
+    EXPECT_EQ(aim.pShownDotCount(), 0) << "no dots before the pointer is down";
+    // 35 degrees up to the right: the path meets the right wall below the board and comes back.
+    Scene& scene = *app->pScenes().pActiveScene();
+    GameObject* cannonObject = scene.FindObject("Cannon");
+    ASSERT_NE(cannonObject, nullptr);
+    const Vec3 from = cannonObject->transform().GetPosition();
+    const Vec3 touch = from + Vec3{3 * std::cos(0.61f), 3 * std::sin(0.61f), 0};
+    int64_t frame = app->pTime().pFrameCount();
+    app->pHeadless()->pPointer().PressAt(frame + 2, ScreenOf(touch));
+    app->pLoop().RunFrames(40);
+
+    ASSERT_GE(aim.pAimSections().size(), 2u) << "the path bounces";
+    const AimSection& before = aim.pAimSections()[0];
+    const AimSection& after = aim.pAimSections()[1];
+    EXPECT_GT(before.targetPosition.x, 4.0f) << "off the right wall";
+    ASSERT_GT(aim.pShownDotCount(), 10);
+
+    const DrawList* drawn = app->pHeadless()->pLastFrame();
+    ASSERT_NE(drawn, nullptr);
+    Screen screen = app->pBackend().pScreen();
+    OffscreenRenderer image(screen.width, screen.height);
+    ASSERT_TRUE(image.pIsReady());
+    image.Draw(*drawn);
+    if (const char* keep = std::getenv("GLIMMER_KEEP_AIM_SCREENSHOT")) {
+        ASSERT_TRUE(app->pBackend().SaveScreenshot(keep));
+    }
+    // Red dots, clear of the wall corner, on each leg.
+    int redBefore = 0, redAfter = 0;
+    const Vec2 bounce = before.targetPosition;
+    for (int i = 0; i < aim.pShownDotCount(); ++i) {
+        const AimDot& dot = *aim.pDots()[static_cast<size_t>(i)];
+        ASSERT_TRUE(dot.pEnable());
+        const Vec3 p = dot.pPosition();
+        const Vec2 flat{p.x, p.y};
+        if ((flat - bounce).Length() < 0.5f) continue;
+        Rgb c = PixelAt(image, p + Vec3{0.02f, -0.04f, 0});
+        if (c.r < 150 || c.g > 110 || c.b > 110) continue;
+        if (DistanceToLeg(flat, before) < 0.05f) ++redBefore;
+        if (DistanceToLeg(flat, after) < 0.05f) ++redAfter;
+    }
+    EXPECT_GE(redBefore, 3) << "red dots on the way to the wall";
+    EXPECT_GE(redAfter, 3) << "red dots on the way back from it";
+
+    // Released: the dots go.
+    frame = app->pTime().pFrameCount();
+    app->pHeadless()->pPointer().ReleaseAt(frame + 1);
+    app->pLoop().RunFrames(3);
+    for (const AimDot* dot : aim.pDots()) EXPECT_FALSE(dot->pEnable());
 }
 
 }  // namespace
