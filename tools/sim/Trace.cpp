@@ -1,3 +1,4 @@
+#include "play/ShootingSettings.h"
 #include "Trace.h"
 
 #include <cerrno>
@@ -48,7 +49,9 @@ const char* const TRACE_USAGE =
     "        valid is false, with no sections, for an aim the cannon refuses (flatter than 20\n"
     "        degrees, or a path that runs out of legs on a wall). COLOR (default Blue) decides which\n"
     "        snipers capture the shot. --booster Fireball traces the fireball's band instead and\n"
-    "        adds \"burned\": [N, ...], the cells it would go through; its cell is always -1.\n"
+    "        adds \"burned\": [N, ...], the cells it would go through, and \"actions\": what it does to\n"
+    "        them (the board's fireball calculation, actionTime = distance / shooting speed); its cell\n"
+    "        is always -1.\n"
     "        DEGREES must be a number from 0 to 180.\n";
 
 namespace {
@@ -256,6 +259,19 @@ int Trace(const std::map<std::string, std::string>& options) {
                 for (const auto& already : out["burned"]) seen = seen || already.get<int>() == *index;
                 if (!seen) out["burned"].push_back(*index);
             }
+        // What the fireball does to the board on its way: the board's own calculation over the
+        // cells its band met, in the order it met them.
+        std::vector<int> met;
+        for (const RaycastHit2D& burned : aim.pHittedResultsByFireball())
+            if (std::optional<int> index = world.CellOf(burned.collider); index && *index >= 0) met.push_back(*index);
+        world.board->CalculatePoppingBubblesAfterShootingFireball(met, world.aimScene->pCannonPosition(),
+                                                                  ShootingSettings{}.shootingSpeed);
+        out["actions"] = nlohmann::ordered_json::array();
+        for (const MatchingAction& action : world.board->pMatchingActions())
+            out["actions"].push_back({{"type", ToText(action.type)},
+                                      {"bubbleIndexInBoard", action.bubbleIndexInBoard},
+                                      {"matchingBubbleColor", ToText(action.matchingBubbleColor)},
+                                      {"actionTime", action.actionTime}});
     }
     std::printf("%s\n", out.dump().c_str());
     return EXIT_OK;
