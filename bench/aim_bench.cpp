@@ -2,6 +2,8 @@
 // with real cell colliders, and the most a frame makes (three traces and the dots).
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include <cmath>
 #include <memory>
 
@@ -23,11 +25,7 @@ using namespace Tolva::Platform;
 
 namespace {
 
-struct View final : IBoardView {
-    Transform& t;
-    explicit View(Transform& x) : t(x) {}
-    Transform& pBubbleContainer() override { return t; }
-};
+using Bench::BenchView;
 
 struct Loadout final : ICannonLoadout {
     const BubbleFacade* bubble = nullptr;
@@ -40,17 +38,12 @@ constexpr int ROWS = 30;
 
 // A 21-column, 30-row board with every lattice cell filled, on the real bubble entities, with
 // the walls, roof and cannon placed for it on a 9:16 screen.
-struct DenseAimBoard {
-    FrameTime time;
-    VirtualClock clock{1.0 / 60.0};
-    Scheduler scheduler{time};
-    ScopedScheduler current{scheduler};
-    FrameLoop loop{time, scheduler, clock};
+struct DenseAimBoard : Bench::BenchLoop {
     Scene scene{"bench"};
     GameObject& bubbles = scene.CreateObject("Bubbles");
     GameObject& pool = scene.CreateObject("Pool");
     Camera& camera = scene.CreateObject("Camera").AddComponent<Camera>();
-    View view{bubbles.transform()};
+    BenchView view{bubbles.transform()};
     Random random{7};
     TweenManager tweens;
     Container container{"bench"};
@@ -65,7 +58,7 @@ struct DenseAimBoard {
 
     DenseAimBoard() {
         container.Bind<Scene>().FromInstance(scene);
-        container.Bind<View>().FromInstance(view).As<IBoardView>();
+        container.Bind<BenchView>().FromInstance(view).As<IBoardView>();
         container.Bind<FrameTime>().FromInstance(time);
         container.Bind<Random>().FromInstance(random);
         container.Bind<TweenManager>().FromInstance(tweens);

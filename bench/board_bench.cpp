@@ -2,6 +2,8 @@
 // board before a shot is evaluated, and walking neighbour rings over a full board.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "board/Board.h"
 #include "board/support/TestSpawner.h"
 #include "platform/app/FrameLoop.h"
@@ -11,22 +13,13 @@ using namespace Tolva::Platform;
 
 namespace {
 
-struct View final : IBoardView {
-    Transform& t;
-    explicit View(Transform& x) : t(x) {}
-    Transform& pBubbleContainer() override { return t; }
-};
+using Bench::BenchView;
 
 // A 21-column, 30-row board with every lattice cell filled.
-struct FullBoard {
-    FrameTime time;
-    VirtualClock clock;
-    Scheduler scheduler{time};
-    ScopedScheduler current{scheduler};
-    FrameLoop loop{time, scheduler, clock};
+struct FullBoard : Bench::BenchLoop {
     Scene scene{"bench"};
     GameObject& container = scene.CreateObject("Bubbles");
-    View view{container.transform()};
+    BenchView view{container.transform()};
     Testing::TestSpawner spawner{scene};
     Board board{view, spawner};
 

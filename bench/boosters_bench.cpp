@@ -4,6 +4,9 @@
 // board's scratch is warm the boosters should need none.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+#include "BenchSupport.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -12,32 +15,13 @@
 #include "board/support/TestSpawner.h"
 #include "platform/app/FrameLoop.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The counting operator new hands out malloc'd memory and delete frees it; g++ cannot see that the
-// pair matches once it inlines them into this file's own code.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Tolva::Glimmer;
 using namespace Tolva::Platform;
 
 namespace {
 
-struct View final : IBoardView {
-    Transform& t;
-    explicit View(Transform& x) : t(x) {}
-    Transform& pBubbleContainer() override { return t; }
-};
+using Bench::BenchView;
 
 constexpr int COLUMNS = 21;
 constexpr int ROWS = 30;
@@ -45,15 +29,10 @@ constexpr int ROWS = 30;
 // Every lattice cell of 30 rows in four colours with a sprinkling of shields and special bubbles
 // (a fixed generator, so every run sees the same board). `sources` ice and water cells sit among
 // the lowest rows, each next to bare bubbles.
-struct DenseBoard {
-    FrameTime time;
-    VirtualClock clock;
-    Scheduler scheduler{time};
-    ScopedScheduler current{scheduler};
-    FrameLoop loop{time, scheduler, clock};
+struct DenseBoard : Bench::BenchLoop {
     Scene scene{"bench"};
     GameObject& container = scene.CreateObject("Bubbles");
-    View view{container.transform()};
+    BenchView view{container.transform()};
     Testing::TestSpawner spawner{scene};
     Board board{view, spawner, BoardRowSettings{8, 30}};
 
@@ -115,14 +94,14 @@ void BM_Booster(benchmark::State& state) {
     };
     run();  // warm the scratch up
     const size_t actions = f.board.pMatchingActions().size();
-    const long before = g_allocations.load();
+    const long before = Bench::g_allocations.load();
     for (auto _ : state) {
         run();
         benchmark::DoNotOptimize(f.board.pMatchingActions().data());
     }
     state.counters["actions"] = static_cast<double>(actions);
     state.counters["allocs/call"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Bench::g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Booster)
     ->ArgName("booster")  // 0 bomb, 1 lightning (a full row), 2 rainbow, 3 fireball

@@ -5,6 +5,9 @@
 // scratch collections are warm the shot should need none of its own.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+#include "BenchSupport.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,32 +17,13 @@
 #include "platform/app/FrameLoop.h"
 #include "platform/parallel/ParallelFor.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The counting operator new below hands out malloc'd memory and delete frees it; g++ cannot see that
-// the pair matches once it inlines them into this file's own code.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Tolva::Glimmer;
 using namespace Tolva::Platform;
 
 namespace {
 
-struct View final : IBoardView {
-    Transform& t;
-    explicit View(Transform& x) : t(x) {}
-    Transform& pBubbleContainer() override { return t; }
-};
+using Bench::BenchView;
 
 constexpr int COLUMNS = 21;
 constexpr int ROWS = 30;
@@ -51,15 +35,10 @@ struct Candidate {
 
 // Every lattice cell of 30 rows filled with four colours in irregular patches (a fixed
 // generator, so every run sees the same board), a few shields among them.
-struct DenseBoard {
-    FrameTime time;
-    VirtualClock clock;
-    Scheduler scheduler{time};
-    ScopedScheduler current{scheduler};
-    FrameLoop loop{time, scheduler, clock};
+struct DenseBoard : Bench::BenchLoop {
     Scene scene{"bench"};
     GameObject& container = scene.CreateObject("Bubbles");
-    View view{container.transform()};
+    BenchView view{container.transform()};
     Testing::TestSpawner spawner{scene};
     Board board{view, spawner};
     std::vector<Candidate> candidates;  // free cells under the board with each colour
@@ -107,7 +86,7 @@ void BM_FullShotEvaluation(benchmark::State& state) {
     DenseBoard f;
     f.Evaluate(f.biggest);  // warm the scratch collections up
     const size_t actions = f.board.pMatchingActions().size();
-    const long before = g_allocations.load();
+    const long before = Bench::g_allocations.load();
     for (auto _ : state) {
         f.Evaluate(f.biggest);
         benchmark::DoNotOptimize(f.board.pMatchingActions().data());
@@ -115,7 +94,7 @@ void BM_FullShotEvaluation(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(f.board.pLeftBubbleAmount());
     state.counters["actions"] = static_cast<double>(actions);
     state.counters["allocs/shot"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(Bench::g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullShotEvaluation)->Unit(benchmark::kMicrosecond)->Repetitions(9)->DisplayAggregatesOnly(true);
 
