@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HeadlessBubbleSpawner.h"
+#include "SimSupport.h"
 #include "Trace.h"
 #include "board/Board.h"
 #include "platform/app/FrameLoop.h"
@@ -29,9 +30,12 @@ using Platform::Format;
 
 namespace {
 
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_INTERNAL = 1;
-constexpr int EXIT_BAD_INPUT = 2;
+using Glimmer::Sim::EXIT_BAD_INPUT;
+using Glimmer::Sim::EXIT_INTERNAL;
+using Glimmer::Sim::EXIT_OK;
+using Glimmer::Sim::ParseColor;
+using Glimmer::Sim::ParseInt;
+using Glimmer::Sim::ReadLevel;
 
 const char* const USAGE =
     "Usage: glimmer-sim shot --level FILE --cell INDEX --color COLOR\n"
@@ -59,6 +63,7 @@ const std::map<std::string, std::vector<std::string>> COMMAND_OPTIONS = {
     {"shot", {"level", "cell", "color", "type"}},
     {"zone", {"level", "cell", "color"}},
     {"spread", {"level"}},
+    {"trace", {"level", "angle", "color", "booster"}},
 };
 
 int UsageError(const std::string& message) {
@@ -72,43 +77,6 @@ int InputError(const std::string& message) {
 }
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
-
-const BubbleColor BOARD_COLORS[] = {BubbleColor::Blue,   BubbleColor::DarkBlue, BubbleColor::Green,
-                                    BubbleColor::Yellow, BubbleColor::Red,      BubbleColor::Violet};
-
-std::optional<BubbleColor> ParseColor(const std::string& name) {
-    for (BubbleColor color : BOARD_COLORS)
-        if (Glimmer::ToText(color) == name) return color;
-    return std::nullopt;
-}
-
-std::optional<int> ParseInt(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
-
-// The level as the game would load it, or the level checker's lines for a level it refuses.
-std::optional<Glimmer::BoardData> ReadLevel(const std::string& path, std::vector<std::string>& problems) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.push_back(Format("{0}: cannot be read: {1}", path, std::strerror(errno)));
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    problems = Glimmer::CheckLevelText(text.str(), path);
-    if (!problems.empty()) return std::nullopt;
-    Platform::Result<Glimmer::BoardData> level = Glimmer::ParseBoardDataText(text.str(), path);
-    if (!level.pOk()) {
-        problems.push_back(level.ErrorMessage());
-        return std::nullopt;
-    }
-    return *level;
-}
 
 struct BoardView final : Glimmer::IBoardView {
     Platform::Transform& container;
@@ -328,7 +296,6 @@ int main(int argc, char** argv) {
         std::fputs(Glimmer::Sim::TRACE_USAGE, stdout);
         return EXIT_OK;
     }
-    if (args[0] == "trace") return Glimmer::Sim::TraceCommand({args.begin() + 1, args.end()});
     const auto command = COMMAND_OPTIONS.find(args[0]);
     if (command == COMMAND_OPTIONS.end()) return UsageError("unknown command '" + args[0] + "'");
 
@@ -356,6 +323,7 @@ int main(int argc, char** argv) {
         options[name] = value;
     }
     try {
+        if (args[0] == "trace") return Glimmer::Sim::Trace(options);
         if (args[0] == "zone") return Zone(options);
         if (args[0] == "spread") return Spread(options);
         return Shot(options);

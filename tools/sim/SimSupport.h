@@ -1,0 +1,23 @@
+#pragma once
+// What every glimmer-sim command shares: exit codes, reading a level as the game would, and
+// parsing option values by the names the tool prints.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "play/BoardData.h"
+
+namespace Tolva::Glimmer::Sim {
+
+inline constexpr int EXIT_OK = 0;
+inline constexpr int EXIT_INTERNAL = 1;
+inline constexpr int EXIT_BAD_INPUT = 2;
+
+// A board colour by its member name ("Red"); nullopt for anything else.
+std::optional<BubbleColor> ParseColor(const std::string& name);
+std::optional<int> ParseInt(const std::string& text);
+std::optional<float> ParseFloat(const std::string& text);  // finite numbers only
+// The level as the game would load it, or the level checker's lines for a level it refuses.
+std::optional<BoardData> ReadLevel(const std::string& path, std::vector<std::string>& problems);
+
+}  // namespace Tolva::Glimmer::Sim
