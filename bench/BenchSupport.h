@@ -6,11 +6,7 @@
 
 namespace Tolva::Glimmer::Bench {
 
-struct BenchView final : IBoardView {
-    Tolva::Platform::Transform& t;
-    explicit BenchView(Tolva::Platform::Transform& x) : t(x) {}
-    Tolva::Platform::Transform& pBubbleContainer() override { return t; }
-};
+using BenchView = ContainerBoardView;
 
 // A virtual-clock loop made current for as long as it lives.
 struct BenchLoop {

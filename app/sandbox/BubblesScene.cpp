@@ -27,15 +27,6 @@ using namespace Tolva::Platform;
 
 namespace {
 
-class SceneBoardView final : public IBoardView {
-public:
-    explicit SceneBoardView(Transform& container) : _container(container) {}
-    Transform& pBubbleContainer() override { return _container; }
-
-private:
-    Transform& _container;
-};
-
 // No cannon inventory yet: the cannon always holds one bubble of the aim's colour.
 class FixedLoadout final : public ICannonLoadout {
 public:
@@ -284,8 +275,8 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     statusText.SetFontSize(36);
     statusText.SetRaycastTarget(false);
 
-    c.Bind<SceneBoardView>()
-        .FromFactory([&bubbles](Container&) { return std::make_unique<SceneBoardView>(bubbles.transform()); })
+    c.Bind<ContainerBoardView>()
+        .FromFactory([&bubbles](Container&) { return std::make_unique<ContainerBoardView>(bubbles.transform()); })
         .As<IBoardView>();
     InstallBubbleEntities(c, pool.transform());
     c.Bind<Board>().FromFactory(

@@ -11,4 +11,14 @@ public:
     virtual Tolva::Platform::Transform& pBubbleContainer() = 0;
 };
 
+// The board view over a container object the caller owns (developer scenes, tools, tests).
+class ContainerBoardView final : public IBoardView {
+public:
+    explicit ContainerBoardView(Tolva::Platform::Transform& container) : _container(container) {}
+    Tolva::Platform::Transform& pBubbleContainer() override { return _container; }
+
+private:
+    Tolva::Platform::Transform& _container;
+};
+
 }  // namespace Tolva::Glimmer

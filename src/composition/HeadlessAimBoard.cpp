@@ -10,7 +10,7 @@ using namespace Tolva::Platform;
 
 HeadlessAimBoard::HeadlessAimBoard(const BoardData& level, float screenAspect) {
     _container.Bind<Scene>().FromInstance(_scene);
-    _container.Bind<ContainerView>().FromInstance(_view).As<IBoardView>();
+    _container.Bind<ContainerBoardView>().FromInstance(_view).As<IBoardView>();
     _container.Bind<FrameTime>().FromInstance(_time);
     _container.Bind<Random>().FromInstance(_random);
     _container.Bind<TweenManager>().FromInstance(_tweens);

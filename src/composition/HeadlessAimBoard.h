@@ -44,11 +44,6 @@ public:
     static std::optional<int> ZoneOwnerCell(const Tolva::Platform::Collider2D& zone);
 
 private:
-    struct ContainerView final : IBoardView {
-        Tolva::Platform::Transform& container;
-        explicit ContainerView(Tolva::Platform::Transform& t) : container(t) {}
-        Tolva::Platform::Transform& pBubbleContainer() override { return container; }
-    };
     struct Loadout final : ICannonLoadout {
         const BubbleFacade* bubble = nullptr;
         const BubbleFacade* pLoadedBubble() const override { return bubble; }
@@ -64,7 +59,7 @@ private:
     Tolva::Platform::GameObject& _bubbles = _scene.CreateObject("Bubbles");
     Tolva::Platform::GameObject& _pool = _scene.CreateObject("Pool");
     Tolva::Platform::Camera& _camera = _scene.CreateObject("Camera").AddComponent<Tolva::Platform::Camera>();
-    ContainerView _view{_bubbles.transform()};
+    ContainerBoardView _view{_bubbles.transform()};
     Tolva::Platform::Random _random{7};
     Tolva::Platform::TweenManager _tweens;
     Tolva::Platform::Container _container{"headless aim"};

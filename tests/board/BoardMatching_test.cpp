@@ -3,10 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "board/Board.h"
-#include "board/support/TestSpawner.h"
+#include "board/support/BoardFixture.h"
 #include "platform/parallel/ParallelFor.h"
-#include "platform/support/LoopFixture.h"
 
 namespace Tolva::Glimmer {
 namespace {
@@ -14,62 +12,15 @@ namespace {
 using Tolva::Platform::Vec3;
 using T = MatchingActionType;
 
-constexpr int COLUMNS = 21;
-constexpr int Idx(int c, int r) { return c + r * COLUMNS; }
+using Testing::Cell;
+using Testing::COLUMNS;
+using Testing::Idx;
+using Testing::Step;
 
-struct TestView final : IBoardView {
-    Tolva::Platform::Transform& container;
-    explicit TestView(Tolva::Platform::Transform& t) : container(t) {}
-    Tolva::Platform::Transform& pBubbleContainer() override { return container; }
-};
+BoardData_Bubble Metal(int x, int y) { return Testing::Special(x, y, BubbleType::Metal); }
 
-BoardData_Bubble Cell(int x, int y, BubbleColor color, ShieldType shield = ShieldType::None,
-                      HalfColorType half = HalfColorType::None, BubbleType type = BubbleType::Color) {
-    BoardData_Bubble b;
-    b.x = x;
-    b.y = y;
-    b.bubbleType = type;
-    b.bubbleColor = type == BubbleType::Color ? color : BubbleColor::None;
-    b.shieldType = shield;
-    b.halfColorType = half;
-    return b;
-}
-BoardData_Bubble Metal(int x, int y) {
-    return Cell(x, y, BubbleColor::None, ShieldType::None, HalfColorType::None, BubbleType::Metal);
-}
-
-// The type and cell of each action, in list order: what the playback sees.
-struct Step {
-    MatchingActionType type;
-    int index;
-    bool operator==(const Step&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Step& s) { return os << ToText(s.type) << "@" << s.index; }
-
-class BoardMatchingTest : public Tolva::Platform::Testing::LoopFixture {
+class BoardMatchingTest : public Testing::BoardFixture {
 protected:
-    Tolva::Platform::Scene scene{"game"};
-    Tolva::Platform::GameObject& containerObject = scene.CreateObject("Bubbles");
-    TestView view{containerObject.transform()};
-    Testing::TestSpawner spawner{scene};
-    Board board{view, spawner};
-
-    void Load(const std::vector<BoardData_Bubble>& cells) {
-        board.Reset();
-        spawner.Reset();
-        BoardData data;
-        data.rows = 0;
-        for (const auto& c : cells) data.rows = std::max(data.rows, c.y + 1);
-        data.bubbles = cells;
-        auto task = board.LoadLevel(data);
-        for (int frames = 0; !task.pIsDone() && frames < 1000; ++frames) Frames(1);
-        task.Result();
-    }
-    std::vector<Step> Steps() const {
-        std::vector<Step> out;
-        for (const MatchingAction& a : board.pMatchingActions()) out.push_back({a.type, a.bubbleIndexInBoard});
-        return out;
-    }
     // What the game runs when a colour shot lands: the match, then the drops.
     std::vector<Step> Shoot(BubbleColor color, int cell) {
         board.CalculatePoppingBubblesAfterShooting(1000, 2000, BubbleType::Color, color, cell);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/Board.h"
-#include "board/support/TestSpawner.h"
+#include "board/support/BoardFixture.h"
 #include "platform/support/LoopFixture.h"
 
 namespace Tolva::Glimmer {
@@ -9,11 +9,7 @@ namespace {
 
 using Tolva::Platform::Vec3;
 
-struct TestView final : IBoardView {
-    Tolva::Platform::Transform& container;
-    explicit TestView(Tolva::Platform::Transform& t) : container(t) {}
-    Tolva::Platform::Transform& pBubbleContainer() override { return container; }
-};
+using Testing::TestView;
 
 BoardData_Bubble Cell(int x, int y, BubbleColor color = BubbleColor::Blue, BubbleType type = BubbleType::Color,
                       ShieldType shield = ShieldType::None, HalfColorType half = HalfColorType::None) {

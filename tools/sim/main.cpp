@@ -78,12 +78,6 @@ int InputError(const std::string& message) {
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
 
-struct BoardView final : Glimmer::IBoardView {
-    Platform::Transform& container;
-    explicit BoardView(Platform::Transform& t) : container(t) {}
-    Platform::Transform& pBubbleContainer() override { return container; }
-};
-
 // The board of one level on a virtual clock, with no window and nothing drawn.
 struct HeadlessBoard {
     Platform::FrameTime time;
@@ -93,7 +87,7 @@ struct HeadlessBoard {
     Platform::FrameLoop loop{time, scheduler, clock};
     Platform::Scene scene{"sim"};
     Platform::GameObject& container = scene.CreateObject("Bubbles");
-    BoardView view{container.transform()};
+    Glimmer::ContainerBoardView view{container.transform()};
     Glimmer::Sim::HeadlessBubbleSpawner spawner{scene};
     Glimmer::Board board{view, spawner};
 

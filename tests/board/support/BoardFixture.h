@@ -16,11 +16,7 @@ namespace Tolva::Glimmer::Testing {
 inline constexpr int COLUMNS = 21;
 constexpr int Idx(int c, int r, int columns = COLUMNS) { return c + r * columns; }
 
-struct TestView final : IBoardView {
-    Tolva::Platform::Transform& container;
-    explicit TestView(Tolva::Platform::Transform& t) : container(t) {}
-    Tolva::Platform::Transform& pBubbleContainer() override { return container; }
-};
+using TestView = ContainerBoardView;
 
 inline BoardData_Bubble Cell(int x, int y, BubbleColor color, ShieldType shield = ShieldType::None,
                              HalfColorType half = HalfColorType::None, BubbleType type = BubbleType::Color) {

@@ -35,11 +35,7 @@ struct RecordingEffects final : IPopEffectHandler {
     void SpawnDropBubbleEffect(Tolva::Platform::Vec3 p) override { effects.push_back({"drop", 0, p}); }
 };
 
-struct ContainerView final : IBoardView {
-    Tolva::Platform::Transform& container;
-    explicit ContainerView(Tolva::Platform::Transform& t) : container(t) {}
-    Tolva::Platform::Transform& pBubbleContainer() override { return container; }
-};
+using ContainerView = ContainerBoardView;
 
 class EntityScene : public Tolva::Platform::Testing::LoopFixture {
 protected:
