@@ -141,14 +141,20 @@ std::vector<std::string> CheckLevelText(std::string_view text, std::string_view 
     return CheckLevelContent(level, sourceName);
 }
 
-Result<std::vector<std::string>> CheckLevelFile(const std::string& path) {
+Result<std::string> ReadLevelFileText(const std::string& path) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) return Error{Format("{0}: cannot be read: {1}", path, std::strerror(errno))};
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) return Error{Format("{0}: cannot be read", path)};
-    return CheckLevelText(text.str(), path);
+    return text.str();
+}
+
+Result<std::vector<std::string>> CheckLevelFile(const std::string& path) {
+    Result<std::string> text = ReadLevelFileText(path);
+    if (!text) return Error{text.ErrorMessage()};
+    return CheckLevelText(*text, path);
 }
 
 std::vector<std::string> CheckLevelWarnings(const BoardData& level, std::string_view sourceName) {
@@ -177,13 +183,9 @@ std::vector<std::string> CheckLevelTextWarnings(std::string_view text, std::stri
 }
 
 Result<std::vector<std::string>> CheckLevelFileWarnings(const std::string& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{Format("{0}: cannot be read: {1}", path, std::strerror(errno))};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Error{Format("{0}: cannot be read", path)};
-    return CheckLevelTextWarnings(text.str(), path);
+    Result<std::string> text = ReadLevelFileText(path);
+    if (!text) return Error{text.ErrorMessage()};
+    return CheckLevelTextWarnings(*text, path);
 }
 
 Result<std::vector<std::string>> FindLevelFiles(const std::string& path) {

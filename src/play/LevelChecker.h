@@ -29,6 +29,8 @@ std::vector<std::string> CheckLevelText(std::string_view text, std::string_view 
 
 // Reads the file and checks it; an error only when the file cannot be read.
 Platform::Result<std::vector<std::string>> CheckLevelFile(const std::string& path);
+// The whole text of a level file, or an error naming the file and why it cannot be read.
+Platform::Result<std::string> ReadLevelFileText(const std::string& path);
 
 // What a level designer should hear about although the level loads and plays: an ice-covered
 // bubble that can never fall (in row 0, or hanging from row 0 through ice and diamonds alone —

@@ -1,18 +1,11 @@
 #include "SimSupport.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
-#include "platform/log/Format.h"
 #include "play/LevelChecker.h"
 
 namespace Tolva::Glimmer::Sim {
-
-using Tolva::Platform::Format;
 
 std::optional<BubbleColor> ParseColor(const std::string& name) {
     for (BubbleColor color : {BubbleColor::Blue, BubbleColor::DarkBlue, BubbleColor::Green, BubbleColor::Yellow,
@@ -38,17 +31,14 @@ std::optional<float> ParseFloat(const std::string& text) {
 }
 
 std::optional<BoardData> ReadLevel(const std::string& path, std::vector<std::string>& problems) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problems.push_back(Format("{0}: cannot be read: {1}", path, std::strerror(errno)));
+    Tolva::Platform::Result<std::string> text = ReadLevelFileText(path);
+    if (!text) {
+        problems = {text.ErrorMessage()};
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    problems = CheckLevelText(text.str(), path);
+    problems = CheckLevelText(*text, path);
     if (!problems.empty()) return std::nullopt;
-    Tolva::Platform::Result<BoardData> level = ParseBoardDataText(text.str(), path);
+    Tolva::Platform::Result<BoardData> level = ParseBoardDataText(*text, path);
     if (!level.pOk()) {
         problems.push_back(level.ErrorMessage());
         return std::nullopt;
