@@ -224,9 +224,10 @@ void App::CollectScenes(DrawList& list) {
     if (!camera) camera = _scenes->pProjectScene().MainCamera();
     if (!camera) return;  // nothing to look through yet: the clear colour only
     if (_backend->pScreen().Aspect() != camera->GetAspect()) camera->FitScreen(_backend->pScreen());
-    std::vector<const Scene*> scenes{&_scenes->pProjectScene()};
-    if (active) scenes.push_back(active);
-    _drawer.Collect(scenes, *camera, SpriteRecipes::Shared(), list);
+    _drawnScenes.clear();  // kept between frames: drawing allocates nothing once warm
+    _drawnScenes.push_back(&_scenes->pProjectScene());
+    if (active) _drawnScenes.push_back(active);
+    _drawer.Collect(_drawnScenes, *camera, SpriteRecipes::Shared(), list);
 }
 
 void App::OnBackendEvents(const BackendEvents& events) {

@@ -111,6 +111,7 @@ private:
     PointerState _pointer;
     DrawList _drawList;
     SceneDrawer _drawer;
+    std::vector<const Scene*> _drawnScenes;
     UIEventSystem _ui;
     std::function<void(DrawList&)> _drawCollector;
     std::unique_ptr<InputStage> _inputStage;
