@@ -35,7 +35,7 @@ struct DenseAimBoard {
     DenseAimBoard() { world.LoadColorBubble(BubbleColor::Red); }
     Vec3 Towards(float degrees) const {
         const float r = degrees * 3.14159265f / 180;
-        return world.pLayout().cannonPosition + Vec3{5 * std::cos(r), 5 * std::sin(r), 0};
+        return world.pCannonPosition() + Vec3{5 * std::cos(r), 5 * std::sin(r), 0};
     }
 };
 
@@ -57,7 +57,7 @@ BENCHMARK(BM_AimTrace)->Arg(90)->Arg(30)->Arg(22);
 void BM_AimFrameOfThreeTraces(benchmark::State& state) {
     DenseAimBoard world;
     const Vec3 a = world.Towards(30), b = world.Towards(60), c = world.Towards(100);
-    const Vec3 root = world.world.pLayout().cannonPosition + Vec3{0.5f, 0, 0};
+    const Vec3 root = world.world.pCannonPosition() + Vec3{0.5f, 0, 0};
     for (auto _ : state) {
         bool ok = world.aim->CalculatePath(a, false, BubbleColor::Red);
         ok &= world.aim->CalculatePath(b, false, BubbleColor::Red, true, root);

@@ -7,13 +7,14 @@
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
-#include "cannon/AimSceneInstaller.h"
 #include "cannon/CannonAimHandler.h"
 #include "cannon/CannonInputHandler.h"
+#include "composition/BoardStage.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
+#include "platform/render/SpriteRecipes.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Canvas.h"
@@ -38,20 +39,19 @@ private:
     const BubbleFacade* _bubble = nullptr;
 };
 
-// Loads the level at scene start, places the aiming geometry for its width, runs the motions
+// Loads the level at scene start, fits the board's stage to its width, runs the motions
 // the buttons ask for, and draws the aim while the pointer is held over the board.
 class BubblesShowcase final : public IInitializable, public ITickable {
 public:
     BubblesShowcase(Container& scope, Board& board, Transform& container, BubbleSpawner& spawner, Random& random,
-                    Resources& resources, Text& status, AimScene& aimScene, const IBackend& backend,
+                    Resources& resources, Text& status, BoardStage& stage, const IBackend& backend,
                     const PointerState& pointer, const UIEventSystem& ui, const FrameTime& time,
-                    const IPreferences& prefs, MemoryPool<BubbleCollider>& colliders, Scene& scene,
-                    Transform& poolContainer)
+                    const IPreferences& prefs, Scene& scene, Transform& poolContainer)
         : _lifetime(scope.pLifetime()), _board(board), _container(container), _spawner(spawner), _random(random),
-          _resources(resources), _status(status), _aimScene(aimScene), _backend(backend), _colliders(colliders),
+          _resources(resources), _status(status), _stage(stage),
           _dots([&scene, &poolContainer] { return std::make_unique<AimDot>(scene, &poolContainer); }, 0),
-          _input(pointer, &ui, aimScene.pCamera(), [&backend] { return backend.pScreen(); }, PhysicsWorld::For(scene)),
-          _aim(_aimSettings, PhysicsWorld::For(scene), aimScene, _loadout, _dots, time, &prefs) {}
+          _input(pointer, &ui, stage.view.pCamera(), [&backend] { return backend.pScreen(); }, PhysicsWorld::For(scene)),
+          _aim(_aimSettings, PhysicsWorld::For(scene), stage.cannon, _loadout, _dots, time, &prefs) {}
 
     const CannonAimHandler& pAim() const { return _aim; }
 
@@ -79,15 +79,15 @@ public:
             return;
         }
         _spawner.Reset();
-        _layout = ComputeAimLayout(data->columns, data->rows, _backend.pScreen().Aspect(), CannonProperties{});
-        _aimScene.Apply(_layout, data->columns, _container, _colliders);
+        // The board knows its width as soon as its load starts; the cells follow over frames.
         _board.LoadLevel(*data).Forget();
+        _stage.FitAndPlace();
         _input.Initialize();
         _aim.ApplyRemoteData();
         _aim.Initialize();
         BubbleFacade& loaded = _spawner.SpawnBubble(
             BubbleInBoard(BubbleType::Color, LOADED_COLOR, HalfColorType::None, ShieldType::None));
-        loaded.pTransform().SetPosition(_aimScene.pCannonPosition());
+        loaded.pTransform().SetPosition(_stage.cannon.pCannonPosition());
         loaded.SetSortingOrder(CannonAimHandler::DOT_ORDER + 1);
         _loadout.Load(&loaded);
         const std::vector<BubbleFacade* (*)(BubbleSpawner&)> boosters = {
@@ -129,7 +129,7 @@ public:
         BubbleFacade& bubble = _spawner.SpawnBubble(
             BubbleInBoard(BubbleType::Color, static_cast<BubbleColor>(_random.Range(0, 6)), HalfColorType::None,
                           ShieldType::None));
-        bubble.pTransform().SetPosition(_aimScene.pCannonPosition());
+        bubble.pTransform().SetPosition(_stage.cannon.pCannonPosition());
         bubble.pTransform().SetLocalScale(0.6f);
         bubble.SetSortingOrder(100);
         bubble.AsyncThrowParabola().Forget();
@@ -153,14 +153,14 @@ public:
         BubbleInBoard record(BubbleType::Color, static_cast<BubbleColor>(_random.Range(0, 6)), HalfColorType::None,
                              ShieldType::None);
         BubbleFacade& shot = _spawner.SpawnBubble(record);
-        shot.pTransform().SetPosition(_aimScene.pCannonPosition());
+        shot.pTransform().SetPosition(_stage.cannon.pCannonPosition());
         shot.pTransform().SetLocalScale(1.0f);
         shot.SetSortingOrder(100);
         // Off the wall on the side away from the target, then onto the cell.
         Vec3 cell = _board.GetWorldPosition(target);
         float wall = cell.x > 0 ? -(_board.pHalfBoardWidth() - Board::BUBBLE_RADIUS)
                                 : _board.pHalfBoardWidth() - Board::BUBBLE_RADIUS;
-        Vec2 cannon = _aimScene.pCannonPosition().XY();
+        Vec2 cannon = _stage.cannon.pCannonPosition().XY();
         Vec2 bounce{wall, (cannon.y + cell.y) * 0.5f};
         std::vector<AimSection> path{AimSection(cannon, bounce, 0)};
         path.emplace_back(bounce, cell.XY(), path.back().lengthFromRoot);
@@ -210,10 +210,7 @@ private:
     Random& _random;
     Resources& _resources;
     Text& _status;
-    AimScene& _aimScene;
-    const IBackend& _backend;
-    MemoryPool<BubbleCollider>& _colliders;
-    AimLayout _layout;
+    BoardStage& _stage;
     FixedLoadout _loadout;
     CannonAimHandlerSettings _aimSettings;
     MemoryPool<AimDot> _dots;
@@ -252,17 +249,12 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     camera.SetMain(true);
     camera.FitScreen(backend.pScreen());
 
-    GameObject& boardObject = scene.CreateObject("Board");
-    GameObject& bubbles = scene.CreateObject("Bubbles", &boardObject.transform());
-    GameObject& pool = scene.CreateObject("Bubble Pool", &boardObject.transform());
-    // The camera, cannon, walls, ground and roof are placed for the level's width when it loads.
-    c.Bind<AimScene>().FromFactory([&scene, &camera](Container&) {
-        auto aim = std::make_unique<AimScene>(scene, camera);
-        GameObject& sprite = scene.CreateObject("Cannon Sprite", &aim->pCannon());
-        sprite.transform().SetLocalPosition({0, -0.9f, 0});
-        sprite.AddComponent<SpriteRenderer>("cannon").SetSortingOrder(40);
-        return aim;
-    });
+    // The camera, cannon, walls, ground and roof are fitted to the level's width when it loads.
+    const BoardSceneObjects objects = CreateBoardSceneObjects(scene, camera);
+    GameObject& sprite = scene.CreateObject("Cannon Sprite", objects.cannon);
+    sprite.transform().SetLocalPosition({0, -0.9f, 0});
+    sprite.AddComponent<SpriteRenderer>("cannon").SetSortingOrder(40);
+    Transform& pool = *objects.view.bubblePool;
 
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
     canvas.SetWorldCamera(&camera);
@@ -275,19 +267,28 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     statusText.SetFontSize(36);
     statusText.SetRaycastTarget(false);
 
-    c.Bind<ContainerBoardView>()
-        .FromFactory([&bubbles](Container&) { return std::make_unique<ContainerBoardView>(bubbles.transform()); })
+    c.Bind<BoardView>()
+        .FromFactory([objects](Container&) { return std::make_unique<BoardView>(objects.view); })
         .As<IBoardView>();
-    InstallBubbleEntities(c, pool.transform());
-    c.Bind<Board>().FromFactory(
-        [](Container& c) { return std::make_unique<Board>(c.Resolve<IBoardView>(), c.Resolve<IBubbleSpawner>()); });
+    InstallBubbleEntities(c, pool);
+    c.Bind<Board>().FromFactory([](Container& c) {
+        return std::make_unique<Board>(c.Resolve<IBoardView>(), c.Resolve<IBubbleSpawner>(),
+                                       CannonProperties{}.pRowSettings());
+    });
+    c.Bind<BoardStage>()
+        .FromFactory([objects](Container& c) {
+            return std::make_unique<BoardStage>(c.Resolve<BoardView>(), objects, c.Resolve<Board>(),
+                                                c.Resolve<MemoryPool<BubbleCollider>>(), c.Resolve<PointerState>(),
+                                                c.Resolve<FrameTime>(), SpriteRecipes::Shared());
+        })
+        .WithLifecycle();
     c.Bind<BubblesShowcase>()
         .FromFactory([&statusText, &backend, &scene, &pool](Container& c) {
             return std::make_unique<BubblesShowcase>(
                 c, c.Resolve<Board>(), c.Resolve<IBoardView>().pBubbleContainer(), c.Resolve<BubbleSpawner>(),
-                c.Resolve<Random>(), c.Resolve<Resources>(), statusText, c.Resolve<AimScene>(), backend, c.Resolve<PointerState>(),
-                c.Resolve<UIEventSystem>(), c.Resolve<FrameTime>(), c.Resolve<IPreferences>(),
-                c.Resolve<MemoryPool<BubbleCollider>>(), scene, pool.transform());
+                c.Resolve<Random>(), c.Resolve<Resources>(), statusText, c.Resolve<BoardStage>(), backend,
+                c.Resolve<PointerState>(), c.Resolve<UIEventSystem>(), c.Resolve<FrameTime>(), c.Resolve<IPreferences>(),
+                scene, pool);
         })
         .WithLifecycle();
 

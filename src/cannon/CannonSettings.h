@@ -1,23 +1,15 @@
 #pragma once
-// The cannon's editor values in one place: where the cannon stands, the layers and
+// The cannon's editor values in one place: where the cannon stands (CannonProperties), the layers and
 // tags the aim sees, the capture zones of snipers and black holes, and the aim and
 // input settings. Level difficulty is tuned against these numbers, so change them
 // only together with a pass over the levels.
 #include <string>
 #include <vector>
 
+#include "board/CannonProperties.h"
 #include "play/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
-
-// Where the cannon and the board stand on screen (world units, rows of ROW_HEIGHT).
-struct CannonProperties {
-    float distanceFromBottomScreenToCannon_9x16 = 2.0f;  // screens at least as wide as 9:16
-    float distanceFromBottomScreenToCannon_9x18 = 2.6f;  // taller screens: clear of the home bar
-    int rowsFromCannonToBoard = 9;
-    int minDisplayBubbleRows = 6;
-    int maxDisplayBubbleRows = 12;
-};
 
 // Physics layers of what the aim bounces off or stops at (bubbles and cells: BubbleLayers).
 struct AimLayers {

@@ -1,7 +1,7 @@
 #pragma once
 // What the aim needs of the cannon on screen and of what is loaded in it. The cannon's
-// own view and inventory implement these when they are built; the scene installer of
-// this folder gives a plain cannon object until then.
+// own view and inventory implement these when they are built; PlainCannonView is a bare
+// cannon object (tools, tests, developer scenes) until then.
 #include "platform/math/Vector.h"
 #include "platform/scene/Transform.h"
 
@@ -14,6 +14,20 @@ public:
     virtual ~ICannonView() = default;
     virtual Tolva::Platform::Vec3 pCannonPosition() const = 0;  // world: where shots leave
     virtual Tolva::Platform::Transform& pAimDotContainer() = 0;
+};
+
+// A cannon that is just an object where shots leave and a container for the aim dots.
+class PlainCannonView final : public ICannonView {
+public:
+    PlainCannonView(Tolva::Platform::Transform& cannon, Tolva::Platform::Transform& aimDots)
+        : _cannon(cannon), _aimDots(aimDots) {}
+    Tolva::Platform::Vec3 pCannonPosition() const override { return _cannon.GetPosition(); }
+    Tolva::Platform::Transform& pAimDotContainer() override { return _aimDots; }
+    Tolva::Platform::Transform& pCannon() { return _cannon; }
+
+private:
+    Tolva::Platform::Transform& _cannon;
+    Tolva::Platform::Transform& _aimDots;
 };
 
 class ICannonLoadout {

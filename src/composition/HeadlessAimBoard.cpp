@@ -3,6 +3,7 @@
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleViews.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/SpriteRecipes.h"
 
 namespace Tolva::Glimmer {
 
@@ -10,28 +11,30 @@ using namespace Tolva::Platform;
 
 HeadlessAimBoard::HeadlessAimBoard(const BoardData& level, float screenAspect) {
     _container.Bind<Scene>().FromInstance(_scene);
-    _container.Bind<ContainerBoardView>().FromInstance(_view).As<IBoardView>();
+    _container.Bind<BoardView>().FromInstance(_view).As<IBoardView>();
     _container.Bind<FrameTime>().FromInstance(_time);
     _container.Bind<Random>().FromInstance(_random);
     _container.Bind<TweenManager>().FromInstance(_tweens);
-    InstallBubbleEntities(_container, _pool.transform());
+    InstallBubbleEntities(_container, *_objects.view.bubblePool);
     _container.Start();
     _ambient = std::make_unique<LifetimeGuard>(_container.pLifetime());
-    _board = std::make_unique<Board>(_view, pSpawner());
-    _aimScene = std::make_unique<AimScene>(_scene, _camera);
-    _layout = ComputeAimLayout(level.columns, level.rows, screenAspect, CannonProperties{});
-    _aimScene->Apply(_layout, level.columns, _bubbles.transform(), _container.Resolve<MemoryPool<BubbleCollider>>());
+    const CannonProperties properties;
+    _board = std::make_unique<Board>(_view, pSpawner(), properties.pRowSettings());
+    _camera.SetAspect(screenAspect);
+    _stage = std::make_unique<BoardStage>(_view, _objects, *_board, _container.Resolve<MemoryPool<BubbleCollider>>(), _pointer,
+                                          _time, SpriteRecipes::Shared(), properties);
     Task<void> loading = _board->LoadLevel(level);
     while (!loading.pIsDone()) _loop.RunFrame();
     loading.Result();
-    _aim = std::make_unique<CannonAimHandler>(_settings, PhysicsWorld::For(_scene), *_aimScene, _loadout, _dots, _time,
-                                              nullptr);
+    _stage->FitAndPlace();
+    _aim = std::make_unique<CannonAimHandler>(_settings, PhysicsWorld::For(_scene), _stage->cannon, _loadout, _dots,
+                                              _time, nullptr);
     _aim->Initialize();
 }
 
 HeadlessAimBoard::~HeadlessAimBoard() {
     _aim.reset();
-    _aimScene.reset();
+    _stage.reset();
     _board.reset();
     _ambient.reset();
 }
@@ -45,7 +48,7 @@ std::optional<int> HeadlessAimBoard::CellOf(const Collider2D* collider) {
     for (auto [index, cell] : _board->pCurrentBoardDict())
         if (BubbleCollider* c = pSpawner().TryGetCollider(cell.colliderId); c && c->pCollider() == collider)
             return index;
-    for (BubbleCollider* roof : _aimScene->pRoofColliders())
+    for (BubbleCollider* roof : _stage->bounds.pTopColliders())
         if (roof->pCollider() == collider) return roof->pIndexInBoard();
     return std::nullopt;
 }

@@ -1,13 +1,14 @@
 #pragma once
 // A level's board on the real bubble entities (their colliders have the physics shapes the aim's
-// rays hit), with the walls, roof and cannon placed for its width, on a virtual clock with
-// nothing drawn: what the simulator traces against and the aim benchmark measures.
+// rays hit), fitted to a screen by the board's own stage (camera, walls, ground, roof, cannon) and
+// scrolled into its playing place, on a virtual clock with nothing drawn: what the simulator
+// traces against and measures, and what the aim benchmark runs.
 #include <memory>
 #include <optional>
 
 #include "board/Board.h"
 #include "bubbles/BubbleSpawner.h"
-#include "cannon/AimSceneInstaller.h"
+#include "composition/BoardStage.h"
 #include "cannon/CannonAimHandler.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/container/Container.h"
@@ -31,8 +32,8 @@ public:
 
     Board& pBoard() { return *_board; }
     CannonAimHandler& pAim() { return *_aim; }
-    AimScene& pAimScene() { return *_aimScene; }
-    const AimLayout& pLayout() const { return _layout; }
+    BoardStage& pStage() { return *_stage; }
+    Tolva::Platform::Vec3 pCannonPosition() const { return _stage->cannon.pCannonPosition(); }
     const CannonAimHandlerSettings& pSettings() const { return _settings; }
     BubbleSpawner& pSpawner() { return _container.Resolve<BubbleSpawner>(); }
 
@@ -56,22 +57,21 @@ private:
     Tolva::Platform::ScopedScheduler _current{_scheduler};
     Tolva::Platform::FrameLoop _loop{_time, _scheduler, _clock};
     Tolva::Platform::Scene _scene{"headless aim"};
-    Tolva::Platform::GameObject& _bubbles = _scene.CreateObject("Bubbles");
-    Tolva::Platform::GameObject& _pool = _scene.CreateObject("Pool");
     Tolva::Platform::Camera& _camera = _scene.CreateObject("Camera").AddComponent<Tolva::Platform::Camera>();
-    ContainerBoardView _view{_bubbles.transform()};
+    BoardSceneObjects _objects = CreateBoardSceneObjects(_scene, _camera);
+    BoardView _view{_objects.view};
+    Tolva::Platform::PointerState _pointer;
     Tolva::Platform::Random _random{7};
     Tolva::Platform::TweenManager _tweens;
     Tolva::Platform::Container _container{"headless aim"};
     std::unique_ptr<Tolva::Platform::LifetimeGuard> _ambient;
     std::unique_ptr<Board> _board;
-    std::unique_ptr<AimScene> _aimScene;
+    std::unique_ptr<BoardStage> _stage;
     CannonAimHandlerSettings _settings;
     Tolva::Platform::MemoryPool<AimDot> _dots{
-        [this] { return std::make_unique<AimDot>(_scene, &_pool.transform()); }, 0};
+        [this] { return std::make_unique<AimDot>(_scene, _objects.view.bubblePool); }, 0};
     Loadout _loadout;
     std::unique_ptr<CannonAimHandler> _aim;
-    AimLayout _layout;
 };
 
 }  // namespace Tolva::Glimmer

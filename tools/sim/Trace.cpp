@@ -82,7 +82,7 @@ int Trace(const std::map<std::string, std::string>& options) {
     HeadlessAimBoard world(*level);
     CannonAimHandler& aim = world.pAim();
     const float radians = *angle * 3.14159265358979f / 180.0f;
-    const Vec3 touch = world.pAimScene().pCannonPosition() +
+    const Vec3 touch = world.pCannonPosition() +
                        Vec3{TOUCH_DISTANCE * std::cos(radians), TOUCH_DISTANCE * std::sin(radians), 0};
     const bool valid = fireball ? aim.CalculatePathByFireball(touch) : aim.CalculatePath(touch, false, color);
 
@@ -126,7 +126,7 @@ int Trace(const std::map<std::string, std::string>& options) {
         std::vector<int> met;
         for (const RaycastHit2D& burned : aim.pHittedResultsByFireball())
             if (std::optional<int> index = world.CellOf(burned.collider); index && *index >= 0) met.push_back(*index);
-        world.pBoard().CalculatePoppingBubblesAfterShootingFireball(met, world.pAimScene().pCannonPosition(),
+        world.pBoard().CalculatePoppingBubblesAfterShootingFireball(met, world.pCannonPosition(),
                                                                   ShootingSettings{}.shootingSpeed);
         out["actions"] = nlohmann::ordered_json::array();
         for (const MatchingAction& action : world.pBoard().pMatchingActions())

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/render/BackgroundRecipes.h"
 
 namespace Tolva::Platform {
 
@@ -673,6 +674,7 @@ SpriteRecipes::SpriteRecipes() {
     Add("icon_swap", bubble, PaintSwapIcon);
     Add("icon_heart", bubble, PaintHeartIcon);
     // Rects are drawn with this; 4 px so filtering never reaches a transparent edge.
+    AddBackgroundRecipes(*this);
     Add("white", Metrics(4, 4, 4.0f), [](PixelCanvas& c) { c.Paint([](Vec2) { return -1.0f; }, Color::White()); });
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// A game scene with real bubble entities, the aiming geometry of a 21-column level on a
-// 9:16 screen and an aim handler shooting from the cannon.
+// A game scene with real bubble entities, the board's stage fitted to a 21-column level on a
+// 9:16 screen and scrolled into place, and an aim handler shooting from the cannon.
 #include <memory>
 
 #include "bubbles/support/EntityScene.h"
-#include "cannon/AimSceneInstaller.h"
 #include "cannon/CannonAimHandler.h"
+#include "composition/BoardStage.h"
+#include "platform/render/SpriteRecipes.h"
 
 namespace Tolva::Glimmer::Testing {
 
@@ -24,14 +25,23 @@ inline BoardData_Bubble Cell(int x, int y, BubbleType type = BubbleType::Color, 
 class AimFixture : public EntityScene {
 protected:
     Tolva::Platform::Camera& camera = scene.CreateObject("Camera").AddComponent<Tolva::Platform::Camera>();
-    AimScene aimScene{scene, camera};
-    Board board{view, spawner()};
+    BoardSceneObjects objects =
+        CreateBoardSceneObjects(scene, camera, &containerObject.transform(), &poolObject.transform());
+    BoardView boardView{objects.view};
+    Board board{boardView, spawner()};
+    Tolva::Platform::PointerState pointer;
+    BoardStage stage{boardView,
+                     objects,
+                     board,
+                     PoolOf<BubbleCollider>(),
+                     pointer,
+                     time,
+                     Tolva::Platform::SpriteRecipes::Shared()};
     StubLoadout loadout;
     CannonAimHandlerSettings settings;
     Tolva::Platform::MemoryPool<AimDot> dots{
         [this] { return std::make_unique<AimDot>(scene, &poolObject.transform()); }, 0};
     std::unique_ptr<CannonAimHandler> aim;
-    AimLayout layout;
 
     // Loads the cells onto a 21-column board of `rows` rows and puts up the geometry for it.
     void Load(std::vector<BoardData_Bubble> cells, int rows = 10) {
@@ -41,16 +51,16 @@ protected:
         data.columns = 21;
         data.rows = rows;
         data.bubbles = std::move(cells);
-        layout = ComputeAimLayout(data.columns, rows, 0.5625f, CannonProperties{});
-        aimScene.Apply(layout, data.columns, containerObject.transform(), PoolOf<BubbleCollider>());
+        camera.SetAspect(0.5625f);
         auto task = board.LoadLevel(data);
         for (int i = 0; i < 400 && !task.pIsDone(); ++i) Frames(1);
         task.Result();
-        aim = std::make_unique<CannonAimHandler>(settings, Tolva::Platform::PhysicsWorld::For(scene), aimScene,
+        stage.FitAndPlace();
+        aim = std::make_unique<CannonAimHandler>(settings, Tolva::Platform::PhysicsWorld::For(scene), stage.cannon,
                                                  loadout, dots, time, nullptr);
         aim->Initialize();
     }
-    Tolva::Platform::Vec3 Cannon() const { return layout.cannonPosition; }
+    Tolva::Platform::Vec3 Cannon() const { return stage.cannon.pCannonPosition(); }
     // A touch 5 units from the cannon at `degrees` (0 right, 90 up).
     Tolva::Platform::Vec3 Towards(float degrees) const {
         float r = degrees * 3.14159265f / 180;
@@ -61,7 +71,7 @@ protected:
         if (!hit) return BubbleCollider::NOT_A_CELL;
         for (auto [index, cell] : board.pCurrentBoardDict())
             if (BubbleCollider* c = spawner().TryGetCollider(cell.colliderId); c && c->pCollider() == hit) return index;
-        for (BubbleCollider* roof : aimScene.pRoofColliders())
+        for (BubbleCollider* roof : stage.bounds.pTopColliders())
             if (roof->pCollider() == hit) return roof->pIndexInBoard();
         return BubbleCollider::NOT_A_CELL;
     }

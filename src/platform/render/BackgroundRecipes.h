@@ -1,0 +1,15 @@
+#pragma once
+// The level backgrounds: tall soft gradients with a few blurred glows, painted like every other
+// sprite. Their names are listed so a scene can draw one at random.
+#include <string>
+#include <vector>
+
+namespace Tolva::Platform {
+
+class SpriteRecipes;
+
+// "background_dusk", "background_ocean", "background_meadow".
+const std::vector<std::string>& BackgroundNames();
+void AddBackgroundRecipes(SpriteRecipes& recipes);
+
+}  // namespace Tolva::Platform
