@@ -29,6 +29,11 @@ void BoardMoving::SetupPositionOnGameStarting() {
     _view.SetLocalPosition(STARTING_LOCAL_POSITION);
 }
 
+Vec3 BoardMoving::GetStartingBoardPosition() const {
+    const Transform* parent = _view.pBubbleContainer().pParent();
+    return parent ? parent->TransformPoint(STARTING_LOCAL_POSITION) : STARTING_LOCAL_POSITION;
+}
+
 Vec3 BoardMoving::GetCorrectBoardPosition(int boardRows) const {
     const int rows = std::max(boardRows, _properties.minDisplayBubbleRows) + _properties.rowsFromCannonToBoard;
     return {0, _cannon.GetPosition().y + Board::ROW_HEIGHT * static_cast<float>(rows), 0};

@@ -38,6 +38,8 @@ public:
     // Places the cannon for the screen (the camera has been fitted already) and puts the board
     // container at its starting place below the screen.
     void SetupPositionOnGameStarting();
+    // The container's world position at the start of a level, below the screen.
+    Tolva::Platform::Vec3 GetStartingBoardPosition() const;
     // The container's place for a board of `boardRows` rows.
     Tolva::Platform::Vec3 GetCorrectBoardPosition(int boardRows) const;
     // Scrolls the board to its place for the current board's rows. A cancellation ends the scroll

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "play/LevelChecker.h"
 
@@ -45,5 +46,17 @@ std::optional<BoardData> ReadLevel(const std::string& path, std::vector<std::str
     }
     return *level;
 }
+
+int InputError(const char* command, const std::string& message) {
+    std::fprintf(stderr, "glimmer-sim: %s: %s\n", command, message.c_str());
+    return EXIT_BAD_INPUT;
+}
+
+double Rounded(float v) {
+    const double r = std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+    return r == 0 ? 0.0 : r;
+}
+
+nlohmann::ordered_json Point(Tolva::Platform::Vec2 p) { return nlohmann::ordered_json::array({Rounded(p.x), Rounded(p.y)}); }
 
 }  // namespace Tolva::Glimmer::Sim

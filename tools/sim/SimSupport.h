@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/math/Vector.h"
 #include "play/BoardData.h"
 
 namespace Tolva::Glimmer::Sim {
@@ -19,5 +22,12 @@ std::optional<int> ParseInt(const std::string& text);
 std::optional<float> ParseFloat(const std::string& text);  // finite numbers only
 // The level as the game would load it, or the level checker's lines for a level it refuses.
 std::optional<BoardData> ReadLevel(const std::string& path, std::vector<std::string>& problems);
+
+// Prints "glimmer-sim: <command>: <message>" on stderr; returns EXIT_BAD_INPUT.
+int InputError(const char* command, const std::string& message);
+
+// World coordinates as printed: millimetre precision, and never "-0.0".
+double Rounded(float v);
+nlohmann::ordered_json Point(Tolva::Platform::Vec2 p);
 
 }  // namespace Tolva::Glimmer::Sim

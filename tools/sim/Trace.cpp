@@ -37,40 +37,28 @@ namespace {
 
 constexpr float TOUCH_DISTANCE = 5;  // how far from the cannon the simulated finger is
 
-int InputError(const std::string& message) {
-    std::fprintf(stderr, "glimmer-sim: trace: %s\n", message.c_str());
-    return EXIT_BAD_INPUT;
-}
-
-// Millimetre precision, and never "-0.0".
-double Rounded(float v) {
-    const double r = std::round(static_cast<double>(v) * 1000.0) / 1000.0;
-    return r == 0 ? 0.0 : r;
-}
-nlohmann::ordered_json Point(Vec2 p) { return nlohmann::ordered_json::array({Rounded(p.x), Rounded(p.y)}); }
-
 }  // namespace
 
 int Trace(const std::map<std::string, std::string>& options) {
     for (const char* required : {"level", "angle"})
-        if (!options.contains(required)) return InputError(Format("--{0} is required", required));
+        if (!options.contains(required)) return InputError("trace", Format("--{0} is required", required));
     const std::optional<float> angle = ParseFloat(options.at("angle"));
-    if (!angle) return InputError(Format("--angle: '{0}' is not a number of degrees", options.at("angle")));
+    if (!angle) return InputError("trace", Format("--angle: '{0}' is not a number of degrees", options.at("angle")));
     if (*angle < 0 || *angle > 180)
-        return InputError(Format("--angle: {0} is below the horizontal: the cannon fires from 0 (right) "
+        return InputError("trace", Format("--angle: {0} is below the horizontal: the cannon fires from 0 (right) "
                                  "through 90 (up) to 180 (left)",
                                  options.at("angle")));
     BubbleColor color = BubbleColor::Blue;
     if (options.contains("color")) {
         const std::optional<BubbleColor> parsed = ParseColor(options.at("color"));
         if (!parsed)
-            return InputError(Format("--color: '{0}' is not a bubble colour (Blue, DarkBlue, Green, Yellow, Red, Violet)",
+            return InputError("trace", Format("--color: '{0}' is not a bubble colour (Blue, DarkBlue, Green, Yellow, Red, Violet)",
                                      options.at("color")));
         color = *parsed;
     }
     const bool fireball = options.contains("booster");
     if (fireball && options.at("booster") != "Fireball")
-        return InputError(Format("--booster: '{0}' has no aim of its own: only Fireball does", options.at("booster")));
+        return InputError("trace", Format("--booster: '{0}' has no aim of its own: only Fireball does", options.at("booster")));
 
     std::vector<std::string> problems;
     const std::optional<BoardData> level = ReadLevel(options.at("level"), problems);

@@ -16,6 +16,7 @@
 
 #include "HeadlessBubbleSpawner.h"
 #include "SimSupport.h"
+#include "Layout.h"
 #include "Trace.h"
 #include "board/Board.h"
 #include "platform/app/FrameLoop.h"
@@ -43,6 +44,7 @@ const char* const USAGE =
     "       glimmer-sim zone --level FILE --cell INDEX --color COLOR\n"
     "       glimmer-sim spread --level FILE\n"
     "       glimmer-sim trace --level FILE --angle DEGREES [--color COLOR] [--booster Fireball]\n"
+    "       glimmer-sim layout --level FILE [--aspect W:H]\n"
     "       glimmer-sim --help\n"
     "\n"
     "shot    Puts a colour shot of COLOR into the board cell INDEX of the level in FILE and runs\n"
@@ -64,6 +66,7 @@ const std::map<std::string, std::vector<std::string>> COMMAND_OPTIONS = {
     {"zone", {"level", "cell", "color"}},
     {"spread", {"level"}},
     {"trace", {"level", "angle", "color", "booster"}},
+    {"layout", {"level", "aspect"}},
 };
 
 int UsageError(const std::string& message) {
@@ -288,6 +291,7 @@ int main(int argc, char** argv) {
     if (IsHelp(args[0])) {
         std::fputs(USAGE, stdout);
         std::fputs(Glimmer::Sim::TRACE_USAGE, stdout);
+        std::fputs(Glimmer::Sim::LAYOUT_USAGE, stdout);
         return EXIT_OK;
     }
     const auto command = COMMAND_OPTIONS.find(args[0]);
@@ -318,6 +322,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (args[0] == "trace") return Glimmer::Sim::Trace(options);
+        if (args[0] == "layout") return Glimmer::Sim::Layout(options);
         if (args[0] == "zone") return Zone(options);
         if (args[0] == "spread") return Spread(options);
         return Shot(options);
