@@ -5,6 +5,7 @@
 
 #include "platform/app/App.h"
 #include "BubblesScene.h"
+#include "EffectsScene.h"
 #include "Sandbox.h"
 #include "platform/log/Log.h"
 
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     // The sandbox's "bubbles" button opens the bubble entities' developer scene.
     app.pScenes().Register(1, "bubbles", [&app](SceneContext& ctx) {
         Tolva::Glimmer::BubblesScene::Install(ctx, app.pBackend());
+    });
+    // Its "effects" button opens the board-scrolling and effects developer scene.
+    app.pScenes().Register(Tolva::Glimmer::EffectsScene::BUILD_INDEX, "effects", [&app](SceneContext& ctx) {
+        Tolva::Glimmer::EffectsScene::Install(ctx, app.pBackend());
     });
     app.pScenes().LoadSceneNow(0);
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "DevButtons.h"
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
@@ -218,24 +219,6 @@ private:
     CannonAimHandler _aim;
 };
 
-Button& AddButton(Scene& scene, Canvas& canvas, const std::string& label, Vec2 anchoredPosition) {
-    GameObject& object = scene.CreateObject(label + " Button", &canvas.transform());
-    RectTransform& rect = object.AddComponent<RectTransform>();
-    rect.SetAnchors({0.5f, 0}, {0.5f, 0});
-    rect.SetSizeDelta({200, 100});
-    rect.SetAnchoredPosition(anchoredPosition);
-    object.AddComponent<Image>("button");
-    Button& button = object.AddComponent<Button>();
-    GameObject& text = scene.CreateObject("Label", &object.transform());
-    RectTransform& textRect = text.AddComponent<RectTransform>();
-    textRect.SetAnchors({0, 0}, {1, 1});
-    textRect.SetSizeDelta({});
-    Text& t = text.AddComponent<Text>(label);
-    t.SetFontSize(36);
-    t.SetRaycastTarget(false);
-    return button;
-}
-
 }  // namespace
 
 const CannonAimHandler& ResolveAim(Container& scope) { return scope.Resolve<BubblesShowcase>().pAim(); }
@@ -258,14 +241,7 @@ void Install(SceneContext& ctx, const IBackend& backend) {
 
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
     canvas.SetWorldCamera(&camera);
-    GameObject& status = scene.CreateObject("Status", &canvas.transform());
-    RectTransform& statusRect = status.AddComponent<RectTransform>();
-    statusRect.SetAnchors({0, 0}, {1, 0});
-    statusRect.SetSizeDelta({0, 70});
-    statusRect.SetAnchoredPosition({0, 400});
-    Text& statusText = status.AddComponent<Text>("bubbles");
-    statusText.SetFontSize(36);
-    statusText.SetRaycastTarget(false);
+    Text& statusText = DevScenes::AddStatusLine(scene, canvas, "bubbles", 400);
 
     c.Bind<BoardView>()
         .FromFactory([objects](Container&) { return std::make_unique<BoardView>(objects.view); })
@@ -295,11 +271,11 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     // Lazy: the buttons exist before the container has built the showcase.
     auto showcase = std::make_shared<Lazy<BubblesShowcase>>(c.ResolveLazy<BubblesShowcase>());
     SceneManager& scenes = c.Resolve<SceneManager>();
-    AddButton(scene, canvas, "drop", {-400, 120}).AddListener([showcase] { (*showcase)->DropRandomCell(); });
-    AddButton(scene, canvas, "nudge", {-200, 120}).AddListener([showcase] { (*showcase)->NudgeRandomCell(); });
-    AddButton(scene, canvas, "throw", {0, 120}).AddListener([showcase] { (*showcase)->Throw(); });
-    AddButton(scene, canvas, "flight", {200, 120}).AddListener([showcase] { (*showcase)->Fly(); });
-    AddButton(scene, canvas, "back", {400, 120}).AddListener([&scenes] { scenes.LoadScene(0); });
+    DevScenes::AddButton(scene, canvas, "drop", {-400, 120}).AddListener([showcase] { (*showcase)->DropRandomCell(); });
+    DevScenes::AddButton(scene, canvas, "nudge", {-200, 120}).AddListener([showcase] { (*showcase)->NudgeRandomCell(); });
+    DevScenes::AddButton(scene, canvas, "throw", {0, 120}).AddListener([showcase] { (*showcase)->Throw(); });
+    DevScenes::AddButton(scene, canvas, "flight", {200, 120}).AddListener([showcase] { (*showcase)->Fly(); });
+    DevScenes::AddButton(scene, canvas, "back", {400, 120}).AddListener([&scenes] { scenes.LoadScene(0); });
 }
 
 }  // namespace Tolva::Glimmer::BubblesScene

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DevButtons.h"
 #include "platform/backends/Backend.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/render/SpriteRecipes.h"
@@ -154,23 +155,13 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
         statusText.SetText("button pressed");
     });
 
-    // Opens the bubbles scene (build index 1), where the game's bubble entities move.
-    GameObject& bubblesButton = scene.CreateObject("Bubbles Button", &canvas.transform());
-    RectTransform& bubblesRect = bubblesButton.AddComponent<RectTransform>();
-    bubblesRect.SetAnchors({0, 0}, {0, 0});
-    bubblesRect.SetSizeDelta({260, 110});
-    bubblesRect.SetAnchoredPosition({160, 170});
-    bubblesButton.AddComponent<Image>("button");
-    Button& openBubbles = bubblesButton.AddComponent<Button>();
-    GameObject& bubblesLabel = scene.CreateObject("Label", &bubblesButton.transform());
-    RectTransform& bubblesLabelRect = bubblesLabel.AddComponent<RectTransform>();
-    bubblesLabelRect.SetAnchors({0, 0}, {1, 1});
-    bubblesLabelRect.SetSizeDelta({});
-    Text& bubblesText = bubblesLabel.AddComponent<Text>("bubbles");
-    bubblesText.SetFontSize(40);
-    bubblesText.SetRaycastTarget(false);
+    // The developer scenes: the bubbles scene (build index 1), where the game's bubble entities
+    // move, and the effects scene (build index 2), where the board slides in and every effect plays.
     SceneManager& scenes = ctx.container.Resolve<SceneManager>();
-    openBubbles.AddListener([&scenes] { scenes.LoadScene(1); });
+    Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "bubbles", {-380, 170}, {260, 110})
+        .AddListener([&scenes] { scenes.LoadScene(1); });
+    Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "effects", {-380, 300}, {260, 110})
+        .AddListener([&scenes] { scenes.LoadScene(2); });
 
     ctx.container.Bind<FingerFollower>()
         .FromFactory([&finger, &camera, &pointer, &backend, &audio, &statusText](Container&) {

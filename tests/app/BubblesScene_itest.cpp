@@ -58,7 +58,7 @@ protected:
     // Taps the sandbox's button and waits until the bubbles scene has built its board.
     void OpenBubblesScene() {
         int64_t frame = app->pTime().pFrameCount();
-        app->pHeadless()->pPointer().PressAt(frame + 2, ButtonAt("Bubbles Button"));
+        app->pHeadless()->pPointer().PressAt(frame + 2, ButtonAt("bubbles Button"));
         app->pHeadless()->pPointer().ReleaseAt(frame + 4);
         app->pLoop().RunFrames(6);
         ASSERT_EQ(app->pScenes().pActiveBuildIndex(), 1);
