@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "DevButtons.h"
+#include "DevScenes.h"
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
@@ -228,36 +228,12 @@ float BoosterX(int slot) { return -3.0f + 2.0f * static_cast<float>(slot); }
 void Install(SceneContext& ctx, const IBackend& backend) {
     Scene& scene = ctx.scene;
     Container& c = ctx.container;
-    Camera& camera = scene.CreateObject("Main Camera").AddComponent<Camera>();
-    camera.SetMain(true);
-    camera.FitScreen(backend.pScreen());
-
-    // The camera, cannon, walls, ground and roof are fitted to the level's width when it loads.
-    const BoardSceneObjects objects = CreateBoardSceneObjects(scene, camera);
-    GameObject& sprite = scene.CreateObject("Cannon Sprite", objects.cannon);
-    sprite.transform().SetLocalPosition({0, -0.9f, 0});
-    sprite.AddComponent<SpriteRenderer>("cannon").SetSortingOrder(40);
-    Transform& pool = *objects.view.bubblePool;
-
+    const DevScenes::BoardScene board = DevScenes::InstallBoardScene(ctx, backend);
+    Transform& pool = *board.objects.view.bubblePool;
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
-    canvas.SetWorldCamera(&camera);
+    canvas.SetWorldCamera(&board.camera);
     Text& statusText = DevScenes::AddStatusLine(scene, canvas, "bubbles", 400);
 
-    c.Bind<BoardView>()
-        .FromFactory([objects](Container&) { return std::make_unique<BoardView>(objects.view); })
-        .As<IBoardView>();
-    InstallBubbleEntities(c, pool);
-    c.Bind<Board>().FromFactory([](Container& c) {
-        return std::make_unique<Board>(c.Resolve<IBoardView>(), c.Resolve<IBubbleSpawner>(),
-                                       CannonProperties{}.pRowSettings());
-    });
-    c.Bind<BoardStage>()
-        .FromFactory([objects](Container& c) {
-            return std::make_unique<BoardStage>(c.Resolve<BoardView>(), objects, c.Resolve<Board>(),
-                                                c.Resolve<MemoryPool<BubbleCollider>>(), c.Resolve<PointerState>(),
-                                                c.Resolve<FrameTime>(), SpriteRecipes::Shared());
-        })
-        .WithLifecycle();
     c.Bind<BubblesShowcase>()
         .FromFactory([&statusText, &backend, &scene, &pool](Container& c) {
             return std::make_unique<BubblesShowcase>(

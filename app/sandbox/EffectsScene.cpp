@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "DevButtons.h"
+#include "DevScenes.h"
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
@@ -178,35 +178,11 @@ private:
 void Install(SceneContext& ctx, const IBackend& backend) {
     Scene& scene = ctx.scene;
     Container& c = ctx.container;
-    Camera& camera = scene.CreateObject("Main Camera").AddComponent<Camera>();
-    camera.SetMain(true);
-    camera.FitScreen(backend.pScreen());
-
-    const BoardSceneObjects objects = CreateBoardSceneObjects(scene, camera);
-    GameObject& cannonSprite = scene.CreateObject("Cannon Sprite", objects.cannon);
-    cannonSprite.transform().SetLocalPosition({0, -0.9f, 0});
-    cannonSprite.AddComponent<SpriteRenderer>("cannon").SetSortingOrder(40);
-    Transform& pool = *objects.view.bubblePool;
-
+    const DevScenes::BoardScene board = DevScenes::InstallBoardScene(ctx, backend);
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
-    canvas.SetWorldCamera(&camera);
+    canvas.SetWorldCamera(&board.camera);
     Text& status = DevScenes::AddStatusLine(scene, canvas, "effects", 420);
 
-    c.Bind<BoardView>()
-        .FromFactory([objects](Container&) { return std::make_unique<BoardView>(objects.view); })
-        .As<IBoardView>();
-    InstallBubbleEntities(c, pool);
-    c.Bind<Board>().FromFactory([](Container& c) {
-        return std::make_unique<Board>(c.Resolve<IBoardView>(), c.Resolve<IBubbleSpawner>(),
-                                       CannonProperties{}.pRowSettings());
-    });
-    c.Bind<BoardStage>()
-        .FromFactory([objects](Container& c) {
-            return std::make_unique<BoardStage>(c.Resolve<BoardView>(), objects, c.Resolve<Board>(),
-                                                c.Resolve<MemoryPool<BubbleCollider>>(), c.Resolve<PointerState>(),
-                                                c.Resolve<FrameTime>(), SpriteRecipes::Shared());
-        })
-        .WithLifecycle();
     c.Bind<EffectsShowcase>()
         .FromFactory([&status](Container& c) {
             return std::make_unique<EffectsShowcase>(c, c.Resolve<Board>(), c.Resolve<BoardStage>(),

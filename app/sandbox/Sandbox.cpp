@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "DevButtons.h"
+#include "DevScenes.h"
 #include "platform/backends/Backend.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/render/SpriteRecipes.h"

@@ -1,12 +1,27 @@
 #pragma once
-// The labelled buttons of the developer scenes, anchored to the bottom centre of their canvas.
+// What the developer scenes share: the game's board on its stage (camera, board objects, cannon,
+// entities, board and stage bound in the scene's container) and labelled buttons anchored to the
+// bottom centre of their canvas.
 #include <string>
+
+#include "composition/BoardStage.h"
+#include "platform/app/SceneManager.h"
+#include "platform/backends/Backend.h"
 
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/UiElements.h"
 
 namespace Tolva::Glimmer::DevScenes {
+
+struct BoardScene {
+    Tolva::Platform::Camera& camera;
+    BoardSceneObjects objects;
+};
+
+// A main camera fitted to the screen, the board's objects with a cannon sprite, the bubble
+// entities, and `Board` and `BoardStage` (ticking) bound in the scene's container.
+BoardScene InstallBoardScene(Tolva::Platform::SceneContext& ctx, const Tolva::Platform::IBackend& backend);
 
 // A button named "<label> Button" at `anchoredPosition` (canvas units from the bottom centre).
 Tolva::Platform::Button& AddButton(Tolva::Platform::Scene& scene, Tolva::Platform::Canvas& canvas,
