@@ -76,10 +76,9 @@ Task<void> BoardMoving::MoveToCorrectPosition(CancellationToken movingToken, Mov
     // The finger that sped the slide up must lift before the turn starts, or it would fire. A
     // cancelled scroll has no turn to protect.
     if (type == MovingType::GameStarting && !canceled && !movingToken.pIsCancellationRequested()) {
-        const PointerState* pointer = &_pointer;
-        auto held = [pointer] { return pointer->pHeld(); };
+        // Tested now and then once a frame, as a wait on a predicate would, without one to allocate.
         try {
-            co_await WaitWhile(std::move(held), movingToken);
+            while (_pointer.pHeld()) co_await NextFrame(movingToken);
         } catch (const OperationCanceledException&) {
         }
     }

@@ -39,6 +39,11 @@ HeadlessAimBoard::~HeadlessAimBoard() {
     _ambient.reset();
 }
 
+void HeadlessAimBoard::RunFrame() {
+    _loop.RunFrame();
+    _scene.Update(static_cast<float>(_time.pDeltaTime()));
+}
+
 void HeadlessAimBoard::LoadColorBubble(BubbleColor color) {
     _loadout.bubble =
         &pSpawner().SpawnBubble(BubbleInBoard(BubbleType::Color, color, HalfColorType::None, ShieldType::None));

@@ -33,6 +33,10 @@ public:
     Board& pBoard() { return *_board; }
     CannonAimHandler& pAim() { return *_aim; }
     BoardStage& pStage() { return *_stage; }
+    Tolva::Platform::Scene& pScene() { return _scene; }
+    Tolva::Platform::Camera& pCamera() { return _camera; }
+    // One frame on the board's virtual clock (tasks, then the scene's own animation).
+    void RunFrame();
     Tolva::Platform::Vec3 pCannonPosition() const { return _stage->cannon.pCannonPosition(); }
     const CannonAimHandlerSettings& pSettings() const { return _settings; }
     BubbleSpawner& pSpawner() { return _container.Resolve<BubbleSpawner>(); }
