@@ -1,7 +1,5 @@
 #include "platform/tasks/Scheduler.h"
 
-#include <algorithm>
-
 #include "platform/log/Log.h"
 #include "platform/tasks/Task.h"
 
@@ -186,15 +184,16 @@ void Scheduler::RunPoint(FramePoint point) {
     _scratch = std::move(pass);  // reuse the buffer next pass: no allocation per frame
 }
 
-void Scheduler::DropRoot(Detail::TaskPromiseBase* root) {
+bool Scheduler::DropRoot(Detail::TaskPromiseBase* root) {
     for (Running& r : _running) {
         if (r.root == root) {
             r.dropped = true;  // its step is on the stack: destroyed when the step ends
-            return;
+            return false;
         }
     }
     RemoveDetached(root);
     root->self.destroy();
+    return true;
 }
 
 void Scheduler::DropTasksOf(const Lifetime& owner) {
@@ -204,10 +203,7 @@ void Scheduler::DropTasksOf(const Lifetime& owner) {
         found = false;
         for (Detail::TaskPromiseBase* p = _detachedHead; p; p = p->nextDetached) {
             if (p->lifetime != owner && p->lifetime.pIsAlive()) continue;
-            bool running = std::any_of(_running.begin(), _running.end(),
-                                       [p](const Running& r) { return r.root == p; });
-            DropRoot(p);
-            if (running) continue;  // still listed until its step ends
+            if (!DropRoot(p)) continue;  // running: still listed until its step ends
             found = true;
             break;  // destruction may have changed the list: start over
         }

@@ -120,8 +120,8 @@ private:
         bool dropped = false;
     };
     bool IsReady(const WaitAwaiter& w) const;
-    // Destroys a detached root now, or when its running step ends if it is running.
-    void DropRoot(Detail::TaskPromiseBase* root);
+    // Destroys a detached root now (true), or marks it to be destroyed when its running step ends.
+    bool DropRoot(Detail::TaskPromiseBase* root);
 
     const FrameTime& _time;
     std::vector<Slot> _slots;
