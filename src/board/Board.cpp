@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
-#include "play/BubbleUtilities.h"
 
 namespace Tolva::Glimmer {
 

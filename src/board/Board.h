@@ -24,9 +24,9 @@
 #include "board/InsertionOrderMap.h"
 #include "board/MatchingAction.h"
 #include "bubbles/IBubbleSpawner.h"
+#include "level/BoardData.h"
 #include "platform/math/Vector.h"
 #include "platform/tasks/Task.h"
-#include "play/BoardData.h"
 
 namespace Tolva::Glimmer {
 

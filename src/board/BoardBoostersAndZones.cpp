@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
-#include "play/BubbleUtilities.h"
 
 namespace Tolva::Glimmer {
 

@@ -10,10 +10,10 @@
 #include <unordered_map>
 
 #include "board/Board.h"
+#include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
 #include "platform/resources/JsonRecord.h"
 #include "platform/resources/Resources.h"
-#include "play/BubbleUtilities.h"
 
 namespace Tolva::Glimmer {
 

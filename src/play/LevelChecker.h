@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "level/BoardData.h"
 #include "platform/core/Result.h"
-#include "play/BoardData.h"
 
 namespace Tolva::Glimmer {
 

@@ -1,4 +1,4 @@
-#include "play/BoardData.h"
+#include "level/BoardData.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -22,8 +22,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/BubbleEnums.h"
 #include "platform/core/Result.h"
-#include "play/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "play/BoardData.h"
+#include "level/BoardData.h"
 
 namespace Tolva::Glimmer {
 namespace {
