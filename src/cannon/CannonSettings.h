@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "play/BubbleEnums.h"
+#include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "play/BoardData.h"
+#include "level/BoardData.h"
 
 namespace Tolva::Glimmer::Sim {
 
