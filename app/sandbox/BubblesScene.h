@@ -10,10 +10,10 @@
 // "bubbles" button; "back" returns.
 #include <string>
 
+#include "level/BubbleEnums.h"
 #include "platform/app/SceneManager.h"
 #include "platform/backends/Backend.h"
 #include "platform/math/Vector.h"
-#include "play/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 class CannonAimHandler;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
-#include "play/BubbleUtilities.h"
 
 namespace Tolva::Glimmer {
 
@@ -87,8 +87,9 @@ void Board::Reset() {
 }
 
 void Board::CopyCurrentDataToCheckingData() {
-    int end = std::max(_currentBoardRows, _checkingBoardRows) * _columns;
-    for (int index = 0; index < end; index += 2) {
+    const int64_t end = RowStart(std::max(_currentBoardRows, _checkingBoardRows));
+    for (int64_t wide = 0; wide < end; wide += 2) {
+        const int index = static_cast<int>(wide);
         if (const BubbleInBoard* current = _currentBoardDict.TryGet(index)) {
             if (BubbleInBoard* checking = _checkingBoardDict.TryGet(index)) checking->Copy(*current);
             else _checkingBoardDict.Add(index, *current);
@@ -163,10 +164,12 @@ void Board::CalculateUniqueColorsInCheckingBoard() {
 std::vector<BubbleColor> Board::CalculateUniqueColorsOnNearestRowsOfCheckingBoard(int rows) const {
     std::vector<BubbleColor> colors;
     colors.reserve(5);
-    int from = _columns * (_checkingBoardRows - rows);
-    int to = _checkingBoardRows * _columns;
-    for (int index = std::max(0, from); index <= to; ++index)
-        if (const BubbleInBoard* cell = _checkingBoardDict.TryGet(index)) AddColorsOf(*cell, colors);
+    const int64_t from = std::max<int64_t>(0, RowStart(_checkingBoardRows) - RowStart(rows));
+    const int64_t to = RowStart(_checkingBoardRows);
+    for (int64_t index = from; index <= to; ++index) {
+        const BubbleInBoard* cell = _checkingBoardDict.TryGet(static_cast<int>(index));
+        if (cell) AddColorsOf(*cell, colors);
+    }
     return colors;
 }
 

@@ -24,9 +24,9 @@
 #include "board/InsertionOrderMap.h"
 #include "board/MatchingAction.h"
 #include "bubbles/IBubbleSpawner.h"
+#include "level/BoardData.h"
 #include "platform/math/Vector.h"
 #include "platform/tasks/Task.h"
-#include "play/BoardData.h"
 
 namespace Tolva::Glimmer {
 
@@ -174,9 +174,10 @@ public:
     // The ice each ice source froze so far, the source first (a source that leaves the lowest rows
     // starts again from itself).
     const InsertionOrderMap<int, std::vector<int>>& pSpreadIceIndices() const { return _spreadIceIndices; }
-    // Ice-covered cells of the current board that can never fall, in index order: ice never breaks,
-    // diamonds never pop, so ice joined to row 0 through ice and diamonds alone stays for good and
-    // the level cannot be won. Empty for a board that can still be cleared of ice.
+    // Ice-covered colour bubbles of the current board that can never fall, in index order: ice
+    // never breaks, diamonds never pop, so ice joined to row 0 through ice and diamonds alone stays
+    // for good, and with it the bubble's colour: the level cannot be won. Empty for a board that
+    // can still be cleared of such ice.
     std::vector<int> FindIceThatCannotFall() const;
     static std::vector<int> FindIceThatCannotFall(const CellMap& cells, int columns);
 
@@ -193,6 +194,9 @@ public:
     // The same into a caller's buffer (no allocation once it has grown); returns out.
     std::vector<int>& GetValidNeighborIndexArrayByRound(int hexIndex, int round, std::vector<int>& out) const;
 
+    // The board index where a row starts. Scans over rows work in 64 bits from here, so their
+    // bounds never wrap however far a board grows downwards.
+    int64_t RowStart(int row) const { return static_cast<int64_t>(row) * _columns; }
     int Column(int index) const { return index % _columns; }
     int Row(int index) const { return index / _columns; }
     bool IsOnGrid(int column, int row) const { return column >= 0 && column < _columns && row >= 0; }

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
-#include "play/BubbleUtilities.h"
 
 namespace Tolva::Glimmer {
 
@@ -104,8 +104,9 @@ void Board::CalculatePoppingBubblesAfterShootingLightning(int64_t bubbleId, int6
     CopyCurrentDataToCheckingData();
     _matchingActions.push_back(
         BoosterLanding(MatchingActionType::PopLightning, bubbleId, colliderId, shootedBubbleIndex));
-    const int rowStart = Row(shootedBubbleIndex) * _columns;
-    for (int index = rowStart; index < rowStart + _columns; ++index) {
+    const int64_t rowStart = RowStart(Row(shootedBubbleIndex));
+    for (int64_t wide = rowStart; wide < rowStart + _columns; ++wide) {
+        const int index = static_cast<int>(wide);
         if (index == shootedBubbleIndex) continue;
         const BubbleInBoard* cell = _checkingBoardDict.TryGet(index);
         if (!cell || BoosterSkips(*cell)) continue;
@@ -146,9 +147,10 @@ void Board::CalculatePoppingBubblesAfterShootingRainbow(int64_t bubbleId, int64_
 
     if (chosenCount > 0) {
         // Only the rows on screen: the lowest maxDisplayBubbleRows of the board.
-        const int from = _columns * std::max(0, _checkingBoardRows - _rowSettings.maxDisplayBubbleRows);
-        const int to = _columns * _checkingBoardRows;
-        for (int index = from; index < to; ++index) {
+        const int64_t from = RowStart(std::max(0, _checkingBoardRows - _rowSettings.maxDisplayBubbleRows));
+        const int64_t to = RowStart(_checkingBoardRows);
+        for (int64_t wide = from; wide < to; ++wide) {
+            const int index = static_cast<int>(wide);
             const BubbleInBoard* cell = _checkingBoardDict.TryGet(index);
             if (!cell || cell->bubbleType != BubbleType::Color || cell->shieldType == ShieldType::Ice) continue;
             if (!isChosen(cell->bubbleColor) &&

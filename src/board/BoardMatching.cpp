@@ -7,8 +7,8 @@
 #include <numbers>
 
 #include "board/Board.h"
+#include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
-#include "play/BubbleUtilities.h"
 
 namespace Tolva::Glimmer {
 

@@ -64,9 +64,11 @@ bool Board::CheckAndSpread() {
     _canSpreadWaterIndices.clear();
     _spreadChanges.clear();
 
-    const int from = std::max(0, _columns * (_checkingBoardRows - _rowSettings.minDisplayBubbleRows));
-    const int to = _columns * _checkingBoardRows;
-    for (int index = from; index <= to; ++index) {
+    const int64_t from =
+        std::max<int64_t>(0, RowStart(_checkingBoardRows) - RowStart(_rowSettings.minDisplayBubbleRows));
+    const int64_t to = RowStart(_checkingBoardRows);
+    for (int64_t wide = from; wide <= to; ++wide) {
+        const int index = static_cast<int>(wide);
         const BubbleInBoard* cell = _checkingBoardDict.TryGet(index);
         if (!cell || !cell->canSpread) continue;
         if (cell->shieldType == ShieldType::Ice) _canSpreadIceIndices.push_back(index);
@@ -113,9 +115,13 @@ std::vector<int> Board::FindIceThatCannotFall(const CellMap& cells, int columns)
             if (permanent(index) && reached.Add(index)) queue.push_back(index);
         }
     }
+    // What blocks a win is a colour that can never leave the board: ice on anything else holds
+    // others up but keeps no colour there.
     std::vector<int> dead;
     for (int index : queue)
-        if (cells.TryGet(index)->shieldType == ShieldType::Ice) dead.push_back(index);
+        if (const BubbleInBoard* cell = cells.TryGet(index);
+            cell->shieldType == ShieldType::Ice && cell->bubbleType == BubbleType::Color)
+            dead.push_back(index);
     std::sort(dead.begin(), dead.end());
     return dead;
 }

@@ -3,7 +3,7 @@
 // entities only by id; the spawner maps the ids to the objects on screen.
 #include <cstdint>
 
-#include "play/BubbleEnums.h"
+#include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

@@ -2,8 +2,8 @@
 // The records a shot's calculation produces on the board and the Matching state plays.
 #include <cstdint>
 
+#include "level/BubbleEnums.h"
 #include "platform/math/Vector.h"
-#include "play/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

@@ -17,10 +17,10 @@
 #include "bubbles/BubbleCollider.h"
 #include "bubbles/SceneEntity.h"
 #include "cannon/AimSection.h"
+#include "level/BubbleEnums.h"
+#include "platform/scene/Transform.h"
 #include "platform/tasks/Cancellation.h"
 #include "platform/tasks/Task.h"
-#include "platform/scene/Transform.h"
-#include "play/BubbleEnums.h"
 
 namespace Tolva::Platform {
 class FrameTime;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "level/BubbleEnums.h"
 #include "platform/math/Vector.h"
-#include "play/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

@@ -6,8 +6,8 @@
 #include "board/Board.h"
 #include "bubbles/BubbleFacade.h"
 #include "bubbles/BubbleViews.h"
+#include "level/BubbleUtilities.h"
 #include "platform/prefs/Preferences.h"
-#include "play/BubbleUtilities.h"
 
 namespace Tolva::Glimmer {
 

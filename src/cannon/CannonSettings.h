@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/CannonProperties.h"
-#include "play/BubbleEnums.h"
+#include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

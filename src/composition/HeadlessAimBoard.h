@@ -10,6 +10,7 @@
 #include "bubbles/BubbleSpawner.h"
 #include "composition/BoardStage.h"
 #include "cannon/CannonAimHandler.h"
+#include "level/BoardData.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/container/Container.h"
 #include "platform/core/Lifetime.h"
@@ -17,7 +18,6 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/tweens/TweenManager.h"
-#include "play/BoardData.h"
 
 namespace Tolva::Glimmer {
 

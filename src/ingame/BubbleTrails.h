@@ -3,8 +3,8 @@
 // and a particle trail for a booster. Both are pooled objects that live for one
 // flight. Until the effects exist the factories hand out nothing and a flight
 // simply has no trail.
+#include "level/BubbleEnums.h"
 #include "platform/scene/Transform.h"
-#include "play/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

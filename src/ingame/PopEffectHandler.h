@@ -3,8 +3,8 @@
 // shield or a booster going off and puts it at a world position. The effects
 // themselves come later; until then NullPopEffectHandler shows nothing, which is
 // also what the real handler does for a colour or shield without an effect.
+#include "level/BubbleEnums.h"
 #include "platform/math/Vector.h"
-#include "play/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

@@ -2,22 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <sstream>
 #include <tuple>
 #include <unordered_map>
 
 #include "board/Board.h"
+#include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
 #include "platform/resources/JsonRecord.h"
-#include "play/BubbleUtilities.h"
+#include "platform/resources/Resources.h"
 
 namespace Tolva::Glimmer {
 
@@ -91,25 +87,6 @@ std::vector<std::string> CheckLevelContent(const BoardData& level, std::string_v
     const std::string source(sourceName);
     const auto levelProblem = [&](const std::string& what) { problems.push_back(source + ": " + what); };
 
-    const auto& goals = level.goals;
-    const bool positive = std::all_of(goals.begin(), goals.end(), [](int goal) { return goal > 0; });
-    const bool rising = goals[0] < goals[1] && goals[1] < goals[2];
-    if (!positive || !rising)
-        levelProblem(Format("goals: must be positive and strictly rising, got {0}, {1}, {2}", goals[0], goals[1],
-                            goals[2]));
-    if (level.bubbleQuantity < 1)
-        levelProblem(Format("bubbleQuantity: must be at least 1, got {0}", level.bubbleQuantity));
-
-    int highestRow = -1;
-    for (const BoardData_Bubble& cell : level.bubbles) highestRow = std::max(highestRow, cell.y);
-    if (level.rows != highestRow + 1) {
-        if (highestRow < 0)
-            levelProblem(Format("rows: is {0} but there are no cells, so it should be 0", level.rows));
-        else
-            levelProblem(Format("rows: is {0} but the lowest cell is in row {1}, so it should be {2}", level.rows,
-                                highestRow, highestRow + 1));
-    }
-
     const std::vector<bool> hanging = HangingCells(level);
     for (size_t i = 0; i < level.bubbles.size(); ++i) {
         if (hanging[i]) continue;
@@ -132,75 +109,64 @@ std::vector<std::string> CheckLevelContent(const BoardData& level, std::string_v
     return problems;
 }
 
-std::vector<std::string> CheckLevelText(std::string_view text, std::string_view sourceName) {
-    Result<nlohmann::json> json = Platform::ParseJson(text, sourceName);
-    if (!json.pOk()) return {json.ErrorMessage()};
-    BoardData level;
-    std::vector<std::string> problems = ReadBoardData(*json, sourceName, level);
-    if (!problems.empty()) return problems;
-    return CheckLevelContent(level, sourceName);
-}
-
-Result<std::string> ReadLevelFileText(const std::string& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{Format("{0}: cannot be read: {1}", path, std::strerror(errno))};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Error{Format("{0}: cannot be read", path)};
-    return text.str();
-}
-
-Result<std::vector<std::string>> CheckLevelFile(const std::string& path) {
-    Result<std::string> text = ReadLevelFileText(path);
-    if (!text) return Error{text.ErrorMessage()};
-    return CheckLevelText(*text, path);
-}
-
 std::vector<std::string> CheckLevelWarnings(const BoardData& level, std::string_view sourceName) {
     Board::CellMap cells(level.bubbles.size());
-    for (const BoardData_Bubble& cell : level.bubbles) {
-        const int64_t index = BoardIndex(cell.x, cell.y, level.columns);
-        if (index < 0 || index > INT32_MAX) continue;  // the loader refuses such sizes
-        cells.Add(static_cast<int>(index),
+    for (const BoardData_Bubble& cell : level.bubbles)
+        cells.Add(cell.x + cell.y * level.columns,
                   BubbleInBoard(cell.bubbleType, cell.bubbleColor, cell.halfColorType, cell.shieldType));
-    }
     std::vector<std::string> warnings;
-    for (int index : Board::FindIceThatCannotFall(cells, level.columns))
-        warnings.push_back(Format("{0}: cell ({1},{2}): warning: ice that can never fall ({3}), so the level cannot be won",
+    for (int index : Board::FindIceThatCannotFall(cells, level.columns)) {
+        const BubbleInBoard& cell = *cells.TryGet(index);
+        warnings.push_back(Format("{0}: cell ({1},{2}): warning: ice that can never fall ({3}), so its {4} "
+                                  "bubble stays and the level cannot be won",
                                   sourceName, index % level.columns, index / level.columns,
                                   index < level.columns ? "it is in row 0"
-                                                        : "it hangs from row 0 through ice and diamonds only"));
+                                                        : "it hangs from row 0 through ice and diamonds only",
+                                  cell.bubbleColor));
+    }
     return warnings;
 }
 
-std::vector<std::string> CheckLevelTextWarnings(std::string_view text, std::string_view sourceName) {
+LevelReport CheckLevelText(std::string_view text, std::string_view sourceName) {
+    LevelReport report;
     Result<nlohmann::json> json = Platform::ParseJson(text, sourceName);
-    if (!json.pOk()) return {};
+    if (!json.pOk()) {
+        report.problems.push_back(json.ErrorMessage());
+        return report;
+    }
     BoardData level;
-    if (!ReadBoardData(*json, sourceName, level).empty()) return {};
-    return CheckLevelWarnings(level, sourceName);
+    report.problems = ReadBoardData(*json, sourceName, level);
+    if (!report.problems.empty()) return report;
+    report.problems = CheckLevelContent(level, sourceName);
+    report.warnings = CheckLevelWarnings(level, sourceName);
+    report.level = std::move(level);
+    return report;
 }
 
-Result<std::vector<std::string>> CheckLevelFileWarnings(const std::string& path) {
-    Result<std::string> text = ReadLevelFileText(path);
-    if (!text) return Error{text.ErrorMessage()};
-    return CheckLevelTextWarnings(*text, path);
+LevelReport CheckLevelFile(const std::string& path) {
+    Result<std::string> text = Platform::ReadRegularFile(path, BoardData::MAX_FILE_BYTES);
+    if (!text.pOk()) {
+        LevelReport unreadable;
+        unreadable.problems.push_back(text.ErrorMessage());
+        return unreadable;
+    }
+    return CheckLevelText(*text, path);
 }
 
 Result<std::vector<std::string>> FindLevelFiles(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) return Error{Format("{0}: no such file or folder", path)};
-    if (fs::is_regular_file(status)) return std::vector<std::string>{path};
-    if (!fs::is_directory(status)) return Error{Format("{0}: neither a file nor a folder", path)};
+    // A folder is searched, unless it carries a level's name: then it was meant as a level file.
+    if (!fs::is_directory(status) || IsLevelFileName(fs::path(path).filename().string()))
+        return std::vector<std::string>{path};
 
     std::vector<fs::path> found;
     fs::recursive_directory_iterator it(path, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::error_code fileError;
-        if (it->is_regular_file(fileError) && IsLevelFileName(it->path().filename().string()))
-            found.push_back(it->path());
+        // Whatever carries a level's name is checked, so a folder or a pipe named like a level
+        // is reported rather than passed over.
+        if (IsLevelFileName(it->path().filename().string())) found.push_back(it->path());
     }
     if (error) return Error{Format("{0}: cannot be searched: {1}", path, error.message())};
     std::sort(found.begin(), found.end(),

@@ -26,7 +26,7 @@ std::optional<BoardData> LevelLoader::Load(int levelId) const {
     const std::string file = _resources.ResolvePath(path);
     if (file.empty()) return std::nullopt;
 
-    Platform::Result<std::string> text = _resources.LoadText(path);
+    Platform::Result<std::string> text = _resources.LoadText(path, BoardData::MAX_FILE_BYTES);
     if (!text.pOk()) {
         Log::ErrorF("Level {0} cannot be read: {1}", levelId, text.ErrorMessage());
         return std::nullopt;

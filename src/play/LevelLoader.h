@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "level/BoardData.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/Resources.h"
-#include "play/BoardData.h"
 
 namespace Tolva::Glimmer {
 

@@ -127,6 +127,11 @@ TEST_F(BoardShieldsTest, OnlyCellsThatHadWaterOrIceInTheLevelSpreadAndTheCheckin
     EXPECT_TRUE(board.pSpreadChanges().empty());
 }
 
+BoardData_Bubble WithShield(BoardData_Bubble cell, ShieldType shield) {
+    cell.shieldType = shield;
+    return cell;
+}
+
 TEST_F(BoardShieldsTest, IceThatHangsFromRowZeroThroughIceAndDiamondsAloneCanNeverFall) {
     struct Case {
         const char* name;
@@ -144,6 +149,12 @@ TEST_F(BoardShieldsTest, IceThatHangsFromRowZeroThroughIceAndDiamondsAloneCanNev
         {"also through a diamond that itself hangs from a colour bubble",
          {Cell(2, 0, R), Special(3, 1, BubbleType::Diamond), Cell(4, 2, G, S::Ice)}, {}},
         {"no ice", {Special(2, 0, BubbleType::Diamond)}, {}},
+        // Levels cannot put a shield on these, but a board built by hand can: they hold ice up
+        // like any ice, yet no colour of theirs keeps the level from being won.
+        {"ice on a diamond or metal bubble is never what cannot be won",
+         {WithShield(Special(2, 0, BubbleType::Diamond), S::Ice), WithShield(Special(4, 0, BubbleType::Metal), S::Ice),
+          Cell(3, 1, R, S::Ice)},
+         {Idx(3, 1)}},
     };
     for (const Case& c : cases) {
         Load(c.cells);

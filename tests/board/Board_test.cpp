@@ -244,5 +244,54 @@ TEST_F(BoardTest, PositionsOfAColourAreListedInMapOrder) {
     EXPECT_FLOAT_EQ(positions[1].x, board.GetWorldPosition(4).x);
 }
 
+// The largest and the narrowest boards the loader allows: every scan and window of the board
+// reaches their last row and column, and the sanitizer build watches the index arithmetic.
+class BoardAtTheBoundsTest : public Testing::BoardFixture {};
+
+TEST_F(BoardAtTheBoundsTest, ShotsBoostersAndSpreadingReachTheLowestRowOfTheLargestBoard) {
+    constexpr int C = BoardData::MAX_COLUMNS, R = BoardData::MAX_ROWS;
+    constexpr BubbleColor RED = BubbleColor::Red, BLUE = BubbleColor::Blue;
+    std::vector<BoardData_Bubble> cells = Testing::Filled(R, RED, C);
+    for (BoardData_Bubble& cell : cells)
+        if (cell.y == R - 1) cell.bubbleColor = BLUE;
+    // The lowest row: blue from (1, R-1) to (C-2, R-1), an ice source at its left end, water at its right.
+    cells = Testing::With(cells, {Testing::Cell(1, R - 1, BLUE, ShieldType::Ice),
+                                  Testing::Cell(C - 2, R - 1, BLUE, ShieldType::Water)});
+    Load(cells, C);
+    ASSERT_EQ(board.pCurrentBoardDict().Count(), 4100u);
+    ASSERT_EQ(board.pCurrentBoardRows(), R);
+
+    const int below = Testing::Idx(2, R, C);  // a shot under the board, against (1, R-1) and (3, R-1)
+    board.CalculatePoppingBubblesAfterShooting(-1, -1, BubbleType::Color, BLUE, below);
+    board.CalculateDroppableBubblesAfterShooting();
+    // The shot, 18 bare blues, the water broken; the ice joins the group without an action.
+    EXPECT_EQ(board.pMatchingActions().size(), 20u);
+    EXPECT_EQ(board.pCheckingBoardRows(), R) << "the ice and the washed cell still hang in the lowest row";
+    EXPECT_EQ(board.CalculateUniqueColorsOnNearestRowsOfCheckingBoard(1), std::vector<BubbleColor>{BLUE});
+
+    board.CalculatePoppingBubblesAfterShootingRainbow(-1, -1, below);
+    EXPECT_EQ(board.pMatchingActions().size(), 20u) << "the rainbow, 18 blues, the water broken; never the ice";
+
+    board.CopyCurrentDataToCheckingData();
+    EXPECT_TRUE(board.CheckAndSpread());
+    std::vector<int> changed;
+    for (const ShieldChange& change : board.pSpreadChanges()) changed.push_back(change.cell);
+    EXPECT_EQ(changed, (std::vector<int>{Testing::Idx(3, R - 1, C), Testing::Idx(C - 3, R - 2, C)}))
+        << "the ice freezes its right neighbour, the water wets the red above it";
+}
+
+TEST_F(BoardAtTheBoundsTest, TheNarrowestBoardMatchesAndSpreadsOverItsThreeBubbles) {
+    constexpr int C = BoardData::MIN_COLUMNS;
+    constexpr BubbleColor RED = BubbleColor::Red;
+    Load({Testing::Cell(0, 0, RED), Testing::Cell(2, 0, RED), Testing::Cell(4, 0, BubbleColor::Blue, ShieldType::Water)},
+         C);
+    board.CalculatePoppingBubblesAfterShooting(-1, -1, BubbleType::Color, RED, Testing::Idx(1, 1, C));
+    EXPECT_EQ(board.pMatchingActions().size(), 3u);
+    board.CopyCurrentDataToCheckingData();
+    EXPECT_TRUE(board.CheckAndSpread());
+    ASSERT_EQ(board.pSpreadChanges().size(), 1u);
+    EXPECT_EQ(board.pSpreadChanges()[0].cell, 2);
+}
+
 }  // namespace
 }  // namespace Tolva::Glimmer

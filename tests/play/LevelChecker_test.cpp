@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "LevelTestSupport.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "play/LevelChecker.h"
@@ -32,8 +34,8 @@ TEST(LevelChecker, EachBrokenFixtureIsReportedWithItsOwnLine) {
         {"level_missing_field.json", ": missing field 'bubbleQuantity'", 1},
         {"level_wrong_value_type.json", ": cell (2,0): bubbleColor: expected an integer, got string \"red\"", 1},
         {"level_even_columns.json", ": columns: must be odd", 1},
-        {"level_zero_columns.json", ": columns: must be at least 1, got 0", 1},
-        {"level_negative_rows.json", ": rows: must not be negative, got -1", 1},
+        {"level_zero_columns.json", ": columns: must be from 5 to 41, got 0", 1},
+        {"level_negative_rows.json", ": rows: must be from 1 to 200, got -1", 1},
         {"level_off_lattice.json", ": cell (2,1): off the lattice: x + y = 3 is odd", 1},
         {"level_off_grid.json", ": cell (7,1): x: 7 is off the grid (0 to 6)", 1},
         {"level_duplicate_cell.json", ": cell (2,0): duplicate cell: bubbles[1] and bubbles[6] are both here", 1},
@@ -42,6 +44,8 @@ TEST(LevelChecker, EachBrokenFixtureIsReportedWithItsOwnLine) {
         {"level_bad_colour.json", ": cell (2,0): bubbleColor: 7 is not a board colour", 1},
         {"level_colour_on_metal.json", ": cell (2,0): bubbleColor: a Metal bubble has no colour", 1},
         {"level_half_colour_on_metal.json", ": cell (2,0): halfColorType: a Metal bubble cannot have a half colour",
+         1},
+        {"level_shield_on_metal.json", ": cell (2,0): shieldType: a Metal bubble cannot have a shield, got 30 (Chains)",
          1},
         {"level_bad_half_colour.json", ": cell (2,0): halfColorType: 9 is not a half colour", 1},
         {"level_bad_queue_colour.json", ": colorInQueue[1]: 10 (Random) is not a board colour", 1},
@@ -57,11 +61,11 @@ TEST(LevelChecker, EachBrokenFixtureIsReportedWithItsOwnLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = (Testing::BrokenLevelsFolder() / c.file).string();
-        const auto problems = CheckLevelFile(path);
-        ASSERT_TRUE(problems.pOk()) << problems.ErrorMessage();
-        EXPECT_EQ(problems->size(), c.lines) << Joined(*problems);
-        EXPECT_NE(Joined(*problems).find(path + c.fragment), std::string::npos) << Joined(*problems);
-        for (const std::string& line : *problems) EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
+        const LevelReport report = CheckLevelFile(path);
+        const std::vector<std::string>& problems = report.problems;
+        EXPECT_EQ(problems.size(), c.lines) << Joined(problems);
+        EXPECT_NE(Joined(problems).find(path + c.fragment), std::string::npos) << Joined(problems);
+        for (const std::string& line : problems) EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
         covered.insert(path);
     }
     const auto all = FindLevelFiles(Testing::BrokenLevelsFolder().string());
@@ -75,9 +79,10 @@ TEST(LevelChecker, TheShippedLevelsPassAndLoadAsThreeColourLevels) {
     ASSERT_TRUE(files.pOk()) << files.ErrorMessage();
     ASSERT_GE(files->size(), 3u);
     for (const std::string& file : *files) {
-        const auto problems = CheckLevelFile(file);
-        ASSERT_TRUE(problems.pOk()) << problems.ErrorMessage();
-        EXPECT_TRUE(problems->empty()) << Joined(*problems);
+        const LevelReport report = CheckLevelFile(file);
+        EXPECT_TRUE(report.pPasses()) << Joined(report.problems);
+        EXPECT_TRUE(report.warnings.empty()) << Joined(report.warnings);
+        ASSERT_TRUE(report.level.has_value());
     }
 
     Platform::Resources resources(Testing::ShippedAssetRoot().string());
@@ -146,13 +151,14 @@ TEST(LevelChecker, IceThatCanNeverFallIsAWarningNotAFault) {
     EXPECT_TRUE(CheckLevelContent(level, "d.json").empty()) << Joined(CheckLevelContent(level, "d.json"));
     EXPECT_EQ(CheckLevelWarnings(level, "d.json"),
               (std::vector<std::string>{
-                  "d.json: cell (0,0): warning: ice that can never fall (it is in row 0), so the level cannot be won",
+                  "d.json: cell (0,0): warning: ice that can never fall (it is in row 0), so its Red bubble stays "
+                  "and the level cannot be won",
                   "d.json: cell (3,1): warning: ice that can never fall (it hangs from row 0 through ice and diamonds "
-                  "only), so the level cannot be won",
+                  "only), so its Red bubble stays and the level cannot be won",
                   "d.json: cell (5,1): warning: ice that can never fall (it hangs from row 0 through ice and diamonds "
-                  "only), so the level cannot be won",
+                  "only), so its Red bubble stays and the level cannot be won",
                   "d.json: cell (6,2): warning: ice that can never fall (it hangs from row 0 through ice and diamonds "
-                  "only), so the level cannot be won"}));
+                  "only), so its Red bubble stays and the level cannot be won"}));
 
     // Held through a bare colour bubble instead of the diamond, the same ice can fall.
     level.bubbles[1] = At(2, 0, BubbleColor::Red);
@@ -165,11 +171,21 @@ TEST(LevelChecker, FindsLevelFilesInLevelOrderAndRefusesMissingPaths) {
     for (const char* name : {"level_10.json", "level_2.json", "sub/level_1.json", "level_.json", "notes.json",
                              "level_3.txt", "level_tutorial.json"})
         folder.Write(name, "{}");
+    const std::string root = folder.pRoot();
+    // Named like levels but not files: found, so that the check can say what they are.
+    fs::create_directories(root + "/level_4.json");
+    ASSERT_EQ(::mkfifo((root + "/level_7.json").c_str(), 0600), 0);
     const auto files = FindLevelFiles(folder.pRoot());
     ASSERT_TRUE(files.pOk()) << files.ErrorMessage();
-    const std::string root = folder.pRoot();
-    EXPECT_EQ(*files, (std::vector<std::string>{root + "/level_2.json", root + "/level_10.json",
-                                                root + "/level_tutorial.json", root + "/sub/level_1.json"}));
+    EXPECT_EQ(*files, (std::vector<std::string>{root + "/level_2.json", root + "/level_4.json", root + "/level_7.json",
+                                                root + "/level_10.json", root + "/level_tutorial.json",
+                                                root + "/sub/level_1.json"}));
+    EXPECT_EQ(*FindLevelFiles(root + "/level_4.json"), std::vector<std::string>{root + "/level_4.json"})
+        << "a folder named like a level was meant as one";
+    EXPECT_EQ(CheckLevelFile(root + "/level_4.json").problems,
+              std::vector<std::string>{root + "/level_4.json: is a directory, not a regular file"});
+    EXPECT_EQ(CheckLevelFile(root + "/level_7.json").problems,
+              std::vector<std::string>{root + "/level_7.json: is a FIFO (named pipe), not a regular file"});
 
     const auto one = FindLevelFiles(root + "/notes.json");
     ASSERT_TRUE(one.pOk());
@@ -178,7 +194,8 @@ TEST(LevelChecker, FindsLevelFilesInLevelOrderAndRefusesMissingPaths) {
     const auto missing = FindLevelFiles(root + "/nowhere");
     ASSERT_FALSE(missing.pOk());
     EXPECT_NE(missing.ErrorMessage().find(root + "/nowhere: no such file or folder"), std::string::npos);
-    EXPECT_FALSE(CheckLevelFile(root + "/nowhere.json").pOk());
+    EXPECT_EQ(CheckLevelFile(root + "/nowhere.json").problems,
+              std::vector<std::string>{root + "/nowhere.json: cannot be read: No such file or directory"});
 }
 
 }  // namespace

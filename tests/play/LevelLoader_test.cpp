@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "LevelTestSupport.h"
 #include "platform/log/Log.h"
@@ -21,6 +25,18 @@ std::string LevelText(int bubbleQuantity) {
            R"(, "goals": [10, 20, 30], "colorInQueue": [4],
   "bubbles": [{"x": 0, "y": 0, "bubbleType": 0, "bubbleColor": 4, "halfColorType": 0, "shieldType": 0},
               {"x": 2, "y": 0, "bubbleType": 1, "bubbleColor": -1, "halfColorType": 0, "shieldType": 0}]})";
+}
+
+// A level text with these columns and rows and these cells (JSON objects, comma separated).
+std::string LevelText(const std::string& columns, const std::string& rows, const std::string& cells) {
+    return R"({"columns": )" + columns + R"(, "rows": )" + rows +
+           R"(, "bubbleQuantity": 10, "goals": [10, 20, 30], "colorInQueue": [], "bubbles": [)" + cells + "]}";
+}
+
+std::string CellText(int x, int y, int type = 0, int color = 4, int shield = 0) {
+    return "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"bubbleType\": " +
+           std::to_string(type) + ", \"bubbleColor\": " + std::to_string(color) +
+           ", \"halfColorType\": 0, \"shieldType\": " + std::to_string(shield) + "}";
 }
 
 class LevelLoaderTest : public ::testing::Test {
@@ -117,28 +133,63 @@ TEST_F(LevelLoaderTest, AMissingLevelIsNulloptWithoutALogLine) {
     EXPECT_FALSE(loader.Load(1).has_value());
 }
 
+// Broken levels, and files that once hung, overflowed or fooled the game: each is refused at once
+// with one error line that names the file and says what is wrong, and the game goes on.
 TEST_F(LevelLoaderTest, ABrokenLevelIsNulloptWithOneErrorLineNamingTheFileAndEveryProblem) {
+    namespace fs = std::filesystem;
+    const std::string cell = CellText(0, 0);
+    const std::string file = _assets.pRoot() + "/Data/Levels/level_9.json";
+    const std::string downToRow3 = cell + "," + CellText(1, 1) + "," + CellText(2, 2) + "," + CellText(3, 3);
     const struct {
         const char* name;
-        std::string text;
+        std::string text;            // the level file's text, or
+        std::function<void()> make;  // what else to put at its place
         std::vector<std::string> fragments;
     } cases[] = {
-        {"malformed", "{\"columns\": 21,", {"malformed JSON at line 1"}},
-        {"empty file", "", {"malformed JSON"}},
+        {"malformed", "{\"columns\": 21,", {}, {"malformed JSON at line 1"}},
+        {"empty file", "", {}, {"malformed JSON"}},
         {"two faults",
          R"({"columns": 20, "rows": 1, "bubbleQuantity": 5, "goals": [1, 2, 3], "colorInQueue": [0],
              "bubbles": [{"x": 0, "y": 0, "bubbleType": 0, "bubbleColor": 9, "halfColorType": 0, "shieldType": 0}]})",
+         {},
          {"(2 problems)", "columns: must be odd", "cell (0,0): bubbleColor: 9 is not a board colour"}},
+        {"columns at the int limit", LevelText("2147483647", "1", cell), {},
+         {"columns: must be from 5 to 41, got 2147483647"}},
+        {"two below the int limit", LevelText("2147483645", "1", cell), {},
+         {"columns: must be from 5 to 41, got 2147483645"}},
+        {"a billion columns", LevelText("1000000001", "1", cell), {},
+         {"columns: must be from 5 to 41, got 1000000001"}},
+        {"one column", LevelText("1", "1", cell), {}, {"columns: must be from 5 to 41, got 1"}},
+        {"even columns", LevelText("20", "1", cell), {}, {"columns: must be odd"}},
+        {"a hundred million rows", LevelText("21", "100000000", cell), {},
+         {"rows: must be from 1 to 200, got 100000000"}},
+        {"rows above the lowest cell", LevelText("21", "1", downToRow3), {},
+         {"rows: is 1 but the lowest cell is in row 3, so it should be 4"}},
+        {"a shield on a metal bubble", LevelText("21", "1", cell + "," + CellText(2, 0, 1, -1, 34)), {},
+         {"cell (2,0): shieldType: a Metal bubble cannot have a shield, got 34 (Ice)"}},
+        {"a FIFO", "", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         {"is a FIFO (named pipe), not a regular file"}},
+        {"a link to /dev/zero", "", [&] { fs::create_symlink("/dev/zero", file); },
+         {"is a character device, not a regular file"}},
+        {"a directory", "", [&] { fs::create_directories(file); }, {"is a directory, not a regular file"}},
+        {"a file over the cap", std::string(BoardData::MAX_FILE_BYTES + 1, ' '), {}, {"bytes, over the limit of"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        _assets.Write("Data/Levels/level_9.json", c.text);
+        std::error_code ignored;
+        fs::remove_all(file, ignored);
+        if (c.make) {
+            fs::create_directories(fs::path(file).parent_path());
+            c.make();
+        } else {
+            _assets.Write("Data/Levels/level_9.json", c.text);
+        }
         ScopedLogCapture capture;
         EXPECT_FALSE(_loader.Load(9).has_value());
         ASSERT_EQ(ErrorLines(capture), 1u);
         const std::string line = capture->Lines().at(0).text;
         EXPECT_NE(line.find("Level 9"), std::string::npos) << line;
-        EXPECT_NE(line.find(_assets.pRoot() + "/Data/Levels/level_9.json"), std::string::npos) << line;
+        EXPECT_NE(line.find(file), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << line;
         for (const std::string& fragment : c.fragments) EXPECT_NE(line.find(fragment), std::string::npos) << line;
     }

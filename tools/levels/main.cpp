@@ -16,23 +16,30 @@ constexpr int EXIT_ALL_PASS = 0;
 constexpr int EXIT_SOME_FAIL = 1;
 constexpr int EXIT_USAGE = 2;
 
+static_assert(Glimmer::BoardData::MIN_COLUMNS == 5 && Glimmer::BoardData::MAX_COLUMNS == 41 &&
+                  Glimmer::BoardData::MIN_ROWS == 1 && Glimmer::BoardData::MAX_ROWS == 200 &&
+                  Glimmer::BoardData::MAX_FILE_BYTES == 2 * 1024 * 1024,
+              "the usage text names the bounds");
+
 const char* const USAGE =
     "Usage: glimmer-levels check [PATH...]\n"
     "       glimmer-levels --help\n"
     "\n"
     "check   Checks level files with the game's own loading rules (the game refuses a level\n"
-    "        that breaks them) and for content faults: goals not positive and strictly rising,\n"
-    "        bubbleQuantity below 1, rows not the lowest row + 1, cells that do not hang from\n"
-    "        row 0, queue colours that are not on the board, a board without colours.\n"
+    "        that breaks them: among others odd columns 5 to 41, rows 1 to 200 and the lowest\n"
+    "        cell's row + 1, shields and half colours only on colour bubbles) and for content\n"
+    "        faults: cells that do not hang from row 0, queue colours that are not on the\n"
+    "        board, a board without colours. A level file must be a regular file of at most\n"
+    "        2 MiB; anything else fails with a line saying what it is.\n"
     "        It also warns, without failing the level, about ice that can never fall (an\n"
-    "        ice-covered bubble in row 0, or held to row 0 through ice and diamonds only),\n"
-    "        which makes the level impossible to win.\n"
+    "        ice-covered colour bubble in row 0, or held to row 0 through ice and diamonds\n"
+    "        only), which makes the level impossible to win.\n"
     "        Each PATH is a level file or a folder searched recursively for level_*.json;\n"
     "        without PATH the game's asset folder's Data/Levels is checked.\n"
     "\n"
     "Prints one line per problem (\"<file>: cell (x,y): <what>\" or \"<file>: <what>\") and a\n"
-    "summary. Exit status: 0 when every level passes, 1 when any fails, 2 for bad usage or a\n"
-    "path that cannot be read.\n";
+    "summary. Exit status: 0 when every level passes, 1 when any fails, 2 for bad usage, a\n"
+    "path where nothing is, or a folder without level files.\n";
 
 int UsageError(const std::string& message) {
     std::fprintf(stderr, "glimmer-levels: %s\n\n%s", message.c_str(), USAGE);
@@ -69,19 +76,11 @@ int Check(std::vector<std::string> paths) {
 
     int ok = 0, failed = 0, warned = 0;
     for (const std::string& file : files) {
-        Platform::Result<std::vector<std::string>> problems = Glimmer::CheckLevelFile(file);
-        if (!problems.pOk()) {
-            std::fprintf(stderr, "glimmer-levels: %s\n", problems.ErrorMessage().c_str());
-            unreadable = true;
-            continue;
-        }
-        for (const std::string& line : *problems) std::printf("%s\n", line.c_str());
-        ++(problems->empty() ? ok : failed);
-        Platform::Result<std::vector<std::string>> warnings = Glimmer::CheckLevelFileWarnings(file);
-        if (warnings.pOk()) {
-            for (const std::string& line : *warnings) std::printf("%s\n", line.c_str());
-            warned += warnings->empty() ? 0 : 1;
-        }
+        const Glimmer::LevelReport report = Glimmer::CheckLevelFile(file);
+        for (const std::string& line : report.problems) std::printf("%s\n", line.c_str());
+        for (const std::string& line : report.warnings) std::printf("%s\n", line.c_str());
+        ++(report.pPasses() ? ok : failed);
+        warned += report.warnings.empty() ? 0 : 1;
     }
     const int checked = ok + failed;
     std::string summary = Platform::Format("checked {0} {1}: {2} ok, {3} failed", checked,

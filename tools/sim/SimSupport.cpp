@@ -32,19 +32,10 @@ std::optional<float> ParseFloat(const std::string& text) {
 }
 
 std::optional<BoardData> ReadLevel(const std::string& path, std::vector<std::string>& problems) {
-    Tolva::Platform::Result<std::string> text = ReadLevelFileText(path);
-    if (!text) {
-        problems = {text.ErrorMessage()};
-        return std::nullopt;
-    }
-    problems = CheckLevelText(*text, path);
+    LevelReport report = CheckLevelFile(path);
+    problems = std::move(report.problems);
     if (!problems.empty()) return std::nullopt;
-    Tolva::Platform::Result<BoardData> level = ParseBoardDataText(*text, path);
-    if (!level.pOk()) {
-        problems.push_back(level.ErrorMessage());
-        return std::nullopt;
-    }
-    return *level;
+    return std::move(report.level);
 }
 
 int InputError(const char* command, const std::string& message) {

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "level/BoardData.h"
 #include "platform/math/Vector.h"
-#include "play/BoardData.h"
 
 namespace Tolva::Glimmer::Sim {
 

@@ -19,10 +19,10 @@
 #include "Layout.h"
 #include "Trace.h"
 #include "board/Board.h"
+#include "level/BoardData.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/log/Format.h"
 #include "platform/scene/Scene.h"
-#include "play/BoardData.h"
 #include "play/LevelChecker.h"
 
 using namespace Tolva;

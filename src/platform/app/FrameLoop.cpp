@@ -46,16 +46,23 @@ void FrameLoop::RemoveStage(IFrameStage& stage) {
 }
 
 template <class Fn>
+void FrameLoop::Guarded(const char* phase, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(Format("Frame {0}: {1}", phase, e.what()));
+    } catch (...) {
+        Log::Error(Format("Frame {0}: an unknown exception", phase));
+    }
+}
+
+template <class Fn>
 void FrameLoop::EachStage(const char* phase, Fn&& fn) {
     _snapshot = _stages;  // a stage removed mid-phase is nulled in the snapshot and skipped
     for (size_t i = 0; i < _snapshot.size(); ++i) {
         IFrameStage* stage = _snapshot[i];
         if (!stage) continue;
-        try {
-            fn(*stage);
-        } catch (const std::exception& e) {
-            Log::Error(Format("Frame {0}: {1}", phase, e.what()));
-        }
+        Guarded(phase, [&] { fn(*stage); });
     }
 }
 
@@ -73,17 +80,17 @@ void FrameLoop::RunFrame() {
         _fixedAccumulator -= fixed;
         ++steps;
         _time.AdvanceFixed();
-        _scheduler.RunPoint(FramePoint::FixedUpdate);
+        Guarded("fixed update tasks", [this] { _scheduler.RunPoint(FramePoint::FixedUpdate); });
         EachStage("fixed update", [](IFrameStage& s) { s.OnFixedUpdate(); });
     }
     if (steps == MAX_FIXED_STEPS) _fixedAccumulator = 0;  // do not spiral after a long stall
 
-    _scheduler.RunPoint(FramePoint::Update);
+    Guarded("update tasks", [this] { _scheduler.RunPoint(FramePoint::Update); });
     EachStage("update", [](IFrameStage& s) { s.OnUpdate(); });
-    if (_tweenStep) _tweenStep(_time.pDeltaTime(), _time.pUnscaledDeltaTime());
+    if (_tweenStep) Guarded("tweens", [this] { _tweenStep(_time.pDeltaTime(), _time.pUnscaledDeltaTime()); });
 
     EachStage("late update", [](IFrameStage& s) { s.OnLateUpdate(); });
-    _scheduler.RunPoint(FramePoint::LateUpdate);
+    Guarded("late update tasks", [this] { _scheduler.RunPoint(FramePoint::LateUpdate); });
 
     EachStage("draw", [](IFrameStage& s) { s.OnDraw(); });
     EachStage("frame end", [](IFrameStage& s) { s.OnFrameEnd(); });

@@ -10,7 +10,8 @@
 //   6. frame end    stages' OnFrameEnd (deferred scene loads happen here)
 //
 // Stages run in the order they were added (the project scope before the scene scope).
-// An exception escaping a stage is logged and the frame goes on.
+// An exception escaping a stage, a task pass or the tween step is logged and the frame goes on
+// (the scheduler and the tweens catch their callbacks' errors themselves; this is the last net).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,6 +111,9 @@ public:
     IFrameClock& pClock() { return _clock; }
 
 private:
+    // Logs an exception escaping fn and goes on: one faulty stage, task pass or tween step never ends the game.
+    template <class Fn>
+    void Guarded(const char* phase, Fn&& fn);
     template <class Fn>
     void EachStage(const char* phase, Fn&& fn);
 

@@ -1,6 +1,8 @@
 #include "platform/container/Container.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/log/Log.h"
@@ -61,7 +63,34 @@ Container::Container(std::string name, Container* parent)
     }
 }
 
-Container::~Container() { Dispose(); }
+Container::~Container() {
+    Dispose();
+    if (_releasePending) {
+        // A hook of ours (or of a child) is still running on this object: there is no
+        // later moment to destroy it at, and running on would use freed memory.
+        std::string message = Format(
+            "Container '{0}' was destroyed from inside one of its own hooks (or a child's); dispose it there "
+            "and destroy it afterwards",
+            _name);
+        Log::Error(message);
+        std::fprintf(stderr, "%s\n", message.c_str());  // the log may have no sink yet
+        std::abort();
+    }
+}
+
+Container::Busy::Busy(Container& container) : _container(container) {
+    for (Container* c = &container; c; c = c->_parent) ++c->_busy;
+}
+
+Container::Busy::~Busy() {
+    // From here upwards, so a child's objects go before its parent's. The parent is read
+    // before a release, which unlinks it.
+    for (Container* c = &_container; c;) {
+        Container* parent = c->_parent;
+        if (--c->_busy == 0 && c->_releasePending) c->Release();
+        c = parent;
+    }
+}
 
 std::unique_ptr<Container> Container::CreateChild(std::string name) {
     return std::make_unique<Container>(std::move(name), this);
@@ -221,6 +250,7 @@ bool Container::HasBindingRaw(std::type_index type, std::string_view id) const {
 template <class Fn>
 void Container::RunHooks(const char* hook, State required, Fn&& call) {
     LifetimeGuard ambient(pLifetime());
+    Busy busy(*this);  // a hook may dispose us: our objects stay until it has returned
     // By index and with a copy: a hook may dispose this container, which clears the list.
     for (size_t i = 0; i < _participants.size() && _state == required; ++i) {
         Participant participant = _participants[i];
@@ -267,31 +297,32 @@ void Container::Start() {
     if (_state == State::Initializing) _state = State::Started;
 }
 
-void Container::Tick() {
-    if (_state != State::Started) {
-        Log::ErrorF("Container '{0}': Tick() outside the started state; ignored", _name);
-        return;
+bool Container::ReadyToTick(const char* hook) {
+    if (_state == State::Started) return true;
+    // Said once: an owner goes on ticking a scope that failed to start every frame.
+    if (!_saidNotStarted) {
+        _saidNotStarted = true;
+        Log::ErrorF("Container '{0}': {1}() outside the started state; ignored (said once)", _name, hook);
     }
+    return false;
+}
+
+void Container::Tick() {
+    if (!ReadyToTick("Tick")) return;
     RunHooks("Tick", State::Started, [](const Participant& p) {
         if (p.tickable) p.tickable->Tick();
     });
 }
 
 void Container::LateTick() {
-    if (_state != State::Started) {
-        Log::ErrorF("Container '{0}': LateTick() outside the started state; ignored", _name);
-        return;
-    }
+    if (!ReadyToTick("LateTick")) return;
     RunHooks("LateTick", State::Started, [](const Participant& p) {
         if (p.lateTickable) p.lateTickable->LateTick();
     });
 }
 
 void Container::FixedTick() {
-    if (_state != State::Started) {
-        Log::ErrorF("Container '{0}': FixedTick() outside the started state; ignored", _name);
-        return;
-    }
+    if (!ReadyToTick("FixedTick")) return;
     RunHooks("FixedTick", State::Started, [](const Participant& p) {
         if (p.fixedTickable) p.fixedTickable->FixedTick();
     });
@@ -300,26 +331,40 @@ void Container::FixedTick() {
 void Container::Dispose() noexcept {
     if (_state == State::Disposing || _state == State::Disposed) return;
     _state = State::Disposing;
+    {
+        Busy busy(*this);  // a hook below may dispose a parent: nobody above destroys anything yet
 
-    // A child's services may use ours until their last moment: children go first, newest first.
-    while (!_children.empty()) _children.back()->Dispose();
+        // A child's services may use ours until their last moment: children go first, newest first.
+        // A child already disposing is further up the stack (its hook disposed us) and ends by itself.
+        for (;;) {
+            auto next = std::find_if(_children.rbegin(), _children.rend(), [](const Container* child) {
+                return child->_state != State::Disposing && child->_state != State::Disposed;
+            });
+            if (next == _children.rend()) break;
+            (*next)->Dispose();
+        }
 
-    if (_reachedInitialize)
-        RunHooks("Dispose", State::Disposing, [](const Participant& p) {
-            if (p.disposable) p.disposable->Dispose();
-        });
-    _participants.clear();
+        if (_reachedInitialize)
+            RunHooks("Dispose", State::Disposing, [](const Participant& p) {
+                if (p.disposable) p.disposable->Dispose();
+            });
+        _participants.clear();
 
-    // Ending the lifetime drops the scope's tasks and subscriptions while the objects they
-    // point into still exist.
-    try {
-        _lifetime.End();
-    } catch (const std::exception& e) {
-        Log::ErrorF("Container '{0}': a lifetime end callback threw: {1}", _name, e.what());
-    } catch (...) {
-        Log::ErrorF("Container '{0}': a lifetime end callback threw an unknown exception", _name);
-    }
+        // Ending the lifetime drops the scope's tasks and subscriptions while the objects they
+        // point into still exist.
+        try {
+            _lifetime.End();
+        } catch (const std::exception& e) {
+            Log::ErrorF("Container '{0}': a lifetime end callback threw: {1}", _name, e.what());
+        } catch (...) {
+            Log::ErrorF("Container '{0}': a lifetime end callback threw an unknown exception", _name);
+        }
+        _releasePending = true;
+    }  // the Busy scope releases us here, unless a hook further up the stack is still running
+}
 
+void Container::Release() noexcept {
+    _releasePending = false;
     auto destroy = [](std::vector<Owned>& list) {
         while (!list.empty()) {
             Owned owned = std::move(list.back());

@@ -25,8 +25,14 @@
 //   reverse creation order, then pools (services may still despawn into them from their destructors).
 //   Dispose hooks run only if Start() reached the Initialize phase.
 // - A hook that throws is logged naming the type and the hook; the other participants still run.
-// - A container must not be destroyed from inside one of its own hooks; disposing it there is fine
-//   (the remaining hooks of that pass are skipped).
+// - A hook may dispose its own container, or any container above it: the remaining hooks of that
+//   pass are skipped, the Dispose hooks run and the lifetime ends at once, but no object of that
+//   container (or of a parent disposed with it) is destroyed until the hook has returned. A child's
+//   objects always go before its parent's. pIsDisposed() is true from the moment Dispose() returns.
+// - Destroying a container (its destructor) from inside one of its own hooks or a child's is a
+//   programming error: it is reported and the process stops, rather than run on in freed memory.
+//   Dispose it there, and destroy it afterwards.
+// - Ticking a container that is not started (it failed to start, or is disposed) is logged once.
 //
 // Main thread only.
 #include <any>
@@ -321,7 +327,7 @@ public:
     const std::string& pName() const { return _name; }
     Container* pParent() const { return _parent; }
     bool pIsStarted() const { return _state == State::Started; }
-    bool pIsDisposed() const { return _state == State::Disposed; }
+    bool pIsDisposed() const { return _state == State::Disposed || _releasePending; }
     size_t pChildCount() const { return _children.size(); }
 
 private:
@@ -382,8 +388,24 @@ private:
     void RequireNotDisposed(const std::string& typeName, std::string_view id) const;
     std::string ChainText() const;
 
+    // Held while a hook of this container runs, or while it disposes: neither it nor any
+    // container above it destroys its objects until every such scope has ended.
+    class Busy {
+    public:
+        explicit Busy(Container& container);
+        ~Busy();
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        Container& _container;
+    };
+
     template <class Fn>
     void RunHooks(const char* hook, State required, Fn&& call);
+    bool ReadyToTick(const char* hook);
+    // The last step of Dispose(): destroys the objects and leaves the parent.
+    void Release() noexcept;
     void RemoveChild(Container* child);
 
     std::string _name;
@@ -391,6 +413,9 @@ private:
     LifetimeSource _lifetime;
     State _state = State::Configuring;
     bool _reachedInitialize = false;
+    int _busy = 0;                 // Busy scopes of this container and of its children
+    bool _releasePending = false;  // disposed, objects kept until _busy drops to 0
+    bool _saidNotStarted = false;  // a tick outside the started state is logged once
     std::vector<std::unique_ptr<Detail::Binding>> _bindings;  // registration order
     std::unordered_map<Key, std::vector<Detail::Binding*>, KeyHash> _index;
     std::vector<Owned> _owned;  // creation order

@@ -1,11 +1,15 @@
 #include "platform/resources/Resources.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/log/Format.h"
 #include "platform/resources/JsonRecord.h"
@@ -34,13 +38,33 @@ std::string Shown(std::string_view path) {
     return out;
 }
 
-bool IsRegularFile(const std::string& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
+// Whether anything stands at the path (a link counts only when its target exists).
+bool StandsThere(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : _fd(fd) {}
+    ~Descriptor() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int pFd() const { return _fd; }
+
+private:
+    int _fd;
 };
 
 }  // namespace
@@ -65,6 +89,42 @@ std::string CurrentExecutablePath() {
     std::error_code error;
     fs::path exe = fs::read_symlink("/proc/self/exe", error);
     return error ? std::string() : exe.string();
+}
+
+Result<std::string> ReadRegularFile(const std::string& file, size_t maxBytes) {
+    const auto notAFile = [&](mode_t mode) {
+        return Error{Format("{0}: is {1}, not a regular file", file, KindOf(mode))};
+    };
+    // Non-blocking, so opening a FIFO returns at once instead of waiting for a writer; the kind
+    // is then taken from the open descriptor, so what is read is what was judged.
+    const Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.pFd() < 0) {
+        const int openError = errno;
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return notAFile(info.st_mode);
+        return Error{Format("{0}: cannot be read: {1}", file, std::strerror(openError))};
+    }
+    struct stat info {};
+    if (::fstat(fd.pFd(), &info) != 0) return Error{Format("{0}: cannot be read: {1}", file, std::strerror(errno))};
+    if (!S_ISREG(info.st_mode)) return notAFile(info.st_mode);
+    const auto tooBig = [&](const std::string& size) {
+        return Error{Format("{0}: is {1} bytes, over the limit of {2}", file, size, maxBytes)};
+    };
+    if (static_cast<uintmax_t>(info.st_size) > maxBytes) return tooBig(std::to_string(info.st_size));
+
+    std::string text;
+    text.reserve(static_cast<size_t>(info.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd.pFd(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return Error{Format("{0}: cannot be read: {1}", file, std::strerror(errno))};
+        if (got == 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+        // The file may grow while it is read: the limit holds for what is read, too.
+        if (text.size() > maxBytes) return tooBig("more than " + std::to_string(maxBytes));
+    }
+    return text;
 }
 
 Resources::Resources(std::string root) : _root(std::move(root)) {
@@ -94,14 +154,14 @@ std::string Resources::ResolvePath(std::string_view path) const {
     const std::string base = _root + (_root == "/" ? "" : "/") + std::string(path);
     for (std::string_view extension : EXTENSIONS) {
         std::string candidate = base + std::string(extension);
-        if (IsRegularFile(candidate)) return candidate;
+        if (StandsThere(candidate)) return candidate;
     }
     return {};
 }
 
 bool Resources::Exists(std::string_view path) const { return !ResolvePath(path).empty(); }
 
-Result<std::string> Resources::Read(std::string_view path, std::string& file) const {
+Result<std::string> Resources::Read(std::string_view path, size_t maxBytes, std::string& file) const {
     if (Status check = CheckPath(path); !check.pOk()) return Error{check.ErrorMessage()};
     file = ResolvePath(path);
     if (file.empty()) {
@@ -109,25 +169,17 @@ Result<std::string> Resources::Read(std::string_view path, std::string& file) co
         return Error{Format("Resource not found: {0} (looked under {1} for .json, .txt and the exact name)",
                             Shown(path), _root)};
     }
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> handle(std::fopen(file.c_str(), "rb"));
-    if (!handle) return Error{Format("Could not open resource {0}: {1}", file, std::strerror(errno))};
-    std::string text;
-    char buffer[64 * 1024];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, handle.get())) > 0) text.append(buffer, got);
-    if (std::ferror(handle.get())) return Error{Format("Could not read resource {0}: {1}", file, std::strerror(errno))};
-    return text;
+    return ReadRegularFile(file, maxBytes);
 }
 
-Result<std::string> Resources::LoadText(std::string_view path) const {
+Result<std::string> Resources::LoadText(std::string_view path, size_t maxBytes) const {
     std::string file;
-    return Read(path, file);
+    return Read(path, maxBytes, file);
 }
 
-Result<nlohmann::json> Resources::LoadJson(std::string_view path) const {
+Result<nlohmann::json> Resources::LoadJson(std::string_view path, size_t maxBytes) const {
     std::string file;
-    Result<std::string> text = Read(path, file);
+    Result<std::string> text = Read(path, maxBytes, file);
     if (!text.pOk()) return Error{text.ErrorMessage()};
     return ParseJson(*text, file);
 }

@@ -3,8 +3,11 @@
 //
 // Resources are named by a path relative to the root, without extension:
 // "Data/Levels/level_12" is <root>/Data/Levels/level_12.json, else .txt, else
-// a file of exactly that name (so "Data/credits.md" works too). Only regular
-// files count; a folder of that name is not a resource.
+// a file of exactly that name (so "Data/credits.md" works too). The first of
+// those names that exists is the resource, whatever it is: reading it refuses
+// anything but a regular file (a folder, a FIFO, a device, ...) and a file over
+// the size cap, with an error that says which, rather than treating what stands
+// there as missing.
 //
 // Resource paths come from data (remote config, level numbers), so a path
 // must name something inside the root: an absolute path, a ".." component, a
@@ -14,6 +17,7 @@
 //
 // Nothing here throws: a missing or unreadable resource is a Result error that
 // names the resource and where it was looked for.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,8 +34,18 @@ std::string FindDefaultAssetRoot(const std::string& executablePath);
 // This process's executable file, from /proc/self/exe; "" when it cannot be read.
 std::string CurrentExecutablePath();
 
+// The whole content of `file` when it is a regular file of at most `maxBytes` bytes (links are
+// followed), else an error starting with the file's name that says what was wrong: "is a FIFO
+// (named pipe), not a regular file", "is a directory, ...", "is 5000000 bytes, over the limit of
+// 2097152", or why it cannot be opened. A FIFO is never waited on and a device never read, so
+// this returns at once whatever the path names.
+Result<std::string> ReadRegularFile(const std::string& file, size_t maxBytes);
+
 class Resources {
 public:
+    // No text asset of the game comes near this; a bigger file is refused unread.
+    static constexpr size_t DEFAULT_MAX_BYTES = 8 * 1024 * 1024;
+
     // An empty root means no asset folder: every resource is then missing.
     explicit Resources(std::string root);
 
@@ -44,13 +58,14 @@ public:
     // The file the resource resolves to, "" when none (or the path is refused).
     std::string ResolvePath(std::string_view path) const;
 
-    Result<std::string> LoadText(std::string_view path) const;
+    // The text of the resource; an error when it is not a regular file of at most `maxBytes`.
+    Result<std::string> LoadText(std::string_view path, size_t maxBytes = DEFAULT_MAX_BYTES) const;
     // Errors name the file; for malformed text also the line, column and byte, and what was wrong.
-    Result<nlohmann::json> LoadJson(std::string_view path) const;
+    Result<nlohmann::json> LoadJson(std::string_view path, size_t maxBytes = DEFAULT_MAX_BYTES) const;
 
 private:
     // The text of the resource, and in `file` the file it came from.
-    Result<std::string> Read(std::string_view path, std::string& file) const;
+    Result<std::string> Read(std::string_view path, size_t maxBytes, std::string& file) const;
 
     std::string _root;
 };

@@ -58,13 +58,18 @@ public:
     CancellationTokenSource() : _state(std::make_shared<Detail::CancellationState>()) {}
     // Cancelled when owner ends (or at once if it already has).
     explicit CancellationTokenSource(const Lifetime& owner) : CancellationTokenSource() { LinkTo(owner); }
-    // Cancelled when any of the parents is cancelled.
+    // Cancelled when any of the parents is cancelled. Disposing or destroying it unlinks it, so a
+    // long-lived parent does not collect the sources linked to it.
     static CancellationTokenSource CreateLinked(std::initializer_list<CancellationToken> parents) {
         CancellationTokenSource source;
         for (const auto& p : parents) {
             if (!p._state) continue;
-            if (p._state->cancelled) source._state->Cancel();
-            else p._state->children.push_back(source._state);
+            if (p._state->cancelled) {
+                source._state->Cancel();
+            } else {
+                p._state->children.push_back(source._state);
+                source._parents.push_back(p._state);
+            }
         }
         return source;
     }
@@ -77,6 +82,8 @@ public:
             _owner = o._owner;
             _linked = o._linked;
             _ownerHandle = o._ownerHandle;
+            _parents = std::move(o._parents);
+            o._parents.clear();
             o._ownerHandle = 0;
             o._linked = false;  // the owner callback holds the state, not the object, so it moves freely
         }
@@ -125,12 +132,16 @@ private:
         if (_linked && _ownerHandle) _owner.RemoveOnEnd(_ownerHandle);
         _ownerHandle = 0;
         _linked = false;
+        for (const auto& weak : _parents)
+            if (auto parent = weak.lock(); parent && _state) std::erase(parent->children, _state);
+        _parents.clear();
     }
 
     std::shared_ptr<Detail::CancellationState> _state;
     Lifetime _owner;
     bool _linked = false;
     uint64_t _ownerHandle = 0;
+    std::vector<std::weak_ptr<Detail::CancellationState>> _parents;  // sources we are linked to
 };
 
 }  // namespace Tolva::Platform

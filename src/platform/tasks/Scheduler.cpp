@@ -129,16 +129,20 @@ void Scheduler::RunPoint(FramePoint point) {
     std::vector<Entry> pass = std::move(_queues[index]);
     _queues[index] = std::move(_scratch);
     _queues[index].clear();
+    // A predicate or a resumed task may register waits, which can move _slots: look the
+    // slot up again after running any of their code, never keep a reference across it.
+    auto stillThere = [this](const Entry& e) {
+        const Slot& s = _slots[e.slot];
+        return s.awaiter && s.generation == e.generation;
+    };
     for (size_t i = 0; i < pass.size(); ++i) {
         Entry e = pass[i];
-        Slot& s = _slots[e.slot];
-        if (!s.awaiter || s.generation != e.generation) continue;  // already gone
-        WaitAwaiter& w = *s.awaiter;
+        if (!stillThere(e)) continue;  // already gone
+        WaitAwaiter& w = *_slots[e.slot].awaiter;
         Detail::TaskPromiseBase* root = w._promise->Root();
         if (!root->lifetime.pIsAlive()) {
             if (root->detached) {
-                RemoveDetached(root);
-                root->self.destroy();  // unwinds the chain; its awaiters unregister themselves
+                DropRoot(root);  // unwinds the chain; its awaiters unregister themselves
             } else {
                 Unregister(w);  // its owner will destroy it; it must never run again
             }
@@ -146,27 +150,50 @@ void Scheduler::RunPoint(FramePoint point) {
         }
         bool cancelled = w._spec.token.pIsCancellationRequested();
         bool ready = cancelled;
+        std::exception_ptr error;
         if (!ready) {
             if (w._spec.kind == WaitSpec::Kind::Predicate) {
                 LifetimeGuard ambient(root->lifetime);  // the predicate is the task's own code
-                ready = IsReady(w);
+                try {
+                    ready = IsReady(w);
+                } catch (...) {
+                    error = std::current_exception();  // ends this task with it, and nothing else
+                    ready = true;
+                }
             } else {
                 ready = IsReady(w);
             }
         }
         // The predicate may have destroyed this very wait (it is user code); check again.
-        if (!s.awaiter || s.generation != e.generation) continue;
+        if (!stillThere(e)) continue;
         if (!ready) {
             _queues[index].push_back(e);
             continue;
         }
         w._cancelled = cancelled;
+        w._error = error;
         Unregister(w);
         LifetimeGuard ambient(root->lifetime);
+        _running.push_back({root});
         w._handle.resume();
+        Running step = _running.back();
+        _running.pop_back();
+        if (step.root && step.dropped) DropRoot(step.root);
     }
     pass.clear();
     _scratch = std::move(pass);  // reuse the buffer next pass: no allocation per frame
+}
+
+bool Scheduler::DropRoot(Detail::TaskPromiseBase* root) {
+    for (Running& r : _running) {
+        if (r.root == root) {
+            r.dropped = true;  // its step is on the stack: destroyed when the step ends
+            return false;
+        }
+    }
+    RemoveDetached(root);
+    root->self.destroy();
+    return true;
 }
 
 void Scheduler::DropTasksOf(const Lifetime& owner) {
@@ -175,12 +202,10 @@ void Scheduler::DropTasksOf(const Lifetime& owner) {
     while (found) {
         found = false;
         for (Detail::TaskPromiseBase* p = _detachedHead; p; p = p->nextDetached) {
-            if (p->lifetime == owner || !p->lifetime.pIsAlive()) {
-                RemoveDetached(p);
-                p->self.destroy();
-                found = true;
-                break;  // destruction may have changed the list: start over
-            }
+            if (p->lifetime != owner && p->lifetime.pIsAlive()) continue;
+            if (!DropRoot(p)) continue;  // running: still listed until its step ends
+            found = true;
+            break;  // destruction may have changed the list: start over
         }
     }
 }
@@ -202,6 +227,8 @@ void Scheduler::RemoveDetached(Detail::TaskPromiseBase* root) {
     root->prevDetached = root->nextDetached = nullptr;
     root->detached = false;
     --_detachedCount;
+    for (Running& r : _running)
+        if (r.root == root) r.root = nullptr;  // finished (or destroyed) during its own step
 }
 
 Task<void> WhenAll(std::vector<Task<void>> tasks) {

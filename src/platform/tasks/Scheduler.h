@@ -11,7 +11,12 @@
 // Ownership: a task's root remembers the ambient Lifetime when it was created.
 // When that lifetime has ended, the task is never resumed again: a detached
 // (forgotten) root is destroyed, which unwinds its whole chain of awaited
-// children; an owned task is simply left suspended for its owner to destroy.
+// children; an owned task is simply left suspended for its owner to destroy. A
+// root whose lifetime ends while it runs (it ended it itself) is destroyed when
+// its step ends, never under its own feet.
+//
+// Predicates are user code: they may start and destroy tasks, and one that throws
+// ends only its own task, with that error.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -107,13 +112,23 @@ private:
         uint32_t slot;
         uint32_t generation;
     };
+    // A root the scheduler is resuming right now. If its lifetime ends during the step
+    // (the task closes its own scope), it is destroyed once the step is over, not under
+    // its own feet; `root` turns null if the task finishes during the step.
+    struct Running {
+        Detail::TaskPromiseBase* root;
+        bool dropped = false;
+    };
     bool IsReady(const WaitAwaiter& w) const;
+    // Destroys a detached root now (true), or marks it to be destroyed when its running step ends.
+    bool DropRoot(Detail::TaskPromiseBase* root);
 
     const FrameTime& _time;
     std::vector<Slot> _slots;
     std::vector<uint32_t> _freeSlots;
     std::vector<Entry> _queues[FRAME_POINT_COUNT];
     std::vector<Entry> _scratch;
+    std::vector<Running> _running;  // a stack: a step may start tasks, never resume another root
     uint64_t _passes[FRAME_POINT_COUNT] = {};
     size_t _liveWaits = 0;
     Detail::TaskPromiseBase* _detachedHead = nullptr;
@@ -186,6 +201,7 @@ public:
     }
 
     void await_resume() const {
+        if (_error) std::rethrow_exception(_error);
         if (_cancelled) throw OperationCanceledException();
     }
 
@@ -201,6 +217,7 @@ private:
     double _targetTime = 0;
     bool _registered = false;
     bool _cancelled = false;
+    std::exception_ptr _error;  // the predicate threw: the task resumes with that error
 };
 
 }  // namespace Tolva::Platform

@@ -11,7 +11,9 @@
 //  * Destroying a Task that has not finished destroys its coroutine (and every
 //    child it awaits): that is cancellation without resumption.
 //  * A task never resumes once the Lifetime that was ambient when its root began
-//    has ended.
+//    has ended. A task may end that lifetime itself: it runs on to its next wait
+//    (or its return) and is destroyed there; only its own locals are safe meanwhile.
+//  * A WaitUntil predicate that throws ends its task with that error.
 //  * g++ 12: never put co_await inside `?:` or in a full-expression with an inline
 //    lambda that captures by value or init-capture; never inside a braced initializer.
 #include <coroutine>

@@ -251,25 +251,19 @@ void Tween::Play() {
 void Tween::Restart() {
     TweenSlot* s = Slot();
     if (!s || RejectNested(*s, "Restart")) return;
-    TweenEngine::Busy busy(*Engine());
-    Engine()->Restart(_index);
+    Engine()->RunControl(_index, TweenEngine::Control::Restart);
 }
 
 void Tween::Kill(bool complete) {
     TweenSlot* s = Slot();
     if (!s) return;
-    TweenEngine::Busy busy(*Engine());
-    if (complete)
-        Engine()->KillCompleting(_index);
-    else
-        Engine()->Kill(_index, true);
+    Engine()->RunControl(_index, complete ? TweenEngine::Control::KillCompleting : TweenEngine::Control::Kill);
 }
 
 void Tween::Complete() {
     TweenSlot* s = Slot();
     if (!s || RejectNested(*s, "Complete")) return;
-    TweenEngine::Busy busy(*Engine());
-    Engine()->Complete(_index);
+    Engine()->RunControl(_index, TweenEngine::Control::Complete);
 }
 
 // ---- queries -----------------------------------------------------------------------

@@ -59,7 +59,9 @@ public:
     Tween From(Vec3 value);
     Tween OnComplete(std::function<void()> fn);
     Tween OnUpdate(std::function<void()> fn);  // after every applied step
-    Tween OnKill(std::function<void()> fn);    // when removed for any reason but an ended lifetime
+    // When removed for any reason but an ended lifetime: once the lifetime it was made under has
+    // ended (its scope and the objects it owned are gone), no callback of the tween ever runs.
+    Tween OnKill(std::function<void()> fn);
 
     // ---- control ----
     void Pause();

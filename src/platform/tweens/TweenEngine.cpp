@@ -230,32 +230,84 @@ TweenEngine::Presented TweenEngine::Present(TweenSlot& s, double local) {
 
 // ---- callbacks ---------------------------------------------------------------------
 
-bool TweenEngine::Invoke(uint32_t index, std::function<void()> TweenSlot::*member) {
+bool TweenEngine::Call(const TweenSlot& s, const std::function<void()>& fn, std::string_view name) {
+    try {
+        LifetimeGuard guard(s.lifetime);
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        Log::ErrorF("TweenManager: {0} of {1} threw: {2}; the tween ends here", name, Describe(s), e.what());
+    } catch (...) {
+        Log::ErrorF("TweenManager: {0} of {1} threw an unknown exception; the tween ends here", name, Describe(s));
+    }
+    return false;
+}
+
+bool TweenEngine::Invoke(uint32_t index, std::function<void()> TweenSlot::*member, std::string_view name) {
     TweenSlot& s = _slots[index];  // a deque element: stays put while the callback creates tweens
     if (!(s.*member)) return true;
     Token token = TokenOf(s);
     // Moved out for the call, so the callback may replace itself safely.
     std::function<void()> fn = std::move(s.*member);
     s.*member = nullptr;
-    {
-        LifetimeGuard guard(s.lifetime);
-        fn();
-    }
+    bool ok = Call(s, fn, name);
     if (s.generation == token.generation && !(s.*member)) s.*member = std::move(fn);
+    if (!ok) {
+        if (s.generation == token.generation) Kill(index, true);
+        return false;
+    }
     return Same(index, token);
 }
 
 bool TweenEngine::InvokeItem(uint32_t index, Token token, size_t item) {
     TweenSlot& s = _slots[index];
-    // Items cannot be added once the sequence runs, so the vector does not move.
+    // Items cannot be added once the sequence runs, so the vector does not move. An empty
+    // callback is the one running further up the stack (a callback never is empty otherwise).
+    if (!s.items[item].callback) return Same(index, token);
     std::function<void()> fn = std::move(s.items[item].callback);
     s.items[item].callback = nullptr;
-    {
-        LifetimeGuard guard(s.lifetime);
-        fn();
-    }
+    bool ok = Call(s, fn, "a sequence callback");
     if (s.generation == token.generation) s.items[item].callback = std::move(fn);
+    if (!ok) {
+        if (s.generation == token.generation) Kill(index, true);
+        return false;
+    }
     return Same(index, token);
+}
+
+void TweenEngine::Fail(uint32_t index, uint32_t generation, std::string_view what, std::string_view error) {
+    TweenSlot& s = _slots[index];
+    Log::ErrorF("TweenManager: {0} of {1} threw: {2}; the tween ends here", what, Describe(s), error);
+    if (s.alive && s.generation == generation) Kill(index, true);
+}
+
+template <class Fn>
+void TweenEngine::Guarded(uint32_t index, std::string_view what, Fn&& step) {
+    uint32_t generation = _slots[index].generation;
+    try {
+        step();
+    } catch (const std::exception& e) {
+        Fail(index, generation, what, e.what());
+    } catch (...) {
+        Fail(index, generation, what, "an unknown exception");
+    }
+}
+
+void TweenEngine::RunControl(uint32_t index, Control control) {
+    Busy busy(*this);
+    TweenSlot& s = _slots[index];
+    if (!s.lifetime.pIsAlive()) {
+        Kill(index, false);  // its scope is gone, and maybe its target: nothing may run
+        return;
+    }
+    Guarded(index, "a control call", [&] {
+        switch (control) {
+            case Control::Restart: Restart(index); return;
+            case Control::Kill: Kill(index, true); return;
+            case Control::KillCompleting: KillCompleting(index); return;
+            case Control::Complete: Complete(index); return;
+        }
+    });
 }
 
 // ---- stepping ----------------------------------------------------------------------
@@ -266,7 +318,11 @@ void TweenEngine::Update(double scaled, double unscaled) {
         return;
     }
     Busy busy(*this);
-    _updating = true;
+    struct Updating {
+        bool& flag;
+        explicit Updating(bool& f) : flag(f) { flag = true; }
+        ~Updating() { flag = false; }
+    } updating(_updating);
     // Tweens created by callbacks during this update land past count and wait for the next one.
     size_t count = _order.size();
     for (size_t i = 0; i < count; ++i) {
@@ -279,12 +335,14 @@ void TweenEngine::Update(double scaled, double unscaled) {
         }
         if (s.paused || s.complete) continue;
         double dt = s.timeBase == TimeBase::Real ? unscaled : scaled;
-        if (s.property == TweenProperty::Sequence)
-            AdvanceSequence(index, s.elapsed + dt, false);
-        else
-            AdvanceTween(index, s.elapsed + dt);
+        // Callbacks catch their own errors; this catches a target's getter or setter.
+        Guarded(index, "a step", [&] {
+            if (s.property == TweenProperty::Sequence)
+                AdvanceSequence(index, s.elapsed + dt, false);
+            else
+                AdvanceTween(index, s.elapsed + dt);
+        });
     }
-    _updating = false;
 }
 
 void TweenEngine::AdvanceTween(uint32_t index, double elapsed) {
@@ -292,7 +350,7 @@ void TweenEngine::AdvanceTween(uint32_t index, double elapsed) {
     s.elapsed = elapsed;
     if (elapsed - s.delay < -EPS) return;  // still waiting
     Presented r = Present(s, elapsed);
-    if (!Invoke(index, &TweenSlot::onUpdate)) return;
+    if (!Invoke(index, &TweenSlot::onUpdate, "OnUpdate")) return;
     if (r.finished) Finish(index);
 }
 
@@ -301,7 +359,7 @@ void TweenEngine::Finish(uint32_t index) {
     s.complete = true;
     ++s.epoch;
     Token token = TokenOf(s);
-    if (!Invoke(index, &TweenSlot::onComplete)) return;
+    if (!Invoke(index, &TweenSlot::onComplete, "OnComplete")) return;
     // Still the same completed run (the callback did not restart or kill it).
     if (Same(index, token) && s.complete && s.autoKill) Kill(index, true);
 }
@@ -346,7 +404,7 @@ void TweenEngine::AdvanceSequence(uint32_t index, double elapsed, bool finish) {
     }
     if (!DrivePass(index, token, fraction)) return;
     s.completedLoops = finished ? s.loops : static_cast<int>(std::min<int64_t>(s.pass, INT32_MAX));
-    if (!Invoke(index, &TweenSlot::onUpdate)) return;
+    if (!Invoke(index, &TweenSlot::onUpdate, "OnUpdate")) return;
     if (finished) Finish(index);
 }
 
@@ -416,12 +474,12 @@ bool TweenEngine::DriveForward(uint32_t index, Token token, size_t i, double tim
     Presented r = Present(*child, local);
     if (!r.applied) return true;
     uint32_t childIndex = item.slot;
-    if (!Invoke(childIndex, &TweenSlot::onUpdate)) return Same(index, token);
+    if (!Invoke(childIndex, &TweenSlot::onUpdate, "OnUpdate")) return Same(index, token);
     if (!Same(index, token)) return false;
     if (r.finished) {
         item.state = ItemState::Done;
         child->complete = true;
-        Invoke(childIndex, &TweenSlot::onComplete);
+        Invoke(childIndex, &TweenSlot::onComplete, "OnComplete");
     }
     return Same(index, token);
 }
@@ -450,7 +508,7 @@ bool TweenEngine::DriveBackward(uint32_t index, Token token, size_t i, double ti
     child->complete = false;
     item.state = local <= EPS ? ItemState::Waiting : ItemState::Running;
     Present(*child, local);
-    Invoke(item.slot, &TweenSlot::onUpdate);
+    Invoke(item.slot, &TweenSlot::onUpdate, "OnUpdate");
     return Same(index, token);
 }
 
@@ -468,11 +526,11 @@ void TweenEngine::Kill(uint32_t index, bool notify) {
         SequenceItem& item = s.items[i];
         if (item.slot != NO_SLOT && Find(item.slot, item.generation)) Kill(item.slot, notify);
     }
-    if (notify && s.onKill) {
+    // Never once its lifetime has ended: the scope's objects the callback would touch are gone.
+    if (notify && s.onKill && s.lifetime.pIsAlive()) {
         std::function<void()> fn = std::move(s.onKill);
         s.onKill = nullptr;
-        LifetimeGuard guard(s.lifetime);
-        fn();
+        Call(s, fn, "OnKill");
     }
 }
 
@@ -495,7 +553,7 @@ void TweenEngine::Complete(uint32_t index) {
                                                  : s.loops;
     bool backward = s.loopType == LoopType::Yoyo && (loop & 1) != 0;
     Apply(s, backward ? 0.0f : 1.0f);
-    if (!Invoke(index, &TweenSlot::onUpdate)) return;
+    if (!Invoke(index, &TweenSlot::onUpdate, "OnUpdate")) return;
     Finish(index);
 }
 
@@ -506,7 +564,7 @@ void TweenEngine::KillCompleting(uint32_t index) {
         // A child completes on its own: it jumps to its end, then leaves the sequence.
         Present(s, Span(s));
         s.complete = true;
-        if (!Invoke(index, &TweenSlot::onComplete)) return;
+        if (!Invoke(index, &TweenSlot::onComplete, "OnComplete")) return;
     } else if (!s.complete) {
         Complete(index);
         if (s.generation != token.generation) return;
@@ -583,8 +641,10 @@ size_t TweenEngine::KillWhere(const std::function<bool(const TweenSlot&)>& match
     size_t killed = 0;
     for (auto [index, generation] : found) {
         if (!Find(index, generation)) continue;  // went with its sequence, or a callback killed it
-        if (complete)
-            KillCompleting(index);
+        if (!_slots[index].lifetime.pIsAlive())
+            Kill(index, false);  // its scope ended: dropped untouched, whatever was asked
+        else if (complete)
+            Guarded(index, "KillById/KillAll", [&] { KillCompleting(index); });
         else
             Kill(index, true);
         ++killed;

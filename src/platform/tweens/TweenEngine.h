@@ -118,6 +118,10 @@ public:
     uint32_t Allocate(TweenProperty property, double duration);
 
     void Update(double scaled, double unscaled);
+    // A handle's control call. A tween whose lifetime has ended is dropped untouched instead; an
+    // error escaping the call (a setter, a callback) is logged and ends the tween.
+    enum class Control : uint8_t { Restart, Kill, KillCompleting, Complete };
+    void RunControl(uint32_t index, Control control);
     void Kill(uint32_t index, bool notify);
     void KillCompleting(uint32_t index);
     void Complete(uint32_t index);
@@ -177,9 +181,18 @@ private:
 
     // Calls a callback member of a slot with the slot's lifetime as the ambient
     // one. The callback may kill, restart or re-configure the tween. Returns
-    // whether the slot is still the same run (alive, not restarted).
-    bool Invoke(uint32_t index, std::function<void()> TweenSlot::*member);
+    // whether the slot is still the same run (alive, not restarted). A callback
+    // that throws is logged and its tween killed.
+    bool Invoke(uint32_t index, std::function<void()> TweenSlot::*member, std::string_view name);
+    // A sequence's callback item. One that is running (it completed its own
+    // sequence, which replays the passes it skips) is not entered again.
     bool InvokeItem(uint32_t index, Token token, size_t item);
+    // Runs fn with the slot's lifetime ambient; false (logged) when it threw.
+    static bool Call(const TweenSlot& s, const std::function<void()>& fn, std::string_view name);
+    // Runs a step of the tween at index; an error escaping it is logged and kills the tween.
+    template <class Fn>
+    void Guarded(uint32_t index, std::string_view what, Fn&& step);
+    void Fail(uint32_t index, uint32_t generation, std::string_view what, std::string_view error);
 
     void Reclaim();
 

@@ -4,13 +4,18 @@
 //
 // - Start values are read from the target when a tween first starts (its first
 //   update, after any delay), not when it is created.
-// - Tweens advance in creation order. Callbacks may create and kill tweens
-//   (themselves included) during Update; a tween created during Update first
-//   advances in the next one.
+// - Tweens advance in creation order. Callbacks may create, kill, complete and
+//   restart tweens (themselves and their own sequence included) during Update; a
+//   tween created during Update first advances in the next one. A sequence
+//   callback that completes its own sequence is not entered again while the
+//   sequence plays out its remaining passes.
+// - A callback (or a Float getter or setter) that throws is logged and ends its
+//   tween (OnKill runs); every other tween goes on, in this update and the next.
 // - Each tween remembers the ambient Lifetime when it is made. Once that ended,
-//   the next Update drops the tween without touching its target or calling any
-//   of its callbacks. Its callbacks otherwise run with that lifetime as the
-//   ambient one.
+//   the tween is dropped without touching its target or calling any of its
+//   callbacks (OnKill included), whether by the next Update, a kill by id or
+//   target, or a call on its handle. Its callbacks otherwise run with that
+//   lifetime as the ambient one.
 // - Time is kept in double and a step that lands within TIME_EPSILON of an end
 //   counts as reaching it, so float frame deltas that sum to 0.9999999 still
 //   finish a one-second tween on the frame they should.

@@ -122,5 +122,37 @@ TEST(App, ADestroyedObjectTakesItsTweensWithIt) {
     EXPECT_FALSE(move.pIsAlive());
 }
 
+// A scene service that spins a scene object and counts, in itself, how often its tween was killed.
+struct Spinner : IInitializable {
+    Spinner(TweenManager& tweens, Scene& scene) : _tweens(tweens), _scene(scene) {}
+    void Initialize() override {
+        GameObject& wheel = _scene.CreateObject("wheel");
+        _tweens.RotateZ(wheel.transform(), 360, 1).SetLoops(INFINITE_LOOPS).OnKill([this] { ++kills; });
+    }
+    int kills = 0;
+
+private:
+    TweenManager& _tweens;
+    Scene& _scene;
+};
+
+TEST(App, AChangeOfSceneNeverCallsTheOldScenesTweenCallbacks) {
+    TempDir dir;
+    App app(Headless(dir.pPath()), "");
+    app.pScenes().Register(0, "wheel", [](SceneContext& ctx) {
+        ctx.container.Bind<Spinner>()
+            .FromFactory([](Container& c) { return std::make_unique<Spinner>(c.Resolve<TweenManager>(), c.Resolve<Scene>()); })
+            .WithLifecycle();
+    });
+    app.pScenes().Register(1, "next", [](SceneContext&) {});
+    app.pScenes().LoadSceneNow(0);
+    app.Start();
+    app.pLoop().RunFrames(3);
+    EXPECT_EQ(app.pTweens().pActiveCount(), 1u);
+    app.pScenes().LoadScene(1);
+    app.pLoop().RunFrames(2);  // the wheel is destroyed after its Spinner: OnKill must not write into it (ASan)
+    EXPECT_EQ(app.pTweens().pActiveCount(), 0u);
+}
+
 }  // namespace
 }  // namespace Tolva::Platform

@@ -121,6 +121,22 @@ TEST_F(Scenes, AnInstallerThatThrowsIsLoggedAndTheAppGoesOn) {
     EXPECT_EQ(scenes.pActiveBuildIndex(), 0);
 }
 
+TEST_F(Scenes, ASceneWhoseServicesFailToBuildSaysSoOnceNotEveryFrame) {
+    struct Missing {};
+    struct NeedsMissing {
+        explicit NeedsMissing(Missing&) {}
+    };
+    ScopedLogCapture capture;
+    scenes.Register(5, "broken", [](SceneContext& ctx) {
+        ctx.container.Bind<NeedsMissing>().FromFactory(
+            [](Container& c) { return std::make_unique<NeedsMissing>(c.Resolve<Missing>()); });
+    });
+    scenes.LoadSceneNow(5);
+    Frames(170);
+    EXPECT_TRUE(capture->Contains("Scene 5 (broken) failed to start", LogLevel::Error));
+    EXPECT_EQ(capture->Count("outside the started state"), 1u);
+}
+
 }  // namespace
 }  // namespace Tolva::Platform
 

@@ -450,6 +450,109 @@ struct LifetimeWitness {
     Lifetime lifetime;
 };
 
+// ---- re-entrancy: a hook that disposes its own scope or its parent ----
+
+// Disposes a container from one of its hooks and then goes on using itself.
+struct SelfCloser : IInitializable, ITickable, IDisposable {
+    SelfCloser(Container& target, Journal& j, bool onInitialize) : target(target), journal(j), onInitialize(onInitialize) {}
+    ~SelfCloser() override { journal.push_back("closer.destroyed"); }
+    void Initialize() override {
+        if (onInitialize) Close("initialize");
+    }
+    void Tick() override { Close("tick"); }
+    void Dispose() override { journal.push_back("closer.dispose"); }
+    void Close(const std::string& hook) {
+        target.Dispose();
+        journal.push_back("closer.after-dispose-in-" + hook);  // its own members: must still exist
+    }
+    Container& target;
+    Journal& journal;
+    bool onInitialize;
+};
+
+TEST_F(LifecycleFixture, AHookThatDisposesItsOwnContainerRunsToItsEndBeforeAnythingIsDestroyed) {
+    for (bool onInitialize : {false, true}) {
+        SCOPED_TRACE(onInitialize ? "from Initialize" : "from Tick");
+        Journal journal;
+        Container popup("popup");
+        popup.Bind<SelfCloser>()
+            .FromFactory([&, onInitialize](Container& c) { return std::make_unique<SelfCloser>(c, journal, onInitialize); })
+            .WithLifecycle();
+        popup.Bind<LifetimeWitness>().FromFactory([&](Container&) { return std::make_unique<LifetimeWitness>("view", journal); });
+        popup.Start();
+        if (!onInitialize) popup.Tick();
+        std::string hook = onInitialize ? "initialize" : "tick";
+        EXPECT_EQ(journal, (Journal{"closer.dispose", "closer.after-dispose-in-" + hook, "view.destroyed-ended",
+                                    "closer.destroyed"}));
+        EXPECT_TRUE(popup.pIsDisposed());
+        EXPECT_THROW(popup.Resolve<SelfCloser>(), ResolveError);
+    }
+}
+
+TEST(ContainerDispose, AChildHookThatDisposesItsParentEndsBothChildFirst) {
+    // From the child's Dispose hook (the child is already disposing) and from its Tick.
+    for (bool fromDispose : {true, false}) {
+        SCOPED_TRACE(fromDispose ? "from Dispose" : "from Tick");
+        Journal journal;
+        Container project("project");
+        project.Bind<LifetimeWitness>().FromFactory([&](Container&) { return std::make_unique<LifetimeWitness>("project-service", journal); });
+        auto popup = project.CreateChild("popup");
+        struct ClosesParent : ITickable, IDisposable {
+            ClosesParent(Container& p, Journal& j, bool d) : parent(p), journal(j), fromDispose(d) {}
+            void Tick() override {
+                if (!fromDispose) Close();
+            }
+            void Dispose() override {
+                if (fromDispose) Close();
+            }
+            void Close() {
+                parent.Dispose();
+                journal.push_back("child.after-parent-dispose");
+            }
+            Container& parent;
+            Journal& journal;
+            bool fromDispose;
+        };
+        popup->Bind<ClosesParent>()
+            .FromFactory([&, fromDispose](Container&) { return std::make_unique<ClosesParent>(project, journal, fromDispose); })
+            .WithLifecycle();
+        popup->Bind<LifetimeWitness>().FromFactory([&](Container&) { return std::make_unique<LifetimeWitness>("popup-service", journal); });
+        project.Start();
+        popup->Start();
+        if (fromDispose)
+            popup->Dispose();
+        else
+            popup->Tick();
+        EXPECT_EQ(journal, (Journal{"child.after-parent-dispose", "popup-service.destroyed-ended",
+                                    "project-service.destroyed-ended"}));
+        EXPECT_TRUE(popup->pIsDisposed());
+        EXPECT_TRUE(project.pIsDisposed());
+        EXPECT_EQ(project.pChildCount(), 0u);
+    }
+}
+
+TEST(ContainerDeathTest, DestroyingAContainerFromItsOwnHookStopsWithAClearError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Owner {
+        std::unique_ptr<Container> popup;
+    };
+    struct DestroysItsScope : ITickable {
+        explicit DestroysItsScope(Owner& o) : owner(o) {}
+        void Tick() override { owner.popup.reset(); }
+        Owner& owner;
+    };
+    auto run = [] {
+        Owner owner;
+        owner.popup = std::make_unique<Container>("popup");
+        owner.popup->Bind<DestroysItsScope>()
+            .FromFactory([&owner](Container&) { return std::make_unique<DestroysItsScope>(owner); })
+            .WithLifecycle();
+        owner.popup->Start();
+        owner.popup->Tick();
+    };
+    EXPECT_DEATH(run(), "Container 'popup' was destroyed from inside one of its own hooks");
+}
+
 struct Despawner {
     Despawner(MemoryPool<Leaf>& p) : pool(p), leaf(&p.Spawn()) {}
     ~Despawner() { pool.Despawn(*leaf); }  // the pool must still exist here

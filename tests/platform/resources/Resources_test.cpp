@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/resources/Resources.h"
@@ -74,7 +76,6 @@ TEST_F(ResourcesTest, MissingResourceIsAnErrorNamingPathAndRoot) {
     EXPECT_FALSE(resources.LoadJson("Data/Levels/level_9999").pOk());
     EXPECT_FALSE(resources.Exists("Data/Levels/level_9999"));
     EXPECT_EQ(resources.ResolvePath("Data/Levels/level_9999"), "");
-    EXPECT_FALSE(resources.Exists("Data/Levels")) << "a folder is not a resource";
 
     const Resources none("");
     const Result<std::string> noRoot = none.LoadText("Data/Levels/level_1");
@@ -114,6 +115,50 @@ TEST_F(ResourcesTest, PathsThatWouldLeaveTheRootAreRefusedAndNothingIsRead) {
     EXPECT_TRUE(Contains(resources.LoadText(std::string("a\0b", 3)).ErrorMessage(), "a\\x00b"))
         << "the refused path is shown printably";
     EXPECT_TRUE(resources.Exists("Data/..hidden")) << "a name that merely starts with '..' stays inside";
+}
+
+// What stands at a resource's name but is not a regular file is reported as what it is, at once:
+// a FIFO is never waited on, a device never read, a folder never taken for missing or malformed.
+TEST_F(ResourcesTest, OnlyRegularFilesUnderTheCapAreReadAndAnythingElseIsNamed) {
+    fs::create_directories(_scratch / "assets/Data/Levels/level_dir.json");
+    ASSERT_EQ(::mkfifo((_scratch / "assets/Data/Levels/level_fifo.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", _scratch / "assets/Data/Levels/level_zero.json");
+    fs::create_symlink(_scratch / "nowhere", _scratch / "assets/Data/Levels/level_dangling.json");
+    Write("assets/Data/Levels/level_big.json", std::string(101, ' '));
+    Write("assets/Data/Levels/level_cap.json", std::string(100, ' '));
+    const Resources resources(Root());
+    const struct {
+        const char* path;
+        std::string error;  // "" when it is read
+    } cases[] = {
+        {"Data/Levels/level_dir", Root() + "/Data/Levels/level_dir.json: is a directory, not a regular file"},
+        {"Data/Levels", Root() + "/Data/Levels: is a directory, not a regular file"},
+        {"Data/Levels/level_fifo", Root() + "/Data/Levels/level_fifo.json: is a FIFO (named pipe), not a regular file"},
+        {"Data/Levels/level_zero", Root() + "/Data/Levels/level_zero.json: is a character device, not a regular file"},
+        {"Data/Levels/level_big", Root() + "/Data/Levels/level_big.json: is 101 bytes, over the limit of 100"},
+        {"Data/Levels/level_cap", ""},
+        {"Data/Levels/level_dangling", "Resource not found: Data/Levels/level_dangling"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result<std::string> text = resources.LoadText(c.path, 100);
+        if (c.error.empty()) {
+            ASSERT_TRUE(text.pOk()) << text.ErrorMessage();
+            EXPECT_EQ(text->size(), 100u);
+            continue;
+        }
+        ASSERT_FALSE(text.pOk());
+        EXPECT_TRUE(Contains(text.ErrorMessage(), c.error)) << text.ErrorMessage();
+        EXPECT_FALSE(resources.LoadJson(c.path, 100).pOk());
+    }
+    EXPECT_TRUE(resources.Exists("Data/Levels/level_fifo")) << "there, though it cannot be read";
+    EXPECT_FALSE(resources.Exists("Data/Levels/level_dangling"));
+    EXPECT_TRUE(resources.LoadText("Data/Levels/level_big").pOk()) << "the default cap is far above a level";
+
+    const Result<std::string> missing = ReadRegularFile(Root() + "/none.json", 100);
+    ASSERT_FALSE(missing.pOk());
+    EXPECT_TRUE(Contains(missing.ErrorMessage(), Root() + "/none.json: cannot be read: No such file or directory"))
+        << missing.ErrorMessage();
 }
 
 TEST_F(ResourcesTest, MalformedJsonErrorNamesTheFileAndPosition) {

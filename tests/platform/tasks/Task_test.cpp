@@ -489,5 +489,125 @@ TEST_F(Tasks, TenThousandPendingTasksResumeInRegistrationOrder) {
     for (int i = 0; i < 10000; ++i) ASSERT_EQ(order[static_cast<size_t>(i)], i);
 }
 
+// ---- re-entrancy: what a task and a predicate may do to themselves ----
+
+Task<void> CloseOwnScope(LifetimeSource& scope, std::vector<std::string>& log, int& destroyed) {
+    Probe probe{destroyed};
+    co_await Yield();
+    scope.End();
+    std::string step = "rest of the step";  // runs in the task's own frame, which must still exist
+    log.push_back(step);
+    co_await Yield();
+    log.push_back("resumed");
+}
+
+Task<void> CloseOwnScopeAndReturn(LifetimeSource& scope, std::vector<std::string>& log, int& destroyed) {
+    Probe probe{destroyed};
+    co_await Yield();
+    scope.End();
+    std::string step = "rest of the step";
+    log.push_back(step);
+}
+
+Task<void> AwaitCloseOwnScope(LifetimeSource& scope, std::vector<std::string>& log, int& destroyed) {
+    co_await CloseOwnScope(scope, log, destroyed);
+    log.push_back("parent resumed");
+}
+
+TEST_F(Tasks, AForgottenTaskThatEndsItsOwnLifetimeFinishesItsStepAndNeverResumes) {
+    using Starter = Task<void> (*)(LifetimeSource&, std::vector<std::string>&, int&);
+    const std::vector<std::pair<const char*, Starter>> cases = {
+        {"the root ends it", &CloseOwnScope},
+        {"a child it awaits ends it", &AwaitCloseOwnScope},
+        {"it ends it and returns", &CloseOwnScopeAndReturn},
+    };
+    for (const auto& [name, start] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> log;
+        int destroyed = 0;
+        LifetimeSource popup("popup");
+        {
+            LifetimeGuard ambient(popup.pLifetime());
+            start(popup, log, destroyed).Forget();
+        }
+        Frames(1);
+        EXPECT_EQ(log, (std::vector<std::string>{"rest of the step"}));
+        EXPECT_EQ(destroyed, 1) << "destroyed at the wait that ends its step, or as it returns";
+        EXPECT_EQ(scheduler.pDetachedTasks(), 0u);
+        EXPECT_EQ(scheduler.pPendingWaits(), 0u);
+        Frames(3);
+        EXPECT_EQ(log.size(), 1u);
+    }
+}
+
+Task<void> YieldOnce(int& resumed) {
+    co_await Yield();
+    ++resumed;
+}
+
+TEST_F(Tasks, APredicateMayStartWaitingTasks) {
+    // Starting tasks from a predicate grows the scheduler's slot table while that
+    // predicate's own wait is being checked (ASan: the check must not hold on to it).
+    int resumed = 0;
+    std::vector<Task<void>> started;
+    int checks = 0;
+    auto spawner = [&] {
+        if (++checks == 2)
+            for (int i = 0; i < 200; ++i) started.push_back(YieldOnce(resumed));
+        return checks >= 3;
+    };
+    Task<void> t = WaitFor(spawner);
+    Frames(1);
+    EXPECT_EQ(started.size(), 200u);
+    EXPECT_EQ(resumed, 0) << "tasks started during a pass wait for the next one";
+    Frames(1);
+    EXPECT_EQ(resumed, 200);
+    EXPECT_TRUE(t.pIsDone());
+}
+
+// False when first tested, then throws.
+std::function<bool()> ThrowsOnItsSecondCheck() {
+    auto checks = std::make_shared<int>(0);
+    return [checks]() -> bool {
+        if (++*checks > 1) throw std::runtime_error("popup view missing");
+        return false;
+    };
+}
+
+TEST_F(Tasks, AThrowingPredicateEndsOnlyItsOwnTaskWithItsError) {
+    ScopedLogCapture capture;
+    std::vector<int> order;
+    Task<void> before = Tagged(order, 1, 2);
+    WaitFor(ThrowsOnItsSecondCheck()).Forget();
+    Task<void> owned = WaitFor(ThrowsOnItsSecondCheck());
+    Task<void> after = Tagged(order, 2, 2);
+    EXPECT_NO_THROW(Frames(1));
+    EXPECT_EQ(scheduler.pDetachedTasks(), 0u);
+    EXPECT_TRUE(capture->Contains("Unobserved task error: popup view missing", LogLevel::Error));
+    ASSERT_TRUE(owned.pIsDone());
+    EXPECT_THROW(owned.Result(), std::runtime_error);
+    EXPECT_NO_THROW(Frames(1));
+    EXPECT_EQ(order, (std::vector<int>{1, 2})) << "the other waits of that pass still ran";
+}
+
+TEST_F(Tasks, ALinkedSourceLetsGoOfItsParentsWhenDisposedOrDestroyed) {
+    CancellationTokenSource parent;
+    CancellationToken disposedToken, destroyedToken, liveToken;
+    CancellationTokenSource disposed = CancellationTokenSource::CreateLinked({parent.Token()});
+    disposedToken = disposed.Token();
+    disposed.Dispose();
+    {
+        CancellationTokenSource gone = CancellationTokenSource::CreateLinked({parent.Token()});
+        destroyedToken = gone.Token();
+    }
+    CancellationTokenSource live = CancellationTokenSource::CreateLinked({parent.Token()});
+    CancellationTokenSource moved = std::move(live);
+    liveToken = moved.Token();
+    parent.Cancel();
+    EXPECT_FALSE(disposedToken.pIsCancellationRequested()) << "a disposed source is no longer linked";
+    EXPECT_FALSE(destroyedToken.pIsCancellationRequested()) << "a destroyed source is no longer linked";
+    EXPECT_TRUE(liveToken.pIsCancellationRequested()) << "a moved source keeps its link";
+}
+
 }  // namespace
 }  // namespace Tolva::Platform

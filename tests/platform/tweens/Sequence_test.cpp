@@ -189,6 +189,45 @@ TEST_F(SequenceTest, ACallbackMayKillItsOwnSequenceOrStartAnother) {
     EXPECT_EQ(fired, (std::vector<std::string>{"next@60"}));
 }
 
+TEST_F(SequenceTest, ALoopingSequenceWhoseCallbackCompletesItFinishes) {
+    struct Case {
+        const char* name;
+        LoopType loops;
+        bool byId;
+    };
+    const std::vector<Case> cases = {
+        {"Complete, restart loops", LoopType::Restart, false},
+        {"KillById complete, restart loops", LoopType::Restart, true},
+        {"Complete, yoyo loops", LoopType::Yoyo, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fired.clear();
+        int calls = 0;
+        Sequence seq;
+        auto finishSelf = [&] {
+            ++calls;
+            if (c.byId)
+                tweens.KillById("pulse", true);
+            else
+                seq.Complete();
+        };
+        obj.position = {};
+        seq = tweens.CreateSequence()
+                  .SetId("pulse")
+                  .Append(tweens.MoveX(obj, 10, 0.5f))
+                  .AppendCallback(finishSelf)
+                  .SetLoops(4, c.loops)
+                  .OnComplete(Mark("done"));
+        EXPECT_NO_THROW(Step(30));
+        EXPECT_EQ(calls, 1) << "the running callback is not entered again";
+        EXPECT_EQ(fired.size(), 1u);
+        EXPECT_FALSE(seq.pIsAlive());
+        EXPECT_EQ(obj.position.x, c.loops == LoopType::Yoyo ? 0 : 10);
+        EXPECT_EQ(tweens.pActiveCount(), 0u);
+    }
+}
+
 TEST_F(SequenceTest, KillTargetTakesAChildOutAndTheSequenceRunsOn) {
     auto doomed = std::make_unique<TweenTestObject>();
     tweens.CreateSequence()

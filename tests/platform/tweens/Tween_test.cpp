@@ -382,6 +382,86 @@ TEST_F(TweenTest, ATweenWhoseLifetimeEndedIsDroppedWithoutTouchingAnything) {
     EXPECT_EQ(tweens.pActiveCount(), 0u);
 }
 
+TEST_F(TweenTest, NoCallbackRunsAndNoTargetIsTouchedOnceTheLifetimeEnded) {
+    // Whoever kills the tween after its scope ended (a destroyed object's listener, a
+    // service's own clean-up), the scope's objects are gone: nothing may run.
+    struct Case {
+        const char* name;
+        std::function<void(TweenManager&, TweenTestObject&, Tween&)> kill;
+    };
+    const std::vector<Case> cases = {
+        {"KillTarget", [](TweenManager& m, TweenTestObject& o, Tween&) { m.KillTarget(&o); }},
+        {"KillById complete", [](TweenManager& m, TweenTestObject&, Tween&) { m.KillById("popup", true); }},
+        {"KillAll complete", [](TweenManager& m, TweenTestObject&, Tween&) { m.KillAll(true); }},
+        {"handle Kill complete", [](TweenManager&, TweenTestObject&, Tween& t) { t.Kill(true); }},
+        {"handle Complete", [](TweenManager&, TweenTestObject&, Tween& t) { t.Complete(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> called;
+        Tween t;
+        {
+            LifetimeSource scene("scene");
+            LifetimeGuard guard(scene.pLifetime());
+            t = tweens.MoveX(obj, 10, 1)
+                    .SetId("popup")
+                    .OnUpdate([&] { called.push_back("update"); })
+                    .OnComplete([&] { called.push_back("complete"); })
+                    .OnKill([&] { called.push_back("kill"); });
+            Step(10);
+            called.clear();
+        }
+        int writes = obj.writes;
+        c.kill(tweens, obj, t);
+        EXPECT_EQ(called, std::vector<std::string>{});
+        EXPECT_EQ(obj.writes, writes);
+        Step(1);
+        EXPECT_EQ(tweens.pActiveCount(), 0u);
+    }
+}
+
+TEST_F(TweenTest, AnErrorInACallbackIsLoggedEndsThatTweenAndTheOthersGoOn) {
+    struct Case {
+        const char* name;
+        std::function<Tween(TweenManager&, TweenTestObject&)> make;
+        std::function<void(TweenManager&)> afterFirstUpdate;
+    };
+    auto fail = [] { throw std::runtime_error("reward view gone"); };
+    const std::vector<Case> cases = {
+        {"OnUpdate", [=](TweenManager& m, TweenTestObject& o) { return m.MoveX(o, 1, 0.5f).OnUpdate(fail); }, {}},
+        {"OnComplete", [=](TweenManager& m, TweenTestObject& o) { return m.MoveX(o, 1, 0).OnComplete(fail); }, {}},
+        {"OnKill", [=](TweenManager& m, TweenTestObject& o) { return m.MoveX(o, 1, 0.5f).SetId("k").OnKill(fail); },
+         [](TweenManager& m) { m.KillById("k"); }},
+        {"a sequence callback",
+         [=](TweenManager& m, TweenTestObject& o) {
+             return m.CreateSequence().Append(m.MoveX(o, 1, 0.5f)).InsertCallback(0, fail);
+         },
+         {}},
+        {"a Float setter",
+         [](TweenManager& m, TweenTestObject&) {
+             return m.Float([] { return 0.0f; }, [](float) { throw std::runtime_error("reward view gone"); }, 1, 0.5f);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedLogCapture capture;
+        TweenTestObject faulty, other;
+        Tween broken = c.make(tweens, faulty);
+        Tween fine = tweens.MoveX(other, 2, 0.5f).SetEase(Ease::Linear);
+        EXPECT_NO_THROW(Step(1));
+        if (c.afterFirstUpdate) {
+            EXPECT_NO_THROW(c.afterFirstUpdate(tweens));
+        }
+        EXPECT_TRUE(capture->Contains("reward view gone", LogLevel::Error));
+        EXPECT_FALSE(broken.pIsAlive());
+        Step(29);
+        EXPECT_EQ(other.position.x, 2) << "the engine kept going";
+        EXPECT_FALSE(fine.pIsAlive());
+        EXPECT_EQ(tweens.pActiveCount(), 0u);
+    }
+}
+
 TEST_F(TweenTest, CallbacksRunWithTheTweensLifetimeAsTheAmbientOne) {
     LifetimeSource scene("scene");
     std::vector<Lifetime> seen;

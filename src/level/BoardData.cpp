@@ -1,4 +1,4 @@
-#include "play/BoardData.h"
+#include "level/BoardData.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +19,8 @@ using Platform::Result;
 
 namespace {
 
-constexpr int64_t MAX_BOARD_INDEX = std::numeric_limits<int32_t>::max();
+static_assert(static_cast<int64_t>(BoardData::MAX_COLUMNS) * BoardData::MAX_ROWS < (int64_t{1} << 24),
+              "the largest board's indices leave an int ample room for the rows shots add below it");
 
 // "7", or "21 (Bomb)" when the number is a member, so a designer sees what the number meant.
 template <class E>
@@ -29,31 +30,46 @@ std::string Described(int value) {
     return name == number ? number : number + " (" + name + ")";
 }
 
-void ReadTopFields(JsonReader& r, BoardData& out, bool& columnsOk) {
-    columnsOk = false;
+// What the top-level fields allow the cells to be checked against.
+struct TopFields {
+    bool columnsOk = false;
+    bool rowsOk = false;
+};
+
+TopFields ReadTopFields(JsonReader& r, BoardData& out) {
+    TopFields ok;
     if (r.Required("columns", out.columns)) {
-        if (out.columns < 1)
-            r.AddError("columns", Format("must be at least 1, got {0}", out.columns));
+        if (out.columns < BoardData::MIN_COLUMNS || out.columns > BoardData::MAX_COLUMNS)
+            r.AddError("columns", Format("must be from {0} to {1}, got {2}", BoardData::MIN_COLUMNS,
+                                         BoardData::MAX_COLUMNS, out.columns));
         else if (out.columns % 2 == 0)
             r.AddError("columns", Format("must be odd (the honeycomb alternates rows of even and odd columns), got {0}",
                                          out.columns));
         else
-            columnsOk = true;
+            ok.columnsOk = true;
     }
     if (r.Required("rows", out.rows)) {
-        if (out.rows < 0)
-            r.AddError("rows", Format("must not be negative, got {0}", out.rows));
-        else if (columnsOk && static_cast<int64_t>(out.rows) * out.columns > MAX_BOARD_INDEX)
-            r.AddError("rows", Format("{0} rows of {1} columns do not fit a 32-bit board index", out.rows, out.columns));
+        if (out.rows < BoardData::MIN_ROWS || out.rows > BoardData::MAX_ROWS)
+            r.AddError("rows", Format("must be from {0} to {1}, got {2}", BoardData::MIN_ROWS, BoardData::MAX_ROWS,
+                                      out.rows));
+        else
+            ok.rowsOk = true;
     }
-    r.Required("bubbleQuantity", out.bubbleQuantity);
+    // The cannon counts down from it.
+    if (r.Required("bubbleQuantity", out.bubbleQuantity) && out.bubbleQuantity < 1)
+        r.AddError("bubbleQuantity", Format("must be at least 1, got {0}", out.bubbleQuantity));
 
+    // The stars are the goals reached, placed on the score bar as fractions of the top goal.
     std::vector<int> goals;
     if (r.Required("goals", goals)) {
-        if (goals.size() == out.goals.size())
-            std::copy(goals.begin(), goals.end(), out.goals.begin());
-        else
+        if (goals.size() != out.goals.size()) {
             r.AddError("goals", Format("expected 3 scores, got {0}", goals.size()));
+        } else {
+            std::copy(goals.begin(), goals.end(), out.goals.begin());
+            if (goals[0] <= 0 || goals[0] >= goals[1] || goals[1] >= goals[2])
+                r.AddError("goals", Format("must be positive and strictly rising, got {0}, {1}, {2}", goals[0],
+                                           goals[1], goals[2]));
+        }
     }
 
     std::vector<int> queue;
@@ -67,6 +83,7 @@ void ReadTopFields(JsonReader& r, BoardData& out, bool& columnsOk) {
                            Format("{0} is not a board colour", Described<BubbleColor>(queue[i])));
         }
     }
+    return ok;
 }
 
 // The cell's fields other than its position, each checked against the others.
@@ -98,27 +115,42 @@ void ReadCellFields(JsonReader& cell, BoardData_Bubble& bubble) {
             cell.AddError("halfColorType", Format("a {0} bubble cannot have a half colour, got {1}",
                                                   bubble.bubbleType, Described<HalfColorType>(half)));
     }
-    if (hasShield && !IsSupportedShield(bubble.shieldType))
-        cell.AddError("shieldType",
-                      Format("{0} is not a supported shield (None, Chains, DoubleChains, Slime, Water or Ice)",
-                             Described<ShieldType>(shield)));
+    if (hasShield) {
+        if (!IsSupportedShield(bubble.shieldType))
+            cell.AddError("shieldType",
+                          Format("{0} is not a supported shield (None, Chains, DoubleChains, Slime, Water or Ice)",
+                                 Described<ShieldType>(shield)));
+        else if (hasType && !isColorBubble && bubble.shieldType != ShieldType::None)
+            cell.AddError("shieldType", Format("a {0} bubble cannot have a shield, got {1}", bubble.bubbleType,
+                                               Described<ShieldType>(shield)));
+    }
 }
 
-void CheckCellPosition(JsonReader& cell, const BoardData_Bubble& bubble, const BoardData& level, bool columnsOk) {
+// Whether the cell's row could be read and lies within the rows a level may have.
+bool CheckCellPosition(JsonReader& cell, const BoardData_Bubble& bubble, const BoardData& level, bool columnsOk) {
     if (bubble.x < 0 || (columnsOk && bubble.x >= level.columns)) {
         if (columnsOk)
             cell.AddError("x", Format("{0} is off the grid (0 to {1})", bubble.x, level.columns - 1));
         else
             cell.AddError("x", Format("{0} is off the grid (columns start at 0)", bubble.x));
     }
-    if (bubble.y < 0) cell.AddError("y", Format("{0} is off the grid (rows start at 0)", bubble.y));
+    const bool rowOk = bubble.y >= 0 && bubble.y < BoardData::MAX_ROWS;
+    if (!rowOk) cell.AddError("y", Format("{0} is off the grid (0 to {1})", bubble.y, BoardData::MAX_ROWS - 1));
     const int64_t sum = static_cast<int64_t>(bubble.x) + bubble.y;
     if (sum % 2 != 0)
         cell.AddError("", Format("off the lattice: x + y = {0} is odd (row {1} uses {2} columns)", sum, bubble.y,
                                  bubble.y % 2 == 0 ? "even" : "odd"));
-    if (columnsOk && bubble.y > 0 &&
-        static_cast<int64_t>(bubble.y) * level.columns + bubble.x > MAX_BOARD_INDEX)
-        cell.AddError("y", Format("{0} is too far down: the board index does not fit 32 bits", bubble.y));
+    return rowOk;
+}
+
+// The board's row counts start from `rows`: the first copy to the checking board and the
+// spreading and rainbow windows scan that many rows, so it must end with the lowest cell.
+void CheckRowsEndWithTheLowestCell(JsonReader& r, const BoardData& level, int lowestRow) {
+    if (lowestRow < 0)
+        r.AddError("bubbles", "no cells: a level needs at least one, in row 0");
+    else if (level.rows != lowestRow + 1)
+        r.AddError("rows", Format("is {0} but the lowest cell is in row {1}, so it should be {2}", level.rows,
+                                  lowestRow, lowestRow + 1));
 }
 
 }  // namespace
@@ -127,19 +159,21 @@ std::vector<std::string> ReadBoardData(const json& json, std::string_view source
     out = BoardData{};
     const std::string source(sourceName);
     JsonReader r(json, source);
-    bool columnsOk = false;
-    ReadTopFields(r, out, columnsOk);
+    const TopFields top = ReadTopFields(r, out);
+    int lowestRow = -1;
+    bool everyRowKnown = true;
 
     // Cell problems are named by the cell, so each cell is read through its own
     // reader whose source is "<file>: cell (x,y)" once the position is known.
     std::vector<std::string> cellProblems;
     std::map<std::pair<int, int>, size_t> firstAt;
-    r.Array("bubbles", [&](JsonReader& item, size_t index) {
+    const bool everyCellRead = r.Array("bubbles", [&](JsonReader& item, size_t index) {
         BoardData_Bubble bubble;
         JsonReader position(item.pJson(), Format("{0}: bubbles[{1}]", source, index));
         const bool hasX = position.Required("x", bubble.x);
         const bool hasY = position.Required("y", bubble.y);
         const bool placed = hasX && hasY;
+        everyRowKnown = everyRowKnown && hasY;
         cellProblems.insert(cellProblems.end(), position.pErrors().begin(), position.pErrors().end());
 
         const std::string where = placed ? Format("{0}: cell ({1},{2})", source, bubble.x, bubble.y)
@@ -147,7 +181,8 @@ std::vector<std::string> ReadBoardData(const json& json, std::string_view source
         JsonReader cell(item.pJson(), where);
         ReadCellFields(cell, bubble);
         if (placed) {
-            CheckCellPosition(cell, bubble, out, columnsOk);
+            if (CheckCellPosition(cell, bubble, out, top.columnsOk)) lowestRow = std::max(lowestRow, bubble.y);
+            else everyRowKnown = false;
             const auto [it, isNew] = firstAt.emplace(std::make_pair(bubble.x, bubble.y), index);
             if (!isNew) cell.AddError("", Format("duplicate cell: bubbles[{0}] and bubbles[{1}] are both here",
                                                  it->second, index));
@@ -155,6 +190,7 @@ std::vector<std::string> ReadBoardData(const json& json, std::string_view source
         cellProblems.insert(cellProblems.end(), cell.pErrors().begin(), cell.pErrors().end());
         out.bubbles.push_back(bubble);
     });
+    if (top.rowsOk && everyCellRead && everyRowKnown) CheckRowsEndWithTheLowestCell(r, out, lowestRow);
 
     std::vector<std::string> problems = r.pErrors();
     problems.insert(problems.end(), cellProblems.begin(), cellProblems.end());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "level/BubbleEnums.h"
+#include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
-#include "play/BubbleEnums.h"
-#include "play/BubbleUtilities.h"
 
 namespace Tolva::Glimmer {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Small colour helpers used by the board, the aim and the cannon.
-#include "play/BubbleEnums.h"
+#include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

@@ -14,14 +14,16 @@
 //
 //   level_12.json: cell (4,2): bubbleColor: 7 is not a board colour
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "level/BubbleEnums.h"
 #include "platform/core/Result.h"
-#include "play/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 
@@ -43,6 +45,18 @@ struct BoardData_Bubble {
 // columns − 1; row 1 uses 1, 3, …, columns − 2). A cell's board index is
 // x + y × columns.
 struct BoardData {
+    // The largest and smallest boards the game honours; the loader refuses anything outside.
+    // At least three bubbles side by side, so every row holds two and water has a ring to
+    // spread in; at most 21, as narrow as bubbles may get when the camera zooms out to fit.
+    static constexpr int MIN_COLUMNS = 5;
+    static constexpr int MAX_COLUMNS = 41;
+    // A tall board scrolls; every aim evaluation copies the whole board, so its height bounds
+    // the work per frame. At most 21 × 100 + 20 × 100 = 4100 cells.
+    static constexpr int MIN_ROWS = 1;
+    static constexpr int MAX_ROWS = 200;
+    // The largest board written out with generous indentation stays well under this.
+    static constexpr size_t MAX_FILE_BYTES = 2 * 1024 * 1024;
+
     int columns = 21;
     int rows = 10;
     int bubbleQuantity = 30;  // bubbles the cannon may shoot
@@ -50,20 +64,25 @@ struct BoardData {
     std::vector<BubbleColor> colorInQueue;  // colours the cannon loads first, in order
     std::vector<BoardData_Bubble> bubbles;
 
-    // Bubbles that fit side by side in a row: 11 for 21 columns.
-    int displayColumns() const { return (columns + 1) / 2; }
+    // Bubbles that fit side by side in a row: 11 for 21 columns (worked out wide, so even a
+    // record the loader would refuse gives an answer).
+    int displayColumns() const { return static_cast<int>((static_cast<int64_t>(columns) + 1) / 2); }
 
     bool operator==(const BoardData&) const = default;
 };
 
-// Reads a level record into `out` and returns every reason the board cannot
+// Reads a level record into `out` and returns every reason the game cannot
 // play it, one line each, starting with `sourceName`; empty when the level is
-// fine. Refused: a missing or mistyped field; columns even or below 1; rows
-// below 0; goals not exactly three numbers; a cell off the lattice (x + y odd)
-// or off the grid; two cells in one place; a type a level cannot place; a
-// shield without behaviour; a Color bubble without a board colour, or another
-// type with a colour other than None; a half colour outside None … Violet, or
-// on anything but a Color bubble; a queue colour that is not a board colour.
+// fine. These are the loading rules: everything the board and the game need
+// to compute right. Refused: a missing or mistyped field; columns even or
+// outside MIN_COLUMNS … MAX_COLUMNS; rows outside MIN_ROWS … MAX_ROWS, or not
+// the lowest cell's row + 1 (so no cells at all is refused too); bubbleQuantity
+// below 1; goals not three positive, strictly rising scores; a cell off the
+// lattice (x + y odd) or off the grid; two cells in one place; a type a level
+// cannot place; a shield without behaviour, or any shield on anything but a
+// Color bubble; a Color bubble without a board colour, or another type with a
+// colour other than None; a half colour outside None … Violet, or on anything
+// but a Color bubble; a queue colour that is not a board colour.
 // On problems `out` holds what could be read and must not be used.
 std::vector<std::string> ReadBoardData(const nlohmann::json& json, std::string_view sourceName, BoardData& out);
 

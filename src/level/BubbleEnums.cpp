@@ -1,4 +1,4 @@
-#include "play/BubbleEnums.h"
+#include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
 

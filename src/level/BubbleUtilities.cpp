@@ -1,4 +1,4 @@
-#include "play/BubbleUtilities.h"
+#include "level/BubbleUtilities.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "play/BoardData.h"
+#include "level/BoardData.h"
 
 namespace Tolva::Glimmer {
 namespace {
@@ -120,8 +120,8 @@ TEST(BoardData, RefusesHostileInputWithoutCrashing) {
         {"null", json(), "expected an object"},
         {"bubbles not an array", json{{"columns", 21}, {"bubbles", 5}}, "bubbles: expected an array"},
         {"a cell that is not an object", notCells, "bubbles[0]: expected an object"},
-        {"rows overflow the board index", hugeRows, "rows: 2000000000 rows of 21 columns do not fit"},
-        {"a cell far down", farDown, "cell (1,2000000001): y: 2000000001 is too far down"},
+        {"two billion rows", hugeRows, "rows: must be from 1 to 200, got 2000000000"},
+        {"a cell far down", farDown, "cell (1,2000000001): y: 2000000001 is off the grid (0 to 199)"},
         {"a number too big for an int", bigNumber, "bubbles[0]: x: 1e+20 is out of range"},
         {"x + y overflows int", farRight, "cell (2147483647,1): x: 2147483647 is off the grid"},
         {"two goals", shortGoals, "goals: expected 3 scores, got 2"},
@@ -132,6 +132,47 @@ TEST(BoardData, RefusesHostileInputWithoutCrashing) {
         EXPECT_NE(Joined(problems).find(c.fragment), std::string::npos) << c.name << ":\n" << Joined(problems);
         EXPECT_FALSE(ParseBoardData(c.input, "f.json").pOk()) << c.name;
     }
+}
+
+// The bounds are inclusive, and the largest board they allow loads from a file under the cap.
+TEST(BoardData, TheBoundsAreInclusiveAndTheLargestBoardFitsTheFileCap) {
+    const struct {
+        int columns, rows, lowestRow;
+        const char* problem;  // "" when the level loads
+    } cases[] = {
+        {5, 1, 0, ""},
+        {41, 200, 199, ""},
+        {3, 1, 0, "columns: must be from 5 to 41, got 3"},
+        {43, 1, 0, "columns: must be from 5 to 41, got 43"},
+        {21, 0, 0, "rows: must be from 1 to 200, got 0"},
+        {21, 201, 200, "rows: must be from 1 to 200, got 201"},
+        {21, 3, 1, "rows: is 3 but the lowest cell is in row 1, so it should be 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, " << c.rows << " rows");
+        json cells = json::array();
+        for (int y = 0; y <= c.lowestRow; ++y) cells.push_back(Cell(y % 2, y));
+        json j = Level(cells);
+        j["columns"] = c.columns;
+        j["rows"] = c.rows;
+        BoardData level;
+        const auto problems = ReadBoardData(j, "b.json", level);
+        if (*c.problem == '\0') EXPECT_TRUE(problems.empty()) << Joined(problems);
+        else EXPECT_NE(Joined(problems).find(c.problem), std::string::npos) << Joined(problems);
+    }
+
+    BoardData largest;
+    largest.columns = BoardData::MAX_COLUMNS;
+    largest.rows = BoardData::MAX_ROWS;
+    for (int y = 0; y < largest.rows; ++y)
+        for (int x = y % 2; x < largest.columns; x += 2)
+            largest.bubbles.push_back({x, y, BubbleType::Color, BubbleColor::Red});
+    EXPECT_EQ(largest.bubbles.size(), 4100u);
+    const std::string text = ToJson(largest).dump(8);
+    EXPECT_LT(text.size(), BoardData::MAX_FILE_BYTES) << "written out one field per line, deeply indented";
+    const auto again = ParseBoardDataText(text, "largest.json");
+    ASSERT_TRUE(again.pOk()) << again.ErrorMessage();
+    EXPECT_EQ(*again, largest);
 }
 
 TEST(BoardData, MalformedTextIsRefusedWithItsPosition) {
