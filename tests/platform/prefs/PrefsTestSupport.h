@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/prefs/PrefsTestGame.h"
+
 namespace Tolva::Platform::Testing {
 
 class TempFolder {
@@ -223,9 +225,7 @@ private:
     bool _applied = false;
 };
 
-// The user the player's files belong to when the tests run as root, for whom no
-// permission bit stops a write: 'nobody'.
-constexpr uid_t PLAYER_ID = 65534;
+using PrefsTestGame::PLAYER_ID;
 
 inline bool RunningAsRoot() { return ::geteuid() == 0; }
 
