@@ -35,6 +35,7 @@ protected:
         s.dataDir = dir;
         s.seed = 3;
         s.logLevel = "error";
+        s.assetRoot = GLIMMER_TEST_ASSET_ROOT;
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(0, "sandbox", [this](SceneContext& ctx) {
             Sandbox::Install(ctx, app->pTweens(), app->pBackend().pAudio(), app->pPointer(), app->pBackend());
