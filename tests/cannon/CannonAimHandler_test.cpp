@@ -32,9 +32,8 @@ TEST_F(AimTrace, AStraightShotEndsOnTheBubbleAboveWithItsCellBelowIt) {
     // The bubble's centre rests half a radius short of the contact point.
     ASSERT_EQ(aim->pWayPoints().size(), 2u);
     EXPECT_NEAR(aim->pWayPoints()[1].point.y, leg.targetPosition.y - Board::BUBBLE_RADIUS, EPS);
-    int landing = LandingCell();
-    EXPECT_TRUE(landing == 9 + 21 || landing == 11 + 21) << landing;
-    EXPECT_FALSE(board.pCurrentBoardDict().Contains(landing));
+    // Dead centre from below is 270 degrees around the hit cell, where the bottom-right cell comes first.
+    EXPECT_EQ(LandingCell(), 11 + 21);
 }
 
 TEST_F(AimTrace, ShotsBounceOffTheWallsByMirrorReflection) {

@@ -52,10 +52,7 @@ protected:
     }
     Tolva::Platform::Vec3 Cannon() const { return layout.cannonPosition; }
     // A touch 5 units from the cannon at `degrees` (0 right, 90 up).
-    Tolva::Platform::Vec3 Towards(float degrees) const {
-        float r = degrees * 3.14159265f / 180;
-        return Cannon() + Tolva::Platform::Vec3{5 * std::cos(r), 5 * std::sin(r), 0};
-    }
+    Tolva::Platform::Vec3 Towards(float degrees) const { return PointTowards(Cannon(), degrees, 5); }
     int HitIndex() {
         auto* hit = aim->pHittedPoint().collider;
         if (!hit) return BubbleCollider::NOT_A_CELL;
