@@ -192,13 +192,10 @@ private:
         BubbleFacade* shot = _spawner.TryGetBubble(shotId);
         if (!shot) return;
         shot->pTransform().SetParent(&_container);
-        BubbleCollider& collider = _spawner.SpawnCollider();
         record.bubbleId = shotId;
-        record.colliderId = collider.pId();
+        record.colliderId = _board.SpawnCellCollider(index).pId();
         _board.AddBubbleData(index, record);
         shot->SetIndexInBoard(index);
-        collider.SetIndexInBoard(index);
-        collider.SetEnableCollider(true);
         NudgeAround(index);
         _status.SetText(Format("landed on cell {0}", index));
     }

@@ -57,12 +57,7 @@ Task<void> Board::LoadLevel(const BoardData& data, CancellationToken token) {
         bubble.EnableCollider(true);
         record.bubbleId = bubble.pId();
 
-        BubbleCollider& collider = _spawner.SpawnCollider();
-        collider.pTransform().SetParent(&container);
-        collider.pTransform().SetPosition(position);
-        collider.SetIndexInBoard(index);
-        collider.SetEnableCollider(true);
-        record.colliderId = collider.pId();
+        record.colliderId = SpawnCellCollider(index).pId();
 
         _currentBoardDict.Add(index, record);
         _checkingBoardDict.Add(index, record);
@@ -105,6 +100,15 @@ void Board::AddBubbleData(int indexInBoard, const BubbleInBoard& data) {
     else _currentBoardDict.Add(indexInBoard, data);
     int rows = static_cast<int>(static_cast<float>(indexInBoard) / static_cast<float>(_columns) + 1.0f);
     _currentBoardRows = std::max(_currentBoardRows, rows);
+}
+
+BubbleCollider& Board::SpawnCellCollider(int indexInBoard) {
+    BubbleCollider& collider = _spawner.SpawnCollider();
+    collider.pTransform().SetParent(&_view.pBubbleContainer());
+    collider.pTransform().SetPosition(GetWorldPosition(indexInBoard));
+    collider.SetIndexInBoard(indexInBoard);
+    collider.SetEnableCollider(true);
+    return collider;
 }
 
 BubbleInBoard& Board::CurrentCell(int indexInBoard, const char* what) {

@@ -77,6 +77,9 @@ public:
     void CopyCurrentDataToCheckingData();
     // Puts a landed shot on the current board (the checking board is not touched).
     void AddBubbleData(int indexInBoard, const BubbleInBoard& data);
+    // A new cell collider from the spawner, under the board's container at the cell's position,
+    // with the cell's index, switched on: what the aim's rays meet for that cell.
+    BubbleCollider& SpawnCellCollider(int indexInBoard);
     void RemoveBubble(int indexInBoard);
     int64_t GetBubbleId(int indexInBoard) const;
     int64_t GetColliderId(int indexInBoard) const;

@@ -148,6 +148,55 @@ TEST_F(BubblesSceneTest, TheButtonsDropACellAndFlyAShotOntoTheBoard) {
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), 0);
 }
 
+TEST_F(BubblesSceneTest, AFlownShotLandsWithItsCellColliderOnTheCellSoTheAimStopsAtIt) {
+    OpenBubblesScene();
+    std::set<int> before;
+    for (auto [index, cell] : board().pCurrentBoardDict()) before.insert(index);
+    int64_t frame = app->pTime().pFrameCount();
+    app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("flight Button"));
+    app->pLoop().RunFrames(90);
+    int landed = -1;
+    for (auto [index, cell] : board().pCurrentBoardDict())
+        if (!before.count(index)) landed = index;
+    ASSERT_GE(landed, 0) << "the shot is on the board";
+
+    // Every cell's collider stands on its cell, under the board's container, and is live.
+    Transform& container = app->pScenes().pActiveScene()->FindObject("Bubbles")->transform();
+    for (auto [index, cell] : board().pCurrentBoardDict()) {
+        SCOPED_TRACE(index);
+        BubbleCollider* collider = spawner().TryGetCollider(cell.colliderId);
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->pTransform().pParent(), &container);
+        EXPECT_LT((collider->pTransform().GetPosition() - board().GetWorldPosition(index)).Length(), 1e-4f);
+        EXPECT_EQ(collider->pIndexInBoard(), index);
+        EXPECT_TRUE(collider->pEnableCollider());
+    }
+
+    // Aimed straight up and straight at the landed shot, the aim line ends on a cell's collider
+    // where that cell is, not on a collider left where the pool parked it.
+    Scene& scene = *app->pScenes().pActiveScene();
+    const Vec3 cannon = scene.FindObject("Cannon")->transform().GetPosition();
+    const CannonAimHandler& aim = BubblesScene::ResolveAim(*app->pScenes().pActiveContainer());
+    for (Vec3 towards : {cannon + Vec3{0, 3, 0}, cannon + (board().GetWorldPosition(landed) - cannon) * 0.5f}) {
+        frame = app->pTime().pFrameCount();
+        app->pHeadless()->pPointer().PressAt(frame + 2, ScreenOf(towards));
+        app->pLoop().RunFrames(6);
+        const Collider2D* hit = aim.pHittedPoint().collider;
+        ASSERT_NE(hit, nullptr);
+        int hitCell = BubbleCollider::NOT_A_CELL;
+        for (auto [index, cell] : board().pCurrentBoardDict())
+            if (BubbleCollider* c = spawner().TryGetCollider(cell.colliderId); c && c->pCollider() == hit) hitCell = index;
+        ASSERT_NE(hitCell, BubbleCollider::NOT_A_CELL) << "the line ends on a cell";
+        const Vec2 centre = hit->pWorldCenter();
+        EXPECT_LT((centre - board().GetWorldPosition(hitCell).XY()).Length(), 1e-4f)
+            << "the line towards (" << towards.x << ", " << towards.y << ") ends at (" << centre.x << ", " << centre.y
+            << "), the collider of cell " << hitCell << ", which is not there";
+        frame = app->pTime().pFrameCount();
+        app->pHeadless()->pPointer().ReleaseAt(frame + 1);
+        app->pLoop().RunFrames(3);
+    }
+}
+
 float DistanceToLeg(Vec2 p, const AimSection& leg) {
     float along = std::clamp(Vec2::Dot(p - leg.rootPosition, leg.direction), 0.0f, leg.length);
     return (leg.rootPosition + leg.direction * along - p).Length();
