@@ -33,7 +33,7 @@ struct DenseAimBoard {
     HeadlessAimBoard world{DenseLevel()};
     CannonAimHandler* aim = &world.pAim();
     DenseAimBoard() { world.LoadColorBubble(BubbleColor::Red); }
-    Vec3 Towards(float degrees) const { return PointTowards(world.pLayout().cannonPosition, degrees, 5); }
+    Vec3 Towards(float degrees) const { return CannonAimHandler::PointTowards(world.pLayout().cannonPosition, degrees, 5); }
 };
 
 // One trace: straight up (one leg), 30° (one bounce) and 22° (two bounces) on to the bottom row.

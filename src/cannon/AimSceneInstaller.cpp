@@ -1,8 +1,6 @@
 #include "cannon/AimSceneInstaller.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 #include "board/Board.h"
 #include "platform/physics/Collider2D.h"
@@ -37,12 +35,6 @@ AimLayout ComputeAimLayout(int columns, int rows, float aspect, const CannonProp
     l.rightWallX = l.boardHalfWidth - Board::BUBBLE_RADIUS;
     l.groundY = -l.orthographicSize;
     return l;
-}
-
-Vec3 PointTowards(Vec3 from, double degrees, double distance) {
-    const double radians = degrees * std::numbers::pi / 180.0;
-    return {static_cast<float>(from.x + distance * std::cos(radians)),
-            static_cast<float>(from.y + distance * std::sin(radians)), from.z};
 }
 
 AimScene::AimScene(Scene& scene, Camera& camera) : _camera(camera) {

@@ -25,11 +25,6 @@ struct AimLayout {
 // The layout of a level of `columns` columns and `rows` rows on a screen of that aspect.
 AimLayout ComputeAimLayout(int columns, int rows, float screenAspect, const CannonProperties& properties);
 
-// The point `distance` from `from` at `degrees` (0 right, 90 straight up, counter-clockwise):
-// where a finger aiming that way touches. Worked out in double, so 90 is vertical to the last
-// bit of a float (a float pi tilts it enough to change which cell a dead-centre hit takes).
-Tolva::Platform::Vec3 PointTowards(Tolva::Platform::Vec3 from, double degrees, double distance);
-
 // The scene objects of the layout; the cannon view the aim shoots from.
 class AimScene final : public ICannonView {
 public:

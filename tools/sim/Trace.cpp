@@ -81,7 +81,7 @@ int Trace(const std::map<std::string, std::string>& options) {
 
     HeadlessAimBoard world(*level);
     CannonAimHandler& aim = world.pAim();
-    const Vec3 touch = PointTowards(world.pAimScene().pCannonPosition(), *angle, TOUCH_DISTANCE);
+    const Vec3 touch = CannonAimHandler::PointTowards(world.pAimScene().pCannonPosition(), *angle, TOUCH_DISTANCE);
     const bool valid = fireball ? aim.CalculatePathByFireball(touch) : aim.CalculatePath(touch, false, color);
 
     nlohmann::ordered_json out;

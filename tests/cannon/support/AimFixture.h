@@ -52,7 +52,7 @@ protected:
     }
     Tolva::Platform::Vec3 Cannon() const { return layout.cannonPosition; }
     // A touch 5 units from the cannon at `degrees` (0 right, 90 up).
-    Tolva::Platform::Vec3 Towards(float degrees) const { return PointTowards(Cannon(), degrees, 5); }
+    Tolva::Platform::Vec3 Towards(float degrees) const { return CannonAimHandler::PointTowards(Cannon(), degrees, 5); }
     int HitIndex() {
         auto* hit = aim->pHittedPoint().collider;
         if (!hit) return BubbleCollider::NOT_A_CELL;
