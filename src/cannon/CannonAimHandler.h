@@ -15,12 +15,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bubbles/AimSection.h"
+#include "bubbles/WayPoint.h"
 #include "cannon/AimDot.h"
-#include "cannon/AimSection.h"
 #include "cannon/CannonSettings.h"
 #include "cannon/ICannonView.h"
 #include "cannon/RemoteAimLineSettings.h"
-#include "cannon/WayPoint.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/time/FrameTime.h"

@@ -115,6 +115,42 @@ TEST_F(AimTrace, CaptureZonesTakeTheShotOnlyWhenTheyShould) {
     }
 }
 
+TEST_F(AimTrace, WhatTheEntitiesAndBoundsAreMadeOfIsWhatTheAimLooksFor) {
+    // The shipped aim settings against the objects the game builds: every collider the aim must meet
+    // is on a layer of its mask with the tag it looks for, and a bubble's own body is not.
+    Load({Cell(10, 3, BubbleType::Sniper_Red), Cell(14, 3, BubbleType::BlackHole), Cell(6, 3)});
+    const CannonAimHandlerSettings shipped;
+    auto sees = [&](const GameObject& object) { return (shipped.interactableMask >> object.pLayer()) & 1u; };
+    struct Expect {
+        const GameObject* object;
+        const std::string* tag;  // nullptr: the aim must not see it
+    };
+    std::vector<Expect> expects;
+    for (auto [index, cell] : board.pCurrentBoardDict()) {
+        expects.push_back({&spawner().TryGetCollider(cell.colliderId)->pCollider()->gameObject(),
+                           &shipped.bubbleColliderTag});
+        BubbleFacade* bubble = spawner().TryGetBubble(cell.bubbleId);
+        expects.push_back({&bubble->pView().gameObject(), nullptr});
+        if (GameObject* zone = bubble->pView().gameObject().FindChild("Zone"))
+            expects.push_back({zone, cell.bubbleType == BubbleType::BlackHole ? &shipped.blackholeZoneColliderTag
+                                                                               : &shipped.sniperZoneColliderTag});
+    }
+    for (BubbleCollider* roof : aimScene.pRoofColliders())
+        expects.push_back({&roof->pCollider()->gameObject(), &shipped.bubbleColliderTag});
+    for (const char* wall : {"Left Bound", "Right Bound"})
+        expects.push_back({scene.FindObject(wall), &shipped.wallColliderTag});
+    expects.push_back({scene.FindObject("Ground Bound"), &shipped.groundColliderTag});
+    ASSERT_EQ(expects.size(), 3u * 2 + 2 + aimScene.pRoofColliders().size() + 3);
+    for (const Expect& e : expects) {
+        ASSERT_NE(e.object, nullptr);
+        SCOPED_TRACE(e.object->pPath());
+        EXPECT_EQ(sees(*e.object), e.tag != nullptr);
+        if (e.tag) {
+            EXPECT_EQ(e.object->pTag(), *e.tag);
+        }
+    }
+}
+
 TEST_F(AimTrace, TheFireballCollectsTheBubblesOfItsBandAndFliesStraightOn) {
     // Columns 9 and 11 straddle the centre line; column 13 is outside the band.
     Load({Cell(9, 5), Cell(11, 5), Cell(13, 5), Cell(10, 0)});
