@@ -31,7 +31,14 @@ Board::Board(IBoardView& view, IBubbleSpawner& spawner, BoardRowSettings rows)
     _spreadChanges.reserve(10);
 }
 
-Task<void> Board::LoadLevel(const BoardData& data, CancellationToken token) {
+Task<void> Board::LoadLevel(BoardData data, CancellationToken token) {
+    // A load still running would go on spawning into this board from its own level: it stops at its
+    // next frame, and what it built goes.
+    Reset();
+    _loading.Replace();
+    const Tolva::Platform::CancellationTokenSource linked =
+        Tolva::Platform::CancellationTokenSource::CreateLinked({token, _loading.Token()});
+    const CancellationToken loadToken = linked.Token();
     _data = data;
     _columns = data.columns;
     _displayColumns = data.displayColumns();
@@ -40,8 +47,8 @@ Task<void> Board::LoadLevel(const BoardData& data, CancellationToken token) {
     _checkingBoardRows = data.rows;
     Tolva::Platform::Transform& container = _view.pBubbleContainer();
 
-    for (size_t i = 0; i < _data.bubbles.size(); ++i) {
-        const BoardData_Bubble& cell = _data.bubbles[i];
+    for (size_t i = 0; i < data.bubbles.size(); ++i) {
+        const BoardData_Bubble& cell = data.bubbles[i];
         int index = cell.x + cell.y * _columns;
         if (_currentBoardDict.Contains(index))
             throw BoardError(Format("LoadLevel: cell ({0},{1}) is in the level twice", cell.x, cell.y));
@@ -63,18 +70,31 @@ Task<void> Board::LoadLevel(const BoardData& data, CancellationToken token) {
         _checkingBoardDict.Add(index, record);
 
         // Spawning is spread over frames so a big level does not stall one frame.
-        if (i % 5 == 0) co_await Tolva::Platform::Yield(token);
+        if (i % 5 == 0) co_await Tolva::Platform::Yield(loadToken);
     }
     CalculateUniqueColorsInCheckingBoard();
 }
 
 void Board::Reset() {
+    _loading.Cancel();
+    // An id the spawner no longer knows (its own Reset came first) has nothing left to despawn.
     for (auto [index, cell] : _currentBoardDict) {
         _spawner.TryDespawnBubble(cell.bubbleId);
         _spawner.TryDespawnCollider(cell.colliderId);
     }
     _currentBoardDict.Clear();
     _checkingBoardDict.Clear();
+    _data = BoardData{};
+    _columns = _data.columns;
+    _displayColumns = _data.displayColumns();
+    _boardHalfWidth = BUBBLE_RADIUS * static_cast<float>(_displayColumns);
+    _currentBoardRows = 0;
+    _checkingBoardRows = 0;
+    _colorsInBoard.clear();
+    CleanTemporaryMatchingData();
+    _wavingBubbleDictionary.Clear();
+    _checkedIndexDictionary.Clear();
+    _connectedToTopDictionary.Clear();
     _spreadIceIndices.Clear();
     _canSpreadIceIndices.clear();
     _canSpreadWaterIndices.clear();

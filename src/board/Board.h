@@ -26,6 +26,7 @@
 #include "bubbles/IBubbleSpawner.h"
 #include "level/BoardData.h"
 #include "platform/math/Vector.h"
+#include "platform/tasks/Cancellation.h"
 #include "platform/tasks/Task.h"
 
 namespace Tolva::Glimmer {
@@ -67,11 +68,14 @@ public:
     Board(IBoardView& view, IBubbleSpawner& spawner, BoardRowSettings rows = {});
 
     // Builds the board from a level: one entity and one collider per cell, spread over frames
-    // (one frame after every fifth cell, starting with the first).
-    Tolva::Platform::Task<void> LoadLevel(const BoardData& data,
-                                          Tolva::Platform::CancellationToken token = {});
-    // Despawns every bubble and collider of the current board and empties both boards and the
-    // spreading bookkeeping.
+    // (one frame after every fifth cell, starting with the first). A load replaces the board: it
+    // starts with Reset, which stops a load still running (that task ends cancelled at its next
+    // frame) and despawns what it built.
+    // The level is taken by value: the task keeps its own copy while it builds.
+    Tolva::Platform::Task<void> LoadLevel(BoardData data, Tolva::Platform::CancellationToken token = {});
+    // Stops a load still running, despawns every bubble and collider of the current board through
+    // the spawner and forgets the level: both boards, the row counts, the colours, the action list,
+    // the waving map, the search and spreading bookkeeping and the level record, as after construction.
     void Reset();
     // Brings the checking board back to the current board.
     void CopyCurrentDataToCheckingData();
@@ -238,6 +242,7 @@ private:
 
     IBoardView& _view;
     IBubbleSpawner& _spawner;
+    Tolva::Platform::CancellationTokenSource _loading;  // the load in progress, if any
     BoardData _data;
     BoardRowSettings _rowSettings;
     int _columns = 21;
