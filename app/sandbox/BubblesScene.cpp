@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "board/Board.h"
@@ -108,11 +109,11 @@ public:
         LifetimeGuard ambient(_lifetime);
         int index = RandomCell();
         if (index < 0) return;
-        int64_t bubbleId = _board.GetBubbleId(index);
+        BubbleFacade& bubble = _board.GetBubble(index);
         int64_t colliderId = _board.GetColliderId(index);
         _board.RemoveBubble(index);
         _spawner.TryDespawnCollider(colliderId);
-        if (BubbleFacade* bubble = _spawner.TryGetBubble(bubbleId)) bubble->Drop();
+        bubble.Drop();
         _status.SetText(Format("dropped cell {0}", index));
     }
 
@@ -183,14 +184,15 @@ private:
         Vec3 centre = _board.GetWorldPosition(index);
         for (int neighbour : _board.GetValidNeighborIndexArrayByRound(index, 1)) {
             if (neighbour < 0 || !_board.pCurrentBoardDict().Contains(neighbour)) continue;
-            if (BubbleFacade* bubble = _spawner.TryGetBubble(_board.GetBubbleId(neighbour)))
-                bubble->WaveWithForce(_board.GetWorldPosition(neighbour) - centre, 0);
+            _board.GetBubble(neighbour).WaveWithForce(_board.GetWorldPosition(neighbour) - centre, 0);
         }
     }
 
     void Land(int64_t shotId, int index, BubbleInBoard record) {
+        // The flight only calls back when it arrived, so its bubble is still out: a broken invariant if not.
         BubbleFacade* shot = _spawner.TryGetBubble(shotId);
-        if (!shot) return;
+        if (!shot)
+            throw std::logic_error(Format("Bubbles scene: the landing shot {0} is not available in the spawner", shotId));
         shot->pTransform().SetParent(&_container);
         record.bubbleId = shotId;
         record.colliderId = _board.SpawnCellCollider(index).pId();

@@ -143,6 +143,30 @@ const BubbleInBoard& Board::CurrentCell(int indexInBoard, const char* what) cons
     return const_cast<Board*>(this)->CurrentCell(indexInBoard, what);
 }
 
+BubbleFacade& Board::GetBubble(int indexInBoard) {
+    return CellBubble(indexInBoard, CurrentCell(indexInBoard, "getting bubble"), "getting bubble");
+}
+
+BubbleCollider& Board::GetCollider(int indexInBoard) {
+    return CellCollider(indexInBoard, CurrentCell(indexInBoard, "getting collider"), "getting collider");
+}
+
+BubbleFacade& Board::CellBubble(int indexInBoard, const BubbleInBoard& cell, const char* what) {
+    BubbleFacade* bubble = _spawner.TryGetBubble(cell.bubbleId);
+    if (!bubble)
+        throw BoardError(Format("Trouble when {0} at {1}, bubble id {2} is not available in the spawner", what,
+                                indexInBoard, cell.bubbleId));
+    return *bubble;
+}
+
+BubbleCollider& Board::CellCollider(int indexInBoard, const BubbleInBoard& cell, const char* what) {
+    BubbleCollider* collider = _spawner.TryGetCollider(cell.colliderId);
+    if (!collider)
+        throw BoardError(Format("Trouble when {0} at {1}, collider id {2} is not available in the spawner", what,
+                                indexInBoard, cell.colliderId));
+    return *collider;
+}
+
 void Board::RemoveBubble(int indexInBoard) {
     CurrentCell(indexInBoard, "removing bubble");
     _currentBoardDict.Remove(indexInBoard);
@@ -199,8 +223,8 @@ std::vector<BubbleColor> Board::CalculateUniqueColorsOnNearestRowsOfCheckingBoar
 
 void Board::EnableBubbleCollidersInBoard(bool enabled) {
     for (auto [index, cell] : _currentBoardDict) {
-        if (BubbleFacade* bubble = _spawner.TryGetBubble(cell.bubbleId)) bubble->EnableCollider(enabled);
-        if (BubbleCollider* collider = _spawner.TryGetCollider(cell.colliderId)) collider->SetEnableCollider(enabled);
+        CellBubble(index, cell, "switching colliders").EnableCollider(enabled);
+        CellCollider(index, cell, "switching colliders").SetEnableCollider(enabled);
     }
 }
 
@@ -213,7 +237,8 @@ std::vector<Vec3> Board::GetAllBubblePositionsWithColor(BubbleColor color) const
 
 void Board::DropAllBubbles() {
     for (auto [index, cell] : _currentBoardDict) {
-        if (BubbleFacade* bubble = _spawner.TryGetBubble(cell.bubbleId)) bubble->Drop();
+        CellBubble(index, cell, "dropping all bubbles").Drop();
+        CellCollider(index, cell, "dropping all bubbles");
         _spawner.TryDespawnCollider(cell.colliderId);
     }
     _currentBoardDict.Clear();

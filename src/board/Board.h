@@ -9,8 +9,9 @@
 // before anything on screen changes. Both enumerate in insertion order with a
 // new entry taking the most recently freed slot (InsertionOrderMap).
 //
-// A missing cell where one must be is a broken invariant between the board and
-// the screen: BoardError with a fixed message, which ends the running task.
+// A missing cell where one must be, or a cell whose entity or collider the
+// spawner does not hold, is a broken invariant between the board and the screen:
+// BoardError with a fixed message, which ends the running task.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -87,6 +88,12 @@ public:
     void RemoveBubble(int indexInBoard);
     int64_t GetBubbleId(int indexInBoard) const;
     int64_t GetColliderId(int indexInBoard) const;
+    // The entity and the cell collider of a current cell, through the spawner. A cell missing from
+    // the current board, or one whose entity the spawner does not hold, is a broken invariant:
+    // BoardError with a fixed message ("Trouble when getting bubble at 12, bubble id 7 is not
+    // available in the spawner").
+    BubbleFacade& GetBubble(int indexInBoard);
+    BubbleCollider& GetCollider(int indexInBoard);
     // DoubleChains becomes Chains; any other shield becomes None.
     void BreakBubbleShield(int indexInBoard);
     void RecalculateBoardSize();
@@ -239,6 +246,10 @@ private:
     void SpreadTo(int index, BubbleInBoard& cell, ShieldType shield);
     BubbleInBoard& CurrentCell(int indexInBoard, const char* what);
     const BubbleInBoard& CurrentCell(int indexInBoard, const char* what) const;
+    // The entity and the cell collider of a current cell; one the spawner does not hold is a broken
+    // invariant between the board and the screen (BoardError with a fixed message).
+    BubbleFacade& CellBubble(int indexInBoard, const BubbleInBoard& cell, const char* what);
+    BubbleCollider& CellCollider(int indexInBoard, const BubbleInBoard& cell, const char* what);
 
     IBoardView& _view;
     IBubbleSpawner& _spawner;

@@ -87,10 +87,11 @@ TEST_F(BubblesSceneTest, TheLoadedLevelShowsEveryBubbleKindShieldHalfColourAndBo
     for (const char* sprite :
          {"bubble_blue", "bubble_darkblue", "bubble_green", "bubble_yellow", "bubble_red", "bubble_violet", "bubble_metal",
           "bubble_diamond", "bubble_blackhole", "bubble_sniper_blue", "bubble_sniper_darkblue", "bubble_sniper_green",
-          "bubble_sniper_yellow", "bubble_sniper_red", "bubble_sniper_violet", "sniper_eye_blue",
-          "sniper_eye_darkblue", "sniper_eye_green", "sniper_eye_yellow", "sniper_eye_red", "sniper_eye_violet", "half_blue", "half_darkblue", "half_green",
-          "half_yellow", "half_red", "half_violet", "shield_chain", "shield_double_chain", "shield_slime", "shield_water",
-          "shield_ice", "booster_lightning", "booster_bomb", "booster_rainbow", "booster_fireball", "cannon"})
+          "bubble_sniper_yellow", "bubble_sniper_red", "bubble_sniper_violet", "sniper_eye_blue", "sniper_eye_darkblue",
+          "sniper_eye_green", "sniper_eye_yellow", "sniper_eye_red", "sniper_eye_violet", "half_blue", "half_darkblue",
+          "half_green", "half_yellow", "half_red", "half_violet", "shield_chain", "shield_double_chain", "shield_slime",
+          "shield_water", "shield_ice", "booster_lightning", "booster_bomb", "booster_rainbow", "booster_fireball",
+          "cannon"})
         EXPECT_TRUE(drawn.count(sprite)) << sprite << " is not drawn";
     EXPECT_EQ(board().pLeftBubbleAmount(), 42);
 
@@ -204,12 +205,11 @@ TEST_F(BubblesSceneTest, AFlownShotLandsWithItsCellColliderOnTheCellSoTheAimStop
     Transform& container = app->pScenes().pActiveScene()->FindObject("Bubbles")->transform();
     for (auto [index, cell] : board().pCurrentBoardDict()) {
         SCOPED_TRACE(index);
-        BubbleCollider* collider = spawner().TryGetCollider(cell.colliderId);
-        ASSERT_NE(collider, nullptr);
-        EXPECT_EQ(collider->pTransform().pParent(), &container);
-        EXPECT_LT((collider->pTransform().GetPosition() - board().GetWorldPosition(index)).Length(), 1e-4f);
-        EXPECT_EQ(collider->pIndexInBoard(), index);
-        EXPECT_TRUE(collider->pEnableCollider());
+        BubbleCollider& collider = board().GetCollider(index);
+        EXPECT_EQ(collider.pTransform().pParent(), &container);
+        EXPECT_LT((collider.pTransform().GetPosition() - board().GetWorldPosition(index)).Length(), 1e-4f);
+        EXPECT_EQ(collider.pIndexInBoard(), index);
+        EXPECT_TRUE(collider.pEnableCollider());
     }
 
     // Aimed straight up and straight at the landed shot, the aim line ends on a cell's collider
@@ -225,7 +225,7 @@ TEST_F(BubblesSceneTest, AFlownShotLandsWithItsCellColliderOnTheCellSoTheAimStop
         ASSERT_NE(hit, nullptr);
         int hitCell = BubbleCollider::NOT_A_CELL;
         for (auto [index, cell] : board().pCurrentBoardDict())
-            if (BubbleCollider* c = spawner().TryGetCollider(cell.colliderId); c && c->pCollider() == hit) hitCell = index;
+            if (board().GetCollider(index).pCollider() == hit) hitCell = index;
         ASSERT_NE(hitCell, BubbleCollider::NOT_A_CELL) << "the line ends on a cell";
         const Vec2 centre = hit->pWorldCenter();
         EXPECT_LT((centre - board().GetWorldPosition(hitCell).XY()).Length(), 1e-4f)

@@ -127,11 +127,10 @@ TEST_F(AimTrace, WhatTheEntitiesAndBoundsAreMadeOfIsWhatTheAimLooksFor) {
     };
     std::vector<Expect> expects;
     for (auto [index, cell] : board.pCurrentBoardDict()) {
-        expects.push_back({&spawner().TryGetCollider(cell.colliderId)->pCollider()->gameObject(),
-                           &shipped.bubbleColliderTag});
-        BubbleFacade* bubble = spawner().TryGetBubble(cell.bubbleId);
-        expects.push_back({&bubble->pView().gameObject(), nullptr});
-        if (GameObject* zone = bubble->pView().gameObject().FindChild("Zone"))
+        expects.push_back({&board.GetCollider(index).pCollider()->gameObject(), &shipped.bubbleColliderTag});
+        BubbleFacade& bubble = board.GetBubble(index);
+        expects.push_back({&bubble.pView().gameObject(), nullptr});
+        if (GameObject* zone = bubble.pView().gameObject().FindChild("Zone"))
             expects.push_back({zone, cell.bubbleType == BubbleType::BlackHole ? &shipped.blackholeZoneColliderTag
                                                                                : &shipped.sniperZoneColliderTag});
     }

@@ -57,7 +57,7 @@ protected:
         auto* hit = aim->pHittedPoint().collider;
         if (!hit) return BubbleCollider::NOT_A_CELL;
         for (auto [index, cell] : board.pCurrentBoardDict())
-            if (BubbleCollider* c = spawner().TryGetCollider(cell.colliderId); c && c->pCollider() == hit) return index;
+            if (board.GetCollider(index).pCollider() == hit) return index;
         for (BubbleCollider* roof : aimScene.pRoofColliders())
             if (roof->pCollider() == hit) return roof->pIndexInBoard();
         return BubbleCollider::NOT_A_CELL;
