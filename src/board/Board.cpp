@@ -151,20 +151,22 @@ BubbleCollider& Board::GetCollider(int indexInBoard) {
     return CellCollider(indexInBoard, CurrentCell(indexInBoard, "getting collider"), "getting collider");
 }
 
+namespace {
+template <class Entity>
+Entity& Held(Entity* entity, const char* what, int indexInBoard, const char* kind, int64_t id) {
+    if (!entity)
+        throw BoardError(Format("Trouble when {0} at {1}, {2} id {3} is not available in the spawner", what,
+                                indexInBoard, kind, id));
+    return *entity;
+}
+}  // namespace
+
 BubbleFacade& Board::CellBubble(int indexInBoard, const BubbleInBoard& cell, const char* what) {
-    BubbleFacade* bubble = _spawner.TryGetBubble(cell.bubbleId);
-    if (!bubble)
-        throw BoardError(Format("Trouble when {0} at {1}, bubble id {2} is not available in the spawner", what,
-                                indexInBoard, cell.bubbleId));
-    return *bubble;
+    return Held(_spawner.TryGetBubble(cell.bubbleId), what, indexInBoard, "bubble", cell.bubbleId);
 }
 
 BubbleCollider& Board::CellCollider(int indexInBoard, const BubbleInBoard& cell, const char* what) {
-    BubbleCollider* collider = _spawner.TryGetCollider(cell.colliderId);
-    if (!collider)
-        throw BoardError(Format("Trouble when {0} at {1}, collider id {2} is not available in the spawner", what,
-                                indexInBoard, cell.colliderId));
-    return *collider;
+    return Held(_spawner.TryGetCollider(cell.colliderId), what, indexInBoard, "collider", cell.colliderId);
 }
 
 void Board::RemoveBubble(int indexInBoard) {
