@@ -227,6 +227,9 @@ TEST_F(BubblesSceneTest, AFlownShotLandsWithItsCellColliderOnTheCellSoTheAimStop
         for (auto [index, cell] : board().pCurrentBoardDict())
             if (board().GetCollider(index).pCollider() == hit) hitCell = index;
         ASSERT_NE(hitCell, BubbleCollider::NOT_A_CELL) << "the line ends on a cell";
+        if (const char* keep = std::getenv("GLIMMER_KEEP_FLIGHT_SCREENSHOT")) {
+            ASSERT_TRUE(app->pBackend().SaveScreenshot(std::string(keep) + "-" + std::to_string(hitCell) + ".png"));
+        }
         const Vec2 centre = hit->pWorldCenter();
         EXPECT_LT((centre - board().GetWorldPosition(hitCell).XY()).Length(), 1e-4f)
             << "the line towards (" << towards.x << ", " << towards.y << ") ends at (" << centre.x << ", " << centre.y
