@@ -33,10 +33,7 @@ struct DenseAimBoard {
     HeadlessAimBoard world{DenseLevel()};
     CannonAimHandler* aim = &world.pAim();
     DenseAimBoard() { world.LoadColorBubble(BubbleColor::Red); }
-    Vec3 Towards(float degrees) const {
-        const float r = degrees * 3.14159265f / 180;
-        return world.pCannonPosition() + Vec3{5 * std::cos(r), 5 * std::sin(r), 0};
-    }
+    Vec3 Towards(float degrees) const { return CannonAimHandler::PointTowards(world.pCannonPosition(), degrees, 5); }
 };
 
 // One trace: straight up (one leg), 30° (one bounce) and 22° (two bounces) on to the bottom row.

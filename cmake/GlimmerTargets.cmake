@@ -55,6 +55,9 @@ function(glimmer_tests prefix)
       add_executable(${exe} ${sources} ${support})
       target_include_directories(${exe} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
       target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+      # The source tree's assets, wherever the build folder is: the game's own lookup (next to or
+      # above the executable) finds nothing in a build folder outside the tree.
+      target_compile_definitions(${exe} PRIVATE GLIMMER_TEST_ASSET_ROOT="${PROJECT_SOURCE_DIR}/assets")
       gtest_discover_tests(${exe}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${kind}

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "DevScenes.h"
@@ -109,11 +110,11 @@ public:
         LifetimeGuard ambient(_lifetime);
         int index = RandomCell();
         if (index < 0) return;
-        int64_t bubbleId = _board.GetBubbleId(index);
+        BubbleFacade& bubble = _board.GetBubble(index);
         int64_t colliderId = _board.GetColliderId(index);
         _board.RemoveBubble(index);
         _spawner.TryDespawnCollider(colliderId);
-        if (BubbleFacade* bubble = _spawner.TryGetBubble(bubbleId)) bubble->Drop();
+        bubble.Drop();
         _status.SetText(Format("dropped cell {0}", index));
     }
 
@@ -184,22 +185,20 @@ private:
         Vec3 centre = _board.GetWorldPosition(index);
         for (int neighbour : _board.GetValidNeighborIndexArrayByRound(index, 1)) {
             if (neighbour < 0 || !_board.pCurrentBoardDict().Contains(neighbour)) continue;
-            if (BubbleFacade* bubble = _spawner.TryGetBubble(_board.GetBubbleId(neighbour)))
-                bubble->WaveWithForce(_board.GetWorldPosition(neighbour) - centre, 0);
+            _board.GetBubble(neighbour).WaveWithForce(_board.GetWorldPosition(neighbour) - centre, 0);
         }
     }
 
     void Land(int64_t shotId, int index, BubbleInBoard record) {
+        // The flight only calls back when it arrived, so its bubble is still out: a broken invariant if not.
         BubbleFacade* shot = _spawner.TryGetBubble(shotId);
-        if (!shot) return;
+        if (!shot)
+            throw std::logic_error(Format("Bubbles scene: the landing shot {0} is not available in the spawner", shotId));
         shot->pTransform().SetParent(&_container);
-        BubbleCollider& collider = _spawner.SpawnCollider();
         record.bubbleId = shotId;
-        record.colliderId = collider.pId();
+        record.colliderId = _board.SpawnCellCollider(index).pId();
         _board.AddBubbleData(index, record);
         shot->SetIndexInBoard(index);
-        collider.SetIndexInBoard(index);
-        collider.SetEnableCollider(true);
         NudgeAround(index);
         _status.SetText(Format("landed on cell {0}", index));
     }

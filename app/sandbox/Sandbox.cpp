@@ -1,5 +1,6 @@
 #include "Sandbox.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "DevScenes.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr float CELL = 1.45f;                 // grid pitch in world units
 constexpr float TOP = ORTHOGRAPHIC_SIZE - 2.3f;  // first row's centre, below the title
+constexpr float LOWEST = -4.4f;                 // the last row's centre, clear of the moving row and buttons
+constexpr float TIGHTEST_ROWS = 1.2f;           // rows come no closer than this (bubble and label)
 
 // Moves a bubble to wherever the finger goes down and plays a click.
 class FingerFollower final : public ITickable {
@@ -54,10 +57,13 @@ std::vector<SpriteCell> GridLayout() {
     std::vector<SpriteCell> cells;
     std::vector<std::string> names = SpriteRecipes::Shared().pNames();
     float left = -CELL * (GRID_COLUMNS - 1) / 2.0f;
+    // Rows close up as recipes are added, so the last one stays above the bottom of the scene.
+    const int rows = (static_cast<int>(names.size()) + GRID_COLUMNS - 1) / GRID_COLUMNS;
+    const float rowPitch = rows > 1 ? std::max(TIGHTEST_ROWS, std::min(CELL, (TOP - LOWEST) / (rows - 1))) : CELL;
     for (size_t i = 0; i < names.size(); ++i) {
         int col = static_cast<int>(i) % GRID_COLUMNS;
         int row = static_cast<int>(i) / GRID_COLUMNS;
-        cells.push_back({names[i], {left + CELL * col, TOP - CELL * row, 0}});
+        cells.push_back({names[i], {left + CELL * col, TOP - rowPitch * row, 0}});
     }
     return cells;
 }

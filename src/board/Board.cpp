@@ -31,7 +31,14 @@ Board::Board(IBoardView& view, IBubbleSpawner& spawner, BoardRowSettings rows)
     _spreadChanges.reserve(10);
 }
 
-Task<void> Board::LoadLevel(const BoardData& data, CancellationToken token) {
+Task<void> Board::LoadLevel(BoardData data, CancellationToken token) {
+    // A load still running would go on spawning into this board from its own level: it stops at its
+    // next frame, and what it built goes.
+    Reset();
+    _loading.Replace();
+    const Tolva::Platform::CancellationTokenSource linked =
+        Tolva::Platform::CancellationTokenSource::CreateLinked({token, _loading.Token()});
+    const CancellationToken loadToken = linked.Token();
     _data = data;
     _columns = data.columns;
     _displayColumns = data.displayColumns();
@@ -40,8 +47,8 @@ Task<void> Board::LoadLevel(const BoardData& data, CancellationToken token) {
     _checkingBoardRows = data.rows;
     Tolva::Platform::Transform& container = _view.pBubbleContainer();
 
-    for (size_t i = 0; i < _data.bubbles.size(); ++i) {
-        const BoardData_Bubble& cell = _data.bubbles[i];
+    for (size_t i = 0; i < data.bubbles.size(); ++i) {
+        const BoardData_Bubble& cell = data.bubbles[i];
         int index = cell.x + cell.y * _columns;
         if (_currentBoardDict.Contains(index))
             throw BoardError(Format("LoadLevel: cell ({0},{1}) is in the level twice", cell.x, cell.y));
@@ -57,29 +64,37 @@ Task<void> Board::LoadLevel(const BoardData& data, CancellationToken token) {
         bubble.EnableCollider(true);
         record.bubbleId = bubble.pId();
 
-        BubbleCollider& collider = _spawner.SpawnCollider();
-        collider.pTransform().SetParent(&container);
-        collider.pTransform().SetPosition(position);
-        collider.SetIndexInBoard(index);
-        collider.SetEnableCollider(true);
-        record.colliderId = collider.pId();
+        record.colliderId = SpawnCellCollider(index).pId();
 
         _currentBoardDict.Add(index, record);
         _checkingBoardDict.Add(index, record);
 
         // Spawning is spread over frames so a big level does not stall one frame.
-        if (i % 5 == 0) co_await Tolva::Platform::Yield(token);
+        if (i % 5 == 0) co_await Tolva::Platform::Yield(loadToken);
     }
     CalculateUniqueColorsInCheckingBoard();
 }
 
 void Board::Reset() {
+    _loading.Cancel();
+    // An id the spawner no longer knows (its own Reset came first) has nothing left to despawn.
     for (auto [index, cell] : _currentBoardDict) {
         _spawner.TryDespawnBubble(cell.bubbleId);
         _spawner.TryDespawnCollider(cell.colliderId);
     }
     _currentBoardDict.Clear();
     _checkingBoardDict.Clear();
+    _data = BoardData{};
+    _columns = _data.columns;
+    _displayColumns = _data.displayColumns();
+    _boardHalfWidth = BUBBLE_RADIUS * static_cast<float>(_displayColumns);
+    _currentBoardRows = 0;
+    _checkingBoardRows = 0;
+    _colorsInBoard.clear();
+    CleanTemporaryMatchingData();
+    _wavingBubbleDictionary.Clear();
+    _checkedIndexDictionary.Clear();
+    _connectedToTopDictionary.Clear();
     _spreadIceIndices.Clear();
     _canSpreadIceIndices.clear();
     _canSpreadWaterIndices.clear();
@@ -107,6 +122,15 @@ void Board::AddBubbleData(int indexInBoard, const BubbleInBoard& data) {
     _currentBoardRows = std::max(_currentBoardRows, rows);
 }
 
+BubbleCollider& Board::SpawnCellCollider(int indexInBoard) {
+    BubbleCollider& collider = _spawner.SpawnCollider();
+    collider.pTransform().SetParent(&_view.pBubbleContainer());
+    collider.pTransform().SetPosition(GetWorldPosition(indexInBoard));
+    collider.SetIndexInBoard(indexInBoard);
+    collider.SetEnableCollider(true);
+    return collider;
+}
+
 BubbleInBoard& Board::CurrentCell(int indexInBoard, const char* what) {
     BubbleInBoard* cell = _currentBoardDict.TryGet(indexInBoard);
     if (!cell)
@@ -117,6 +141,32 @@ BubbleInBoard& Board::CurrentCell(int indexInBoard, const char* what) {
 
 const BubbleInBoard& Board::CurrentCell(int indexInBoard, const char* what) const {
     return const_cast<Board*>(this)->CurrentCell(indexInBoard, what);
+}
+
+BubbleFacade& Board::GetBubble(int indexInBoard) {
+    return CellBubble(indexInBoard, CurrentCell(indexInBoard, "getting bubble"), "getting bubble");
+}
+
+BubbleCollider& Board::GetCollider(int indexInBoard) {
+    return CellCollider(indexInBoard, CurrentCell(indexInBoard, "getting collider"), "getting collider");
+}
+
+namespace {
+template <class Entity>
+Entity& Held(Entity* entity, const char* what, int indexInBoard, const char* kind, int64_t id) {
+    if (!entity)
+        throw BoardError(Format("Trouble when {0} at {1}, {2} id {3} is not available in the spawner", what,
+                                indexInBoard, kind, id));
+    return *entity;
+}
+}  // namespace
+
+BubbleFacade& Board::CellBubble(int indexInBoard, const BubbleInBoard& cell, const char* what) {
+    return Held(_spawner.TryGetBubble(cell.bubbleId), what, indexInBoard, "bubble", cell.bubbleId);
+}
+
+BubbleCollider& Board::CellCollider(int indexInBoard, const BubbleInBoard& cell, const char* what) {
+    return Held(_spawner.TryGetCollider(cell.colliderId), what, indexInBoard, "collider", cell.colliderId);
 }
 
 void Board::RemoveBubble(int indexInBoard) {
@@ -175,8 +225,8 @@ std::vector<BubbleColor> Board::CalculateUniqueColorsOnNearestRowsOfCheckingBoar
 
 void Board::EnableBubbleCollidersInBoard(bool enabled) {
     for (auto [index, cell] : _currentBoardDict) {
-        if (BubbleFacade* bubble = _spawner.TryGetBubble(cell.bubbleId)) bubble->EnableCollider(enabled);
-        if (BubbleCollider* collider = _spawner.TryGetCollider(cell.colliderId)) collider->SetEnableCollider(enabled);
+        CellBubble(index, cell, "switching colliders").EnableCollider(enabled);
+        CellCollider(index, cell, "switching colliders").SetEnableCollider(enabled);
     }
 }
 
@@ -189,7 +239,8 @@ std::vector<Vec3> Board::GetAllBubblePositionsWithColor(BubbleColor color) const
 
 void Board::DropAllBubbles() {
     for (auto [index, cell] : _currentBoardDict) {
-        if (BubbleFacade* bubble = _spawner.TryGetBubble(cell.bubbleId)) bubble->Drop();
+        CellBubble(index, cell, "dropping all bubbles").Drop();
+        CellCollider(index, cell, "dropping all bubbles");
         _spawner.TryDespawnCollider(cell.colliderId);
     }
     _currentBoardDict.Clear();

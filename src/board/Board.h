@@ -9,8 +9,9 @@
 // before anything on screen changes. Both enumerate in insertion order with a
 // new entry taking the most recently freed slot (InsertionOrderMap).
 //
-// A missing cell where one must be is a broken invariant between the board and
-// the screen: BoardError with a fixed message, which ends the running task.
+// A missing cell where one must be, or a cell whose entity or collider the
+// spawner does not hold, is a broken invariant between the board and the screen:
+// BoardError with a fixed message, which ends the running task.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -26,6 +27,7 @@
 #include "bubbles/IBubbleSpawner.h"
 #include "level/BoardData.h"
 #include "platform/math/Vector.h"
+#include "platform/tasks/Cancellation.h"
 #include "platform/tasks/Task.h"
 
 namespace Tolva::Glimmer {
@@ -67,19 +69,31 @@ public:
     Board(IBoardView& view, IBubbleSpawner& spawner, BoardRowSettings rows = {});
 
     // Builds the board from a level: one entity and one collider per cell, spread over frames
-    // (one frame after every fifth cell, starting with the first).
-    Tolva::Platform::Task<void> LoadLevel(const BoardData& data,
-                                          Tolva::Platform::CancellationToken token = {});
-    // Despawns every bubble and collider of the current board and empties both boards and the
-    // spreading bookkeeping.
+    // (one frame after every fifth cell, starting with the first). A load replaces the board: it
+    // starts with Reset, which stops a load still running (that task ends cancelled at its next
+    // frame) and despawns what it built.
+    // The level is taken by value: the task keeps its own copy while it builds.
+    Tolva::Platform::Task<void> LoadLevel(BoardData data, Tolva::Platform::CancellationToken token = {});
+    // Stops a load still running, despawns every bubble and collider of the current board through
+    // the spawner and forgets the level: both boards, the row counts, the colours, the action list,
+    // the waving map, the search and spreading bookkeeping and the level record, as after construction.
     void Reset();
     // Brings the checking board back to the current board.
     void CopyCurrentDataToCheckingData();
     // Puts a landed shot on the current board (the checking board is not touched).
     void AddBubbleData(int indexInBoard, const BubbleInBoard& data);
+    // A new cell collider from the spawner, under the board's container at the cell's position,
+    // with the cell's index, switched on: what the aim's rays meet for that cell.
+    BubbleCollider& SpawnCellCollider(int indexInBoard);
     void RemoveBubble(int indexInBoard);
     int64_t GetBubbleId(int indexInBoard) const;
     int64_t GetColliderId(int indexInBoard) const;
+    // The entity and the cell collider of a current cell, through the spawner. A cell missing from
+    // the current board, or one whose entity the spawner does not hold, is a broken invariant:
+    // BoardError with a fixed message ("Trouble when getting bubble at 12, bubble id 7 is not
+    // available in the spawner").
+    BubbleFacade& GetBubble(int indexInBoard);
+    BubbleCollider& GetCollider(int indexInBoard);
     // DoubleChains becomes Chains; any other shield becomes None.
     void BreakBubbleShield(int indexInBoard);
     void RecalculateBoardSize();
@@ -232,9 +246,14 @@ private:
     void SpreadTo(int index, BubbleInBoard& cell, ShieldType shield);
     BubbleInBoard& CurrentCell(int indexInBoard, const char* what);
     const BubbleInBoard& CurrentCell(int indexInBoard, const char* what) const;
+    // The entity and the cell collider of a current cell; one the spawner does not hold is a broken
+    // invariant between the board and the screen (BoardError with a fixed message).
+    BubbleFacade& CellBubble(int indexInBoard, const BubbleInBoard& cell, const char* what);
+    BubbleCollider& CellCollider(int indexInBoard, const BubbleInBoard& cell, const char* what);
 
     IBoardView& _view;
     IBubbleSpawner& _spawner;
+    Tolva::Platform::CancellationTokenSource _loading;  // the load in progress, if any
     BoardData _data;
     BoardRowSettings _rowSettings;
     int _columns = 21;

@@ -21,9 +21,10 @@ bool IsBareColor(const BubbleInBoard& cell) {
 }  // namespace
 
 void Board::SpreadTo(int index, BubbleInBoard& cell, ShieldType shield) {
+    BubbleFacade& bubble = CellBubble(index, cell, "spreading shield");
     _spreadChanges.push_back({index, cell.shieldType, shield});
     cell.shieldType = shield;
-    if (BubbleFacade* bubble = _spawner.TryGetBubble(cell.bubbleId)) bubble->SpreadShield(shield);
+    bubble.SpreadShield(shield);
 }
 
 bool Board::SpreadIceFrom(std::vector<int>& frozen) {

@@ -2,7 +2,7 @@
 
 #include "board/IBoardView.h"
 #include "bubbles/BubbleSpawner.h"
-#include "cannon/CannonInventorySettings.h"
+#include "bubbles/CannonInventorySettings.h"
 #include "ingame/BubbleTrails.h"
 #include "ingame/PopEffectHandler.h"
 #include "platform/random/Random.h"

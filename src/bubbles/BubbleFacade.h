@@ -14,9 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bubbles/AimSection.h"
 #include "bubbles/BubbleCollider.h"
 #include "bubbles/SceneEntity.h"
-#include "cannon/AimSection.h"
 #include "level/BubbleEnums.h"
 #include "platform/scene/Transform.h"
 #include "platform/tasks/Cancellation.h"

@@ -6,12 +6,16 @@ namespace {
 struct ColorName {
     BubbleColor color;
     HalfColorType half;
+    BubbleType sniper;
     const char* name;
 };
 constexpr ColorName COLORS[] = {
-    {BubbleColor::Blue, HalfColorType::Blue, "blue"},       {BubbleColor::DarkBlue, HalfColorType::DarkBlue, "darkblue"},
-    {BubbleColor::Green, HalfColorType::Green, "green"},    {BubbleColor::Yellow, HalfColorType::Yellow, "yellow"},
-    {BubbleColor::Red, HalfColorType::Red, "red"},          {BubbleColor::Violet, HalfColorType::Violet, "violet"},
+    {BubbleColor::Blue, HalfColorType::Blue, BubbleType::Sniper_Blue, "blue"},
+    {BubbleColor::DarkBlue, HalfColorType::DarkBlue, BubbleType::Sniper_DarkBlue, "darkblue"},
+    {BubbleColor::Green, HalfColorType::Green, BubbleType::Sniper_Green, "green"},
+    {BubbleColor::Yellow, HalfColorType::Yellow, BubbleType::Sniper_Yellow, "yellow"},
+    {BubbleColor::Red, HalfColorType::Red, BubbleType::Sniper_Red, "red"},
+    {BubbleColor::Violet, HalfColorType::Violet, BubbleType::Sniper_Violet, "violet"},
 };
 
 }  // namespace
@@ -31,9 +35,8 @@ BubbleSettings BubbleSettings::Default() {
     add(BubbleType::Metal, BubbleColor::None, "bubble_metal");
     add(BubbleType::Diamond, BubbleColor::None, "bubble_diamond");
     add(BubbleType::BlackHole, BubbleColor::None, "bubble_blackhole");
-    for (BubbleType sniper : {BubbleType::Sniper_Blue, BubbleType::Sniper_DarkBlue, BubbleType::Sniper_Green,
-                              BubbleType::Sniper_Yellow, BubbleType::Sniper_Red, BubbleType::Sniper_Violet})
-        add(sniper, BubbleColor::None, "bubble_sniper");
+    // Each sniper wears the colour it takes (its eye, a separate sprite, too).
+    for (const ColorName& c : COLORS) add(c.sniper, BubbleColor::None, std::string("bubble_sniper_") + c.name);
     add(BubbleType::Lightning, BubbleColor::None, "booster_lightning");
     add(BubbleType::Bomb, BubbleColor::None, "booster_bomb");
     add(BubbleType::Rainbow, BubbleColor::None, "booster_rainbow");

@@ -49,12 +49,12 @@ struct HalfColorSettings {
 
 // One eye sprite and one zone-effect colour per sniper colour.
 struct BubbleSniperSettings {
-    std::string eyeBlueSprite = "sniper_eye";
-    std::string eyeDarkBlueSprite = "sniper_eye";
-    std::string eyeGreenSprite = "sniper_eye";
-    std::string eyeRedSprite = "sniper_eye";
-    std::string eyeYellowSprite = "sniper_eye";
-    std::string eyeVioletSprite = "sniper_eye";
+    std::string eyeBlueSprite = "sniper_eye_blue";
+    std::string eyeDarkBlueSprite = "sniper_eye_darkblue";
+    std::string eyeGreenSprite = "sniper_eye_green";
+    std::string eyeRedSprite = "sniper_eye_red";
+    std::string eyeYellowSprite = "sniper_eye_yellow";
+    std::string eyeVioletSprite = "sniper_eye_violet";
     Tolva::Platform::Color blueColor{0.25f, 0.55f, 1.0f, 1};
     Tolva::Platform::Color darkBlueColor{0.15f, 0.2f, 0.75f, 1};
     Tolva::Platform::Color greenColor{0.3f, 0.85f, 0.3f, 1};

@@ -84,32 +84,41 @@ BubbleFacade& BubbleSpawner::SpawnBoosterFireball() {
     return Record(_pools.fireball->Spawn(BubbleType::Fireball, BubbleColor::None));
 }
 
-BubbleFacade* BubbleSpawner::TryGetBubble(int64_t bubbleId) {
-    auto it = _bubbles.find(bubbleId);
-    return it == _bubbles.end() ? nullptr : it->second;
+namespace {
+// The entity an id maps to, while it still serves under that id. An entity that went back to its
+// pool by itself (a fireball at the end of its flight) stays in the map; once the pool hands it out
+// again under a newer id, the old entry must not reach it: it is forgotten instead.
+template <class Entity>
+Entity* StillServing(std::unordered_map<int64_t, Entity*>& map, int64_t id) {
+    auto it = map.find(id);
+    if (it == map.end()) return nullptr;
+    if (it->second->pId() != id) {
+        map.erase(it);
+        return nullptr;
+    }
+    return it->second;
 }
+}  // namespace
 
-BubbleCollider* BubbleSpawner::TryGetCollider(int64_t colliderId) {
-    auto it = _colliders.find(colliderId);
-    return it == _colliders.end() ? nullptr : it->second;
-}
+BubbleFacade* BubbleSpawner::TryGetBubble(int64_t bubbleId) { return StillServing(_bubbles, bubbleId); }
 
-bool BubbleSpawner::TryDespawnBubble(int64_t bubbleId) {
-    auto it = _bubbles.find(bubbleId);
-    if (it == _bubbles.end()) return false;
-    BubbleFacade* bubble = it->second;
-    _bubbles.erase(it);
-    if (bubble->pId() == bubbleId) bubble->Despawn();
+BubbleCollider* BubbleSpawner::TryGetCollider(int64_t colliderId) { return StillServing(_colliders, colliderId); }
+
+namespace {
+// Forgets the id; despawns its entity only while it still serves under that id.
+template <class Entity>
+bool Forget(std::unordered_map<int64_t, Entity*>& map, int64_t id) {
+    auto it = map.find(id);
+    if (it == map.end()) return false;
+    Entity* entity = it->second;
+    map.erase(it);
+    if (entity->pId() == id) entity->Despawn();
     return true;
 }
+}  // namespace
 
-bool BubbleSpawner::TryDespawnCollider(int64_t colliderId) {
-    auto it = _colliders.find(colliderId);
-    if (it == _colliders.end()) return false;
-    BubbleCollider* collider = it->second;
-    _colliders.erase(it);
-    if (collider->pId() == colliderId) collider->Despawn();
-    return true;
-}
+bool BubbleSpawner::TryDespawnBubble(int64_t bubbleId) { return Forget(_bubbles, bubbleId); }
+
+bool BubbleSpawner::TryDespawnCollider(int64_t colliderId) { return Forget(_colliders, colliderId); }
 
 }  // namespace Tolva::Glimmer

@@ -1,7 +1,6 @@
 #include "bubbles/BubbleViews.h"
 
 #include "board/Board.h"
-#include "cannon/CannonSettings.h"
 
 namespace Tolva::Glimmer {
 
@@ -139,7 +138,7 @@ SpriteRenderer& Overlay(Scene& scene, Transform* parent, const std::string& name
 CircleCollider2D& CellCollider(Scene& scene, Transform* parent) {
     GameObject& object = scene.CreateObject("Cell Collider", parent);
     object.SetLayer(BubbleLayers::CELL_COLLIDER);
-    object.SetTag("BubbleCollider");
+    object.SetTag(AimTags::BUBBLE);
     return object.AddComponent<CircleCollider2D>(Board::BUBBLE_RADIUS);
 }
 

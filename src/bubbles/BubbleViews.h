@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bubbles/AimTargets.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/Effects.h"
@@ -15,12 +16,6 @@
 namespace Tolva::Glimmer {
 
 class BubbleFacade;
-
-// Layers the entities' colliders sit on, for ray-cast masks.
-struct BubbleLayers {
-    static constexpr int BUBBLE = 8;         // a bubble entity's own colliders
-    static constexpr int CELL_COLLIDER = 9;  // the separate cell and roof colliders the aim hits
-};
 
 class BubbleView : public Tolva::Platform::Component {
 public:
@@ -110,7 +105,7 @@ Tolva::Platform::SpriteRenderer& Overlay(Tolva::Platform::Scene& scene, Tolva::P
                                          const std::string& name);
 // Sniper and black-hole views carry a capture-zone circle on a child "Zone" (layer
 // AimLayers::ZONE, tagged for the aim), switched with the bubble's other colliders.
-// A cell collider: one circle on BubbleLayers::CELL_COLLIDER.
+// A cell collider: one circle on BubbleLayers::CELL_COLLIDER, tagged AimTags::BUBBLE.
 Tolva::Platform::CircleCollider2D& CellCollider(Tolva::Platform::Scene& scene, Tolva::Platform::Transform* parent);
 }  // namespace BubbleTemplates
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "board/Board.h"
 #include "bubbles/BubbleFacade.h"
@@ -43,6 +44,12 @@ void CannonAimHandler::Initialize() {
 
 void CannonAimHandler::ApplyRemoteData() {
     _remoteAimSettings = _prefs ? RemoteAimLineSettings::Read(*_prefs, PREFS_AIM_LINE_SETTINGS) : RemoteAimLineSettings{};
+}
+
+Vec3 CannonAimHandler::PointTowards(Vec3 from, double degrees, double distance) {
+    const double radians = degrees * std::numbers::pi / 180.0;
+    return {static_cast<float>(from.x + distance * std::cos(radians)),
+            static_cast<float>(from.y + distance * std::sin(radians)), from.z};
 }
 
 bool CannonAimHandler::CheckIfValidAimAngle(Vec3 cannon, Vec3 touch) {

@@ -15,12 +15,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bubbles/AimSection.h"
+#include "bubbles/WayPoint.h"
 #include "cannon/AimDot.h"
-#include "cannon/AimSection.h"
 #include "cannon/CannonSettings.h"
 #include "cannon/ICannonView.h"
 #include "cannon/RemoteAimLineSettings.h"
-#include "cannon/WayPoint.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/time/FrameTime.h"
@@ -63,6 +63,10 @@ public:
     bool CalculatePathByFireball(Tolva::Platform::Vec3 touch);
     // Strictly above the cannon and between 20 and 160 degrees.
     static bool CheckIfValidAimAngle(Tolva::Platform::Vec3 cannon, Tolva::Platform::Vec3 touch);
+    // The point `distance` from `from` at `degrees` (0 right, 90 straight up, counter-clockwise):
+    // where a finger aiming that way touches. Worked out in double, so 90 is vertical to the last
+    // bit of a float (a float pi tilts it enough to change which cell a dead-centre hit takes).
+    static Tolva::Platform::Vec3 PointTowards(Tolva::Platform::Vec3 from, double degrees, double distance);
 
     void DisplayPaths(bool enableForceDisplay = false);
     void HidePath(bool forceHide = false);

@@ -1,8 +1,11 @@
 #pragma once
 // Turns the pointer into the per-frame flags the waiting-for-input state reads: just
 // touched, holding, just released, where, over the UI, and which in-world button was
-// tapped (a touch that began and ended over objects with the same tag). It fires
-// nothing itself. One finger only: the platform's pointer tracks a single touch.
+// tapped. A tap is one touch pressed and released on the same object; its tag is the
+// tapped tag. Every new touch forgets what the last one pressed, and so does a touch that
+// ends over the UI, so a later touch cannot finish an earlier one's tap. It fires nothing
+// itself. One finger only: the platform's pointer tracks a single touch.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,7 +47,9 @@ public:
     Tolva::Platform::Vec3 pTouchWorldPosition() const;
 
 private:
-    const std::string* TagUnder(Tolva::Platform::Vec2 screenPixels);
+    // The object of the first collider under the point, or nullptr.
+    const Tolva::Platform::GameObject* ObjectUnder(Tolva::Platform::Vec2 screenPixels);
+    void ForgetPress();
 
     const Tolva::Platform::PointerState& _pointer;
     const Tolva::Platform::UIEventSystem* _ui;
@@ -57,6 +62,9 @@ private:
     bool _touchedOnUI = false;
     bool _justTouched = false, _justRelease = false, _holding = false;
     Tolva::Platform::Vec2 _touchPosition;
+    // The object pressed by the touch in progress (its id in the scene; its tag), if any.
+    bool _hasSelectedObject = false;
+    uint64_t _selectedObjectId = 0;
     std::string _selectedObjectTag;
     std::string _tapObjectTag;
 };

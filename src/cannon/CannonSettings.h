@@ -1,36 +1,16 @@
 #pragma once
-// The cannon's editor values in one place: where the cannon stands (CannonProperties), the layers and
-// tags the aim sees, the capture zones of snipers and black holes, and the aim and
-// input settings. Level difficulty is tuned against these numbers, so change them
-// only together with a pass over the levels.
+// The cannon's editor values in one place: where the cannon stands (CannonProperties), and
+// the aim and input settings, whose layers, tags and zone sizes come from bubbles/AimTargets.h
+// (included here: what the aim sees is defined once, with what it hits). Level difficulty is
+// tuned against these numbers, so change them only together with a pass over the levels.
 #include <string>
 #include <vector>
 
 #include "board/CannonProperties.h"
+#include "bubbles/AimTargets.h"
 #include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
-
-// Physics layers of what the aim bounces off or stops at (bubbles and cells: BubbleLayers).
-struct AimLayers {
-    static constexpr int BOUND = 10;  // walls and ground
-    static constexpr int ZONE = 11;   // sniper and black-hole capture zones
-};
-
-struct AimTags {
-    static constexpr const char* WALL = "Wall";
-    static constexpr const char* BUBBLE = "BubbleCollider";  // cell and roof colliders
-    static constexpr const char* GROUND = "Ground";
-    static constexpr const char* SNIPER_ZONE = "SniperZone";
-    static constexpr const char* BLACKHOLE_ZONE = "BlackHoleZone";
-};
-
-// Capture zones, centred on the special bubble. A sniper reaches over its neighbours'
-// outer halves; a black hole pulls in a shot that grazes it.
-struct ZoneRadii {
-    static constexpr float SNIPER = 1.4f;
-    static constexpr float BLACK_HOLE = 0.9f;
-};
 
 struct AimDotSpriteByColor {
     BubbleColor bubbleColor = BubbleColor::Blue;
@@ -38,9 +18,7 @@ struct AimDotSpriteByColor {
 };
 
 struct CannonAimHandlerSettings {
-    // Cells and roof (9), walls and ground, zones; never the bubbles' own bodies (8), which sit
-    // exactly under the cell colliders and would end the trace untagged.
-    unsigned interactableMask = (1u << 9) | (1u << AimLayers::BOUND) | (1u << AimLayers::ZONE);
+    unsigned interactableMask = AimLayers::MASK;
     std::string wallColliderTag = AimTags::WALL;
     std::string bubbleColliderTag = AimTags::BUBBLE;
     std::string groundColliderTag = AimTags::GROUND;

@@ -51,8 +51,7 @@ void HeadlessAimBoard::LoadColorBubble(BubbleColor color) {
 
 std::optional<int> HeadlessAimBoard::CellOf(const Collider2D* collider) {
     for (auto [index, cell] : _board->pCurrentBoardDict())
-        if (BubbleCollider* c = pSpawner().TryGetCollider(cell.colliderId); c && c->pCollider() == collider)
-            return index;
+        if (_board->GetCollider(index).pCollider() == collider) return index;
     for (BubbleCollider* roof : _stage->bounds.pTopColliders())
         if (roof->pCollider() == collider) return roof->pIndexInBoard();
     return std::nullopt;

@@ -35,6 +35,7 @@ protected:
         s.dataDir = dir;
         s.seed = 3;
         s.logLevel = "error";
+        s.assetRoot = GLIMMER_TEST_ASSET_ROOT;
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(0, "sandbox", [this](SceneContext& ctx) {
             Sandbox::Install(ctx, app->pTweens(), app->pBackend().pAudio(), app->pPointer(), app->pBackend());
@@ -85,9 +86,12 @@ TEST_F(BubblesSceneTest, TheLoadedLevelShowsEveryBubbleKindShieldHalfColourAndBo
         if (item.kind == DrawItem::Kind::Sprite) drawn.insert(item.sprite);
     for (const char* sprite :
          {"bubble_blue", "bubble_darkblue", "bubble_green", "bubble_yellow", "bubble_red", "bubble_violet", "bubble_metal",
-          "bubble_diamond", "bubble_blackhole", "bubble_sniper", "sniper_eye", "half_blue", "half_darkblue", "half_green",
-          "half_yellow", "half_red", "half_violet", "shield_chain", "shield_double_chain", "shield_slime", "shield_water",
-          "shield_ice", "booster_lightning", "booster_bomb", "booster_rainbow", "booster_fireball", "cannon"})
+          "bubble_diamond", "bubble_blackhole", "bubble_sniper_blue", "bubble_sniper_darkblue", "bubble_sniper_green",
+          "bubble_sniper_yellow", "bubble_sniper_red", "bubble_sniper_violet", "sniper_eye_blue", "sniper_eye_darkblue",
+          "sniper_eye_green", "sniper_eye_yellow", "sniper_eye_red", "sniper_eye_violet", "half_blue", "half_darkblue",
+          "half_green", "half_yellow", "half_red", "half_violet", "shield_chain", "shield_double_chain", "shield_slime",
+          "shield_water", "shield_ice", "booster_lightning", "booster_bomb", "booster_rainbow", "booster_fireball",
+          "cannon"})
         EXPECT_TRUE(drawn.count(sprite)) << sprite << " is not drawn";
     EXPECT_EQ(board().pLeftBubbleAmount(), 42);
 
@@ -116,6 +120,44 @@ TEST_F(BubblesSceneTest, TheLoadedLevelShowsEveryBubbleKindShieldHalfColourAndBo
         Rgb c = PixelAt(image, board().GetWorldPosition(e.x, e.y) + Vec3{0.1f, -0.2f, 0});
         EXPECT_TRUE(e.looksRight(c)) << e.what << " is " << c.r << "," << c.g << "," << c.b;
     }
+    // Each sniper wears its colour, and the violet bubble under the ice still reads violet: in hue
+    // (which a white veil of frost or a cross-hair leaves as it is) each is nearest the plain bubble
+    // of its colour, row 0 holding one of each in colour order.
+    auto hue = [](Rgb c) {
+        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        if (hi == lo) return 0.0;
+        const double d = hi - lo;
+        const double h = hi == c.r ? (c.g - c.b) / d : hi == c.g ? 2 + (c.b - c.r) / d : 4 + (c.r - c.g) / d;
+        return std::fmod(h * 60 + 360, 360.0);
+    };
+    auto seenAt = [&](int x, int y) {
+        // The middle of the cell, a little below its highlight, averaged over a few pixels.
+        const Vec3 at = board().GetWorldPosition(x, y) + Vec3{0.1f, -0.2f, 0};
+        Rgb sum{0, 0, 0};
+        for (Vec3 d : {Vec3{0, 0, 0}, Vec3{0.05f, 0, 0}, Vec3{-0.05f, 0, 0}, Vec3{0, 0.05f, 0}, Vec3{0, -0.05f, 0}}) {
+            Rgb c = PixelAt(image, at + d);
+            sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+        }
+        return Rgb{sum.r / 5, sum.g / 5, sum.b / 5};
+    };
+    auto nearestColour = [&](Rgb seen) {
+        int best = -1;
+        double bestApart = 1e9;
+        for (int k = 0; k < 6; ++k) {
+            double apart = std::fabs(hue(seen) - hue(seenAt(2 * k, 0)));
+            apart = std::min(apart, 360 - apart);
+            if (apart < bestApart) bestApart = apart, best = k;
+        }
+        return best;
+    };
+    for (int k = 0; k < 6; ++k) {
+        Rgb c = seenAt(10 + 2 * k, 2);
+        EXPECT_EQ(nearestColour(c), k) << "the sniper of colour " << k << " looks " << c.r << "," << c.g << "," << c.b;
+    }
+    Rgb iced = seenAt(8, 2);
+    EXPECT_EQ(nearestColour(iced), static_cast<int>(BubbleColor::Violet))
+        << "the iced violet bubble looks " << iced.r << "," << iced.g << "," << iced.b;
+
     // Every booster stands in its slot with its idle effect playing.
     for (int slot = 0; slot < 4; ++slot) {
         Rgb c = PixelAt(image, {BubblesScene::BoosterX(slot), BubblesScene::BOOSTER_ROW_Y, 0});
@@ -145,6 +187,57 @@ TEST_F(BubblesSceneTest, TheButtonsDropACellAndFlyAShotOntoTheBoard) {
     app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("back Button"));
     app->pLoop().RunFrames(5);
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), 0);
+}
+
+TEST_F(BubblesSceneTest, AFlownShotLandsWithItsCellColliderOnTheCellSoTheAimStopsAtIt) {
+    OpenBubblesScene();
+    std::set<int> before;
+    for (auto [index, cell] : board().pCurrentBoardDict()) before.insert(index);
+    int64_t frame = app->pTime().pFrameCount();
+    app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("flight Button"));
+    app->pLoop().RunFrames(90);
+    int landed = -1;
+    for (auto [index, cell] : board().pCurrentBoardDict())
+        if (!before.count(index)) landed = index;
+    ASSERT_GE(landed, 0) << "the shot is on the board";
+
+    // Every cell's collider stands on its cell, under the board's container, and is live.
+    Transform& container = app->pScenes().pActiveScene()->FindObject("Bubbles")->transform();
+    for (auto [index, cell] : board().pCurrentBoardDict()) {
+        SCOPED_TRACE(index);
+        BubbleCollider& collider = board().GetCollider(index);
+        EXPECT_EQ(collider.pTransform().pParent(), &container);
+        EXPECT_LT((collider.pTransform().GetPosition() - board().GetWorldPosition(index)).Length(), 1e-4f);
+        EXPECT_EQ(collider.pIndexInBoard(), index);
+        EXPECT_TRUE(collider.pEnableCollider());
+    }
+
+    // Aimed straight up and straight at the landed shot, the aim line ends on a cell's collider
+    // where that cell is, not on a collider left where the pool parked it.
+    Scene& scene = *app->pScenes().pActiveScene();
+    const Vec3 cannon = scene.FindObject("Cannon")->transform().GetPosition();
+    const CannonAimHandler& aim = BubblesScene::ResolveAim(*app->pScenes().pActiveContainer());
+    for (Vec3 towards : {cannon + Vec3{0, 3, 0}, cannon + (board().GetWorldPosition(landed) - cannon) * 0.5f}) {
+        frame = app->pTime().pFrameCount();
+        app->pHeadless()->pPointer().PressAt(frame + 2, ScreenOf(towards));
+        app->pLoop().RunFrames(6);
+        const Collider2D* hit = aim.pHittedPoint().collider;
+        ASSERT_NE(hit, nullptr);
+        int hitCell = BubbleCollider::NOT_A_CELL;
+        for (auto [index, cell] : board().pCurrentBoardDict())
+            if (board().GetCollider(index).pCollider() == hit) hitCell = index;
+        ASSERT_NE(hitCell, BubbleCollider::NOT_A_CELL) << "the line ends on a cell";
+        if (const char* keep = std::getenv("GLIMMER_KEEP_FLIGHT_SCREENSHOT")) {
+            ASSERT_TRUE(app->pBackend().SaveScreenshot(std::string(keep) + "-" + std::to_string(hitCell) + ".png"));
+        }
+        const Vec2 centre = hit->pWorldCenter();
+        EXPECT_LT((centre - board().GetWorldPosition(hitCell).XY()).Length(), 1e-4f)
+            << "the line towards (" << towards.x << ", " << towards.y << ") ends at (" << centre.x << ", " << centre.y
+            << "), the collider of cell " << hitCell << ", which is not there";
+        frame = app->pTime().pFrameCount();
+        app->pHeadless()->pPointer().ReleaseAt(frame + 1);
+        app->pLoop().RunFrames(3);
+    }
 }
 
 float DistanceToLeg(Vec2 p, const AimSection& leg) {

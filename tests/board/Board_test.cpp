@@ -173,6 +173,10 @@ TEST_F(BoardTest, MissingCellsAreBrokenInvariantsWithFixedMessages) {
          "Trouble when breaking bubble shield at 42, bubble index is not available in @_currentBoardDict"},
         {[&] { (void)board.GetColliderId(42); },
          "Trouble when getting collider id at 42, bubble index is not available in @_currentBoardDict"},
+        {[&] { (void)board.GetBubble(42); },
+         "Trouble when getting bubble at 42, bubble index is not available in @_currentBoardDict"},
+        {[&] { (void)board.GetCollider(42); },
+         "Trouble when getting collider at 42, bubble index is not available in @_currentBoardDict"},
     };
     for (const auto& c : cases) {
         try {
@@ -180,6 +184,40 @@ TEST_F(BoardTest, MissingCellsAreBrokenInvariantsWithFixedMessages) {
             ADD_FAILURE() << "no error for: " << c.message;
         } catch (const BoardError& e) {
             EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST_F(BoardTest, CellsWithoutTheirEntityAreBrokenInvariantsWithFixedMessages) {
+    // A water source next to a bare bubble (so spreading reaches cell 2); then the spawner loses the
+    // entity (bubble or collider) of one cell behind the board's back.
+    struct Case {
+        int cell;
+        bool collider;  // the cell collider goes, else the bubble
+        std::function<void()> call;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {2, false, [&] { board.CheckAndSpread(); }, "spreading shield"},
+        {2, false, [&] { board.EnableBubbleCollidersInBoard(false); }, "switching colliders"},
+        {0, true, [&] { board.EnableBubbleCollidersInBoard(true); }, "switching colliders"},
+        {2, false, [&] { board.DropAllBubbles(); }, "dropping all bubbles"},
+        {0, true, [&] { board.DropAllBubbles(); }, "dropping all bubbles"},
+        {2, false, [&] { (void)board.GetBubble(2); }, "getting bubble"},
+        {0, true, [&] { (void)board.GetCollider(0); }, "getting collider"},
+    };
+    for (const Case& c : cases) {
+        Load({Cell(0, 0, BubbleColor::Blue, BubbleType::Color, ShieldType::Water), Cell(2, 0)}, 1);
+        const int64_t id = c.collider ? board.GetColliderId(c.cell) : board.GetBubbleId(c.cell);
+        ASSERT_TRUE(c.collider ? spawner.TryDespawnCollider(id) : spawner.TryDespawnBubble(id));
+        const std::string message = std::string("Trouble when ") + c.what + " at " + std::to_string(c.cell) + ", " +
+                                    (c.collider ? "collider" : "bubble") + " id " + std::to_string(id) +
+                                    " is not available in the spawner";
+        try {
+            c.call();
+            ADD_FAILURE() << "no error for: " << message;
+        } catch (const BoardError& e) {
+            EXPECT_EQ(e.what(), message);
         }
     }
 }

@@ -125,6 +125,94 @@ TEST_F(BoardWithEntities, AWinDropsEveryBubbleAndTheyAllComeBackToTheirPools) {
     EXPECT_EQ(spawner().pBubbleCount(), 0u);
 }
 
+// A 21-column level of two full rows: blue on top, green under it (21 cells, five frames to build).
+BoardData TwoRows() {
+    BoardData data;
+    data.rows = 2;
+    for (int c = 0; c < 21; c += 2) data.bubbles.push_back(Cell(c, 0, BubbleType::Color, BubbleColor::Blue));
+    for (int c = 1; c < 21; c += 2) data.bubbles.push_back(Cell(c, 1, BubbleType::Color, BubbleColor::Green));
+    return data;
+}
+
+// A 7-column level of three red cells in row 0.
+BoardData ThreeRed() {
+    BoardData data;
+    data.columns = 7;
+    data.rows = 1;
+    for (int c : {0, 2, 4}) data.bubbles.push_back(Cell(c, 0, BubbleType::Color, BubbleColor::Red));
+    return data;
+}
+
+bool EndedCancelled(Task<void>& task) {
+    if (!task.pIsDone()) return false;
+    try {
+        task.Result();
+    } catch (const OperationCanceledException&) {
+        return true;
+    }
+    return false;
+}
+
+TEST_F(BoardWithEntities, ResetLeavesNothingOfTheOldLevel) {
+    Load(TwoRows());
+    board.CalculatePoppingBubblesAfterShooting(-1, -1, BubbleType::Color, BubbleColor::Green, 2 + 2 * 21);
+    board.CalculateWavingBubbles(2 + 2 * 21);
+    ASSERT_FALSE(board.pMatchingActions().empty());
+    ASSERT_FALSE(board.pWavingBubbleDictionary().Empty());
+
+    board.Reset();
+    EXPECT_EQ(board.pLeftBubbleAmount(), 0);
+    EXPECT_TRUE(board.pCheckingBoardDict().Empty());
+    EXPECT_EQ(board.pCurrentBoardRows(), 0);
+    EXPECT_EQ(board.pCheckingBoardRows(), 0);
+    EXPECT_TRUE(board.pColorsInBoard().empty());
+    EXPECT_TRUE(board.pMatchingActions().empty());
+    EXPECT_TRUE(board.pWavingBubbleDictionary().Empty());
+    EXPECT_TRUE(board.pData().bubbles.empty());
+    EXPECT_EQ(PoolOf<BubbleColorFacade>().pActiveCount(), 0u);
+    EXPECT_EQ(PoolOf<BubbleCollider>().pActiveCount(), 0u);
+
+    // A reset in the middle of a load stops it where it stands.
+    auto loading = board.LoadLevel(TwoRows());
+    Frames(1);
+    ASSERT_FALSE(loading.pIsDone());
+    board.Reset();
+    Frames(10);
+    EXPECT_TRUE(EndedCancelled(loading));
+    EXPECT_EQ(board.pLeftBubbleAmount(), 0);
+    EXPECT_EQ(PoolOf<BubbleColorFacade>().pActiveCount(), 0u);
+}
+
+TEST_F(BoardWithEntities, ASecondLoadStopsTheFirstAndReplacesWhatItBuilt) {
+    auto first = board.LoadLevel(TwoRows());
+    Frames(2);
+    ASSERT_FALSE(first.pIsDone());
+    ASSERT_GT(board.pLeftBubbleAmount(), 0) << "half built";
+    auto second = board.LoadLevel(ThreeRed());
+    for (int i = 0; i < 20 && !second.pIsDone(); ++i) Frames(1);
+    second.Result();
+    Frames(10);
+    EXPECT_TRUE(EndedCancelled(first)) << "the first load ends at its next frame";
+
+    // Only the second level is on the board, on its own grid, with one entity and collider per cell.
+    EXPECT_EQ(board.pColumns(), 7);
+    EXPECT_EQ(board.pCurrentBoardRows(), 1);
+    EXPECT_EQ(board.pColorsInBoard(), std::vector<BubbleColor>{BubbleColor::Red});
+    ASSERT_EQ(board.pLeftBubbleAmount(), 3);
+    for (int index : {0, 2, 4}) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(board.pCurrentBoardDict().Contains(index));
+        ASSERT_TRUE(board.pCheckingBoardDict().Contains(index));
+        BubbleFacade* bubble = spawner().TryGetBubble(board.GetBubbleId(index));
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_EQ(bubble->pBubbleColor(), BubbleColor::Red);
+        EXPECT_LT((bubble->pTransform().GetPosition() - board.GetWorldPosition(index)).Length(), 1e-5f);
+    }
+    EXPECT_EQ(PoolOf<BubbleColorFacade>().pActiveCount(), 3u) << "what the first load built went back";
+    EXPECT_EQ(PoolOf<BubbleCollider>().pActiveCount(), 3u);
+    EXPECT_EQ(spawner().pBubbleCount(), 3u);
+}
+
 TEST_F(BoardWithEntities, AnUnsupportedCellStopsTheBuild) {
     BoardData data;
     data.rows = 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "bubbles/support/EntityScene.h"
 #include "platform/log/Log.h"
@@ -173,20 +174,45 @@ TEST_F(BubbleSpawnerTest, OnlyColourBubblesWearHalfColoursAndShieldsOfShieldKind
     EXPECT_EQ(dressed.pHalfColorFacade(), nullptr);
 }
 
-TEST_F(BubbleSpawnerTest, ABubbleThatWentBackByItselfIsNotTakenFromItsNextUserByReset) {
-    BubbleFacade& fireball = spawner().SpawnBoosterFireball();
-    fireball.pTransform().SetPosition({0, 0, 0});
-    fireball.MoveToTargetAndDespawn({0, 1, 0}, 10);
+TEST_F(BubbleSpawnerTest, AnEntityThatWentBackByItselfIsNeitherReachedNorTakenFromItsNextUserByItsOldId) {
+    // Two fireballs fly off and go back to their pool by themselves; the next two spawns reuse them.
+    BubbleFacade& first = spawner().SpawnBoosterFireball();
+    BubbleFacade& second = spawner().SpawnBoosterFireball();
+    for (BubbleFacade* fireball : {&first, &second}) {
+        fireball->pTransform().SetPosition({0, 0, 0});
+        fireball->MoveToTargetAndDespawn({0, 1, 0}, 10);
+    }
     Frames(12);
-    EXPECT_FALSE(fireball.pIsSpawned());
-    EXPECT_EQ(spawner().TryGetBubble(0), &fireball) << "it stays known until the next Reset";
-    BubbleFacade& reused = spawner().SpawnBoosterFireball();
-    ASSERT_EQ(&reused, &fireball);
-    EXPECT_EQ(reused.pId(), 1);
-    EXPECT_TRUE(spawner().TryDespawnBubble(0));
-    EXPECT_TRUE(reused.pIsSpawned()) << "the old id no longer despawns the object";
+    EXPECT_FALSE(first.pIsSpawned());
+    EXPECT_EQ(spawner().TryGetBubble(0), &first) << "it stays known until the next Reset";
+    BubbleFacade& reusedA = spawner().SpawnBoosterFireball();
+    BubbleFacade& reusedB = spawner().SpawnBoosterFireball();
+    ASSERT_EQ(std::set<BubbleFacade*>({&reusedA, &reusedB}), std::set<BubbleFacade*>({&first, &second}));
+    EXPECT_EQ(reusedA.pId(), 2);
+
+    // A look-up by an old id finds nothing (and forgets the id)...
+    BubbleFacade& servingFirst = first.pId() == 2 ? reusedA : reusedB;
+    EXPECT_EQ(spawner().TryGetBubble(0), nullptr) << "the old id no longer reaches the object";
+    EXPECT_EQ(spawner().TryGetBubble(first.pId()), &servingFirst);
+    EXPECT_FALSE(spawner().TryDespawnBubble(0)) << "the look-up forgot it";
+    // ...and a despawn by an old id forgets it without despawning the newer bubble.
+    EXPECT_TRUE(spawner().TryDespawnBubble(1));
+    EXPECT_TRUE(second.pIsSpawned()) << "the old id no longer despawns the object";
+    EXPECT_EQ(spawner().pBubbleCount(), 2u);
     spawner().Reset();
-    EXPECT_FALSE(reused.pIsSpawned());
+    EXPECT_FALSE(first.pIsSpawned());
+    EXPECT_FALSE(second.pIsSpawned());
+
+    // The same for a cell collider sent back to its pool without the spawner.
+    BubbleCollider& collider = spawner().SpawnCollider();
+    const int64_t oldId = collider.pId();
+    collider.Despawn();
+    BubbleCollider& next = spawner().SpawnCollider();
+    ASSERT_EQ(&next, &collider);
+    EXPECT_EQ(spawner().TryGetCollider(oldId), nullptr);
+    EXPECT_EQ(spawner().TryGetCollider(next.pId()), &next);
+    EXPECT_FALSE(spawner().TryDespawnCollider(oldId));
+    EXPECT_EQ(PoolOf<BubbleCollider>().pActiveCount(), 1u) << "the newer collider stays out";
 }
 
 // ---- shields and sorting orders --------------------------------------------------------

@@ -32,9 +32,8 @@ TEST_F(AimTrace, AStraightShotEndsOnTheBubbleAboveWithItsCellBelowIt) {
     // The bubble's centre rests half a radius short of the contact point.
     ASSERT_EQ(aim->pWayPoints().size(), 2u);
     EXPECT_NEAR(aim->pWayPoints()[1].point.y, leg.targetPosition.y - Board::BUBBLE_RADIUS, EPS);
-    int landing = LandingCell();
-    EXPECT_TRUE(landing == 9 + 21 || landing == 11 + 21) << landing;
-    EXPECT_FALSE(board.pCurrentBoardDict().Contains(landing));
+    // Dead centre from below is 270 degrees around the hit cell, where the bottom-right cell comes first.
+    EXPECT_EQ(LandingCell(), 11 + 21);
 }
 
 TEST_F(AimTrace, ShotsBounceOffTheWallsByMirrorReflection) {
@@ -113,6 +112,41 @@ TEST_F(AimTrace, CaptureZonesTakeTheShotOnlyWhenTheyShould) {
         EXPECT_NEAR(aim->pAimSections()[0].targetPosition.y, expected, 2 * EPS);
         spawner().Reset();
         board.Reset();
+    }
+}
+
+TEST_F(AimTrace, WhatTheEntitiesAndBoundsAreMadeOfIsWhatTheAimLooksFor) {
+    // The shipped aim settings against the objects the game builds: every collider the aim must meet
+    // is on a layer of its mask with the tag it looks for, and a bubble's own body is not.
+    Load({Cell(10, 3, BubbleType::Sniper_Red), Cell(14, 3, BubbleType::BlackHole), Cell(6, 3)});
+    const CannonAimHandlerSettings shipped;
+    auto sees = [&](const GameObject& object) { return (shipped.interactableMask >> object.pLayer()) & 1u; };
+    struct Expect {
+        const GameObject* object;
+        const std::string* tag;  // nullptr: the aim must not see it
+    };
+    std::vector<Expect> expects;
+    for (auto [index, cell] : board.pCurrentBoardDict()) {
+        expects.push_back({&board.GetCollider(index).pCollider()->gameObject(), &shipped.bubbleColliderTag});
+        BubbleFacade& bubble = board.GetBubble(index);
+        expects.push_back({&bubble.pView().gameObject(), nullptr});
+        if (GameObject* zone = bubble.pView().gameObject().FindChild("Zone"))
+            expects.push_back({zone, cell.bubbleType == BubbleType::BlackHole ? &shipped.blackholeZoneColliderTag
+                                                                               : &shipped.sniperZoneColliderTag});
+    }
+    for (BubbleCollider* roof : stage.bounds.pTopColliders())
+        expects.push_back({&roof->pCollider()->gameObject(), &shipped.bubbleColliderTag});
+    for (const char* wall : {"Left Bound", "Right Bound"})
+        expects.push_back({scene.FindObject(wall), &shipped.wallColliderTag});
+    expects.push_back({scene.FindObject("Ground Bound"), &shipped.groundColliderTag});
+    ASSERT_EQ(expects.size(), 3u * 2 + 2 + stage.bounds.pTopColliders().size() + 3);
+    for (const Expect& e : expects) {
+        ASSERT_NE(e.object, nullptr);
+        SCOPED_TRACE(e.object->pPath());
+        EXPECT_EQ(sees(*e.object), e.tag != nullptr);
+        if (e.tag) {
+            EXPECT_EQ(e.object->pTag(), *e.tag);
+        }
     }
 }
 

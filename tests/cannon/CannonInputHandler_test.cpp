@@ -80,6 +80,40 @@ TEST_F(CannonInput, AButtonCountsOnlyWhenTheTouchBeganAndEndedOnIt) {
     }
 }
 
+TEST_F(CannonInput, ATapIsOneTouchPressedAndReleasedOnTheSameObject) {
+    GameObject& other = scene.CreateObject("Second swap");
+    other.SetTag("SwapButton");
+    other.transform().SetPosition({-3, -8, 0});
+    other.AddComponent<BoxCollider2D>(Vec2{1, 1});
+    const Vec2 header{270, 950};
+    ASSERT_TRUE(ui.IsPointerOverUI(header));
+    struct Gesture {
+        std::vector<Vec2> path;  // pressed at the first point, released at the last
+        bool tap;
+    };
+    const Vec2 button = At({3, -8, 0}), otherButton = At({-3, -8, 0}), empty = At({0, 2, 0});
+    // Each case follows a touch that was pressed on the button and released over the header.
+    struct Case {
+        const char* what;
+        Gesture touch;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"from empty space onto the button", {{empty, button}, false}},
+             {"from the header onto the button", {{header, button}, false}},
+             {"from the button onto another with its tag", {{button, otherButton}, false}},
+             {"on the button, by way of the header", {{button, header, button}, true}},
+             {"on the button", {{button, button}, true}}}) {
+        SCOPED_TRACE(c.what);
+        Frame(true, button);
+        Frame(false, header);
+        EXPECT_EQ(input.pTapObjectTag(), "") << "released over the UI";
+        for (Vec2 at : c.touch.path) Frame(true, at);
+        Frame(false, c.touch.path.back());
+        EXPECT_EQ(input.pTapObjectTag(), c.touch.tap ? "SwapButton" : "");
+        Frame(false, c.touch.path.back());
+    }
+}
+
 TEST_F(CannonInput, ATouchOverTheUiOrWhileDisabledSetsNoPhase) {
     Vec2 header{270, 950};
     ASSERT_TRUE(ui.IsPointerOverUI(header));

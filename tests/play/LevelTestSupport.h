@@ -11,7 +11,7 @@ namespace Tolva::Glimmer::Testing {
 // <repository>/tests/play, found from this header's own path.
 inline std::filesystem::path PlayTestsFolder() { return std::filesystem::path(__FILE__).parent_path(); }
 inline std::filesystem::path BrokenLevelsFolder() { return PlayTestsFolder() / "fixtures" / "levels"; }
-inline std::filesystem::path ShippedAssetRoot() { return PlayTestsFolder().parent_path().parent_path() / "assets"; }
+inline std::filesystem::path ShippedAssetRoot() { return GLIMMER_TEST_ASSET_ROOT; }
 
 class TempAssets {
 public:

@@ -35,7 +35,7 @@ const char* const TRACE_USAGE =
 
 namespace {
 
-constexpr float TOUCH_DISTANCE = 5;  // how far from the cannon the simulated finger is
+constexpr double TOUCH_DISTANCE = 5;  // how far from the cannon the simulated finger is
 
 }  // namespace
 
@@ -69,9 +69,7 @@ int Trace(const std::map<std::string, std::string>& options) {
 
     HeadlessAimBoard world(*level);
     CannonAimHandler& aim = world.pAim();
-    const float radians = *angle * 3.14159265358979f / 180.0f;
-    const Vec3 touch = world.pCannonPosition() +
-                       Vec3{TOUCH_DISTANCE * std::cos(radians), TOUCH_DISTANCE * std::sin(radians), 0};
+    const Vec3 touch = CannonAimHandler::PointTowards(world.pCannonPosition(), *angle, TOUCH_DISTANCE);
     const bool valid = fireball ? aim.CalculatePathByFireball(touch) : aim.CalculatePath(touch, false, color);
 
     nlohmann::ordered_json out;

@@ -239,22 +239,15 @@ void App::OnBackendEvents(const BackendEvents& events) {
     if (events.quitRequested) _loop.RequestQuit();
 }
 
-int64_t App::Run() {
-    Start();
-    int64_t limit = _settings.frames;
-    if (_settings.seconds > 0) {
-        // --seconds counts game time: a whole number of frames of the configured length.
-        double dt = _settings.backend == AppSettings::BackendChoice::Headless ? _settings.frameDelta
-                                                                              : 1.0 / std::max(1, _settings.targetFrameRate);
-        int64_t bySeconds = static_cast<int64_t>(_settings.seconds / dt + 0.5);
-        limit = limit > 0 ? std::min(limit, bySeconds) : bySeconds;
-    }
-    return Run(limit);
-}
+int64_t App::Run() { return RunFor(_settings.frames, _settings.seconds); }
 
-int64_t App::Run(int64_t maxFrames) {
+int64_t App::Run(int64_t maxFrames) { return RunFor(maxFrames, 0); }
+
+int64_t App::RunFor(int64_t maxFrames, double seconds) {
     Start();
-    int64_t frames = _loop.RunUntilQuit(maxFrames);
+    // --seconds is measured on the frame clock: whole frames of --dt headless, frames as long as they
+    // take in a window, paced or not.
+    int64_t frames = _loop.RunUntilQuit(maxFrames, seconds);
     if (!_quitAnnounced) {
         _quitAnnounced = true;
         _signals.Fire(ApplicationQuitting{});

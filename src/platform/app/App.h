@@ -69,7 +69,7 @@ public:
     // Runs until the window closes, RequestQuit(), or the settings' frame/second limit. Returns
     // the number of frames run.
     int64_t Run();
-    // The same with an explicit frame limit (0 = none).
+    // The same with an explicit frame limit (0 = none) and no time limit.
     int64_t Run(int64_t maxFrames);
     TweenManager& pTweens() { return _tweens; }
     FrameLoop& pLoop() { return _loop; }
@@ -88,6 +88,7 @@ private:
     void OnBackendEvents(const BackendEvents& events);
     void CollectScenes(DrawList& list);
     void WatchScene(Scene& scene);
+    int64_t RunFor(int64_t maxFrames, double seconds);
 
     AppSettings _settings;
     std::string _dataDirectory;

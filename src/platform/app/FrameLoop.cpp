@@ -108,9 +108,11 @@ bool FrameLoop::RunUntil(const std::function<bool()>& pred, int64_t maxFrames) {
     return pred();
 }
 
-int64_t FrameLoop::RunUntilQuit(int64_t maxFrames) {
+int64_t FrameLoop::RunUntilQuit(int64_t maxFrames, double seconds) {
     int64_t frames = 0;
+    const double start = _time.pUnscaledTime();
     while (!_quit && (maxFrames <= 0 || frames < maxFrames)) {
+        if (seconds > 0 && frames > 0 && _time.pUnscaledTime() - start + _time.pUnscaledDeltaTime() / 2 >= seconds) break;
         RunFrame();
         ++frames;
     }

@@ -102,8 +102,11 @@ public:
     void RunFrames(int64_t count);
     // Runs frames until pred() holds (tested before each frame) or maxFrames ran; true if it held.
     bool RunUntil(const std::function<bool()>& pred, int64_t maxFrames);
-    // Runs until RequestQuit() (or maxFrames if > 0). Returns the number of frames run.
-    int64_t RunUntilQuit(int64_t maxFrames = 0);
+    // Runs until RequestQuit(), maxFrames (if > 0) or `seconds` of unscaled frame time (if > 0),
+    // whichever comes first. Time is measured, not counted in frames, since a window's frames vary
+    // in length (an unpaced one runs as fast as it draws): it stops at the frame end nearest to
+    // `seconds`, judging the next frame by the last. Returns the number of frames run.
+    int64_t RunUntilQuit(int64_t maxFrames = 0, double seconds = 0);
     void RequestQuit() { _quit = true; }
     bool pQuitRequested() const { return _quit; }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -71,10 +72,27 @@ std::string_view TypeText(size_t variantIndex) {
 
 std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-// Errors that say the file itself is bad, as opposed to the folder, a lock or the disk.
-bool IsDamage(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+// Errors that come from the machine (the disk, the folder, a lock, memory) rather
+// than from what the file holds. Every other failure on a file that has content
+// means the content is bad.
+bool IsEnvironment(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
+        case SQLITE_NOLFS:
+        case SQLITE_PROTOCOL:
+            return true;
+        default:
+            return false;
+    }
 }
 
 Status Exec(sqlite3* db, const char* sql) {
@@ -138,20 +156,31 @@ Result<std::string> MoveAside(const std::string& path) {
     return target;
 }
 
+using Rows = std::unordered_map<std::string, std::variant<int, float, std::string>, std::hash<std::string>>;
+
+// What opening one file found.
+enum class Verdict {
+    Usable,       // checked and loaded
+    Empty,        // a sound file with nothing in it at all (no table yet)
+    Damaged,      // the file's content is bad
+    Unavailable,  // the machine refused (disk, folder, lock): the file may well be fine
+};
+
 // What opening one file produced: a checked, loaded connection or why not.
 struct Connection {
     DbPtr db;
     StmtPtr upsert;
     StmtPtr remove;
-    std::unordered_map<std::string, std::variant<int, float, std::string>, std::hash<std::string>> rows;
-    bool damaged = false;  // the file is bad (else the failure is the environment's)
-    std::string error;     // empty when the connection is usable
+    Rows rows;
+    size_t keyCount = 0;  // every row, the unreadable ones too
+    Verdict verdict = Verdict::Usable;
+    std::string error;  // why, when not usable
 
-    bool pOk() const { return error.empty(); }
+    bool pOk() const { return verdict == Verdict::Usable; }
 };
 
-Connection Fail(Connection& c, int rc, std::string text) {
-    c.damaged = IsDamage(rc);
+Connection Finish(Connection& c, Verdict verdict, std::string text) {
+    c.verdict = verdict;
     c.error = std::move(text);
     c.upsert.reset();
     c.remove.reset();
@@ -159,14 +188,18 @@ Connection Fail(Connection& c, int rc, std::string text) {
     return std::move(c);
 }
 
-Connection FailDamaged(Connection& c, std::string text) {
-    return Fail(c, SQLITE_CORRUPT, std::move(text));
+Connection Fail(Connection& c, int rc, std::string text) {
+    return Finish(c, IsEnvironment(rc) ? Verdict::Unavailable : Verdict::Damaged, std::move(text));
 }
 
-// Runs quick_check. Returns "" for a sound file, else what is wrong; rc gets the SQL error code.
-std::string QuickCheck(sqlite3* db, int& rc) {
+Connection FailDamaged(Connection& c, std::string text) { return Finish(c, Verdict::Damaged, std::move(text)); }
+
+// Runs integrity_check, which unlike quick_check also finds rows out of key
+// order and broken uniqueness (the table is small, so the full check is cheap).
+// Returns "" for a sound file, else what is wrong; rc gets the SQL error code.
+std::string IntegrityCheck(sqlite3* db, int& rc) {
     sqlite3_stmt* raw = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(5)", -1, &raw, nullptr);
+    rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(5)", -1, &raw, nullptr);
     StmtPtr stmt(raw);
     if (rc != SQLITE_OK) return ErrorText(db);
     std::string problems;
@@ -185,8 +218,9 @@ std::string QuickCheck(sqlite3* db, int& rc) {
 }
 
 enum class Role {
-    Main,    // the live store: read-write, WAL, table created if missing
-    Backup,  // a copy being judged: read-only, table must be there
+    Main,      // the live store: read-write, WAL, table created if missing (when asked)
+    Backup,    // a copy being judged: read-only, table must be there
+    ReadOnly,  // the live store on a disk that refuses writes: read only, touching nothing
 };
 
 // Text of a column, embedded NULs included ("" for an empty value, where SQLite gives a null pointer).
@@ -196,17 +230,75 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string();
 }
 
-// Opens path, checks it and reads every row.
-Connection OpenAndLoad(const std::string& path, Role role) {
+std::string_view StorageText(int storage) {
+    switch (storage) {
+        case SQLITE_INTEGER: return "integer";
+        case SQLITE_FLOAT: return "float";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "blob";
+        default: return "null";
+    }
+}
+
+// "file:" URI of a path, for opening with URI parameters.
+std::string FileUri(const std::string& path, const char* parameters) {
+    std::string uri = path.starts_with('/') ? "file://" : "file:";
+    for (unsigned char ch : path) {
+        if (ch == '%' || ch == '?' || ch == '#' || ch < 0x20 || ch >= 0x7f) {
+            constexpr char HEX[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += HEX[ch >> 4];
+            uri += HEX[ch & 15];
+        } else {
+            uri += static_cast<char>(ch);
+        }
+    }
+    return uri + "?" + parameters;
+}
+
+// Opens a file for reading without writing anything beside it. First with the
+// -shm read-only, which still sees what a killed game left in the -wal; where
+// there is no -shm and none can be made, the file alone (immutable): the -wal
+// is then not read, but it stays on disk for a later run that can write.
+int OpenWithoutWriting(const std::string& path, sqlite3*& raw, DbPtr& holder, bool& walSkipped) {
+    walSkipped = false;
+    int rc = sqlite3_open_v2(FileUri(path, "mode=ro&readonly_shm=1").c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    holder.reset(raw);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_extended_result_codes(raw, 1);
+    rc = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK || !IsEnvironment(rc)) return SQLITE_OK;  // a damaged file is for the checks to name
+    holder.reset();
+    rc = sqlite3_open_v2(FileUri(path, "mode=ro&immutable=1").c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                         nullptr);
+    holder.reset(raw);
+    walSkipped = rc == SQLITE_OK && Exists(path + "-wal");
+    return rc;
+}
+
+// Opens path, checks it and reads every row. With createTable false a file
+// with nothing in it comes back Empty (for the caller to decide about its backup).
+Connection OpenAndLoad(const std::string& path, Role role, bool createTable = false) {
     Connection c;
     sqlite3* raw = nullptr;
-    int flags = role == Role::Main ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    c.db.reset(raw);
+    int rc = SQLITE_OK;
+    bool walSkipped = false;
+    if (role == Role::ReadOnly) {
+        rc = OpenWithoutWriting(path, raw, c.db, walSkipped);
+    } else {
+        int flags = role == Role::Main ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
+        rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+        c.db.reset(raw);
+    }
     if (rc != SQLITE_OK) return Fail(c, rc, ErrorText(raw));
     sqlite3* db = raw;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    if (walSkipped)
+        Log::WarningF("Preferences file '{0}' is read without its -wal, which cannot be read while nothing can be "
+                      "written beside it; the changes in it stay on disk for a run that can write",
+                      path);
 
     // Until the file has passed every check nothing may change it: closing a
     // connection would otherwise checkpoint a -wal into a damaged file and delete it.
@@ -215,19 +307,36 @@ Connection OpenAndLoad(const std::string& path, Role role) {
         if (Status s = Exec(db, "PRAGMA synchronous=NORMAL"); !s) return Fail(c, sqlite3_errcode(db), s.ErrorMessage());
     }
 
-    std::string problems = QuickCheck(db, rc);
+    std::string problems = IntegrityCheck(db, rc);
     if (rc != SQLITE_OK) return Fail(c, rc, problems);
+    // A file the system would only let us read (its own permissions, a read-only mount).
+    if (role == Role::Main && sqlite3_db_readonly(db, "main") == 1)
+        return Finish(c, Verdict::Unavailable, "the file is read-only");
 
-    sqlite3_stmt* findRaw = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type='table' AND name='prefs'", -1, &findRaw,
-                            nullptr);
-    StmtPtr find(findRaw);
-    if (rc == SQLITE_OK) rc = sqlite3_step(find.get());
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(c, rc, ErrorText(db));
-    bool hasTable = rc == SQLITE_ROW;
-    find.reset();
+    // What the file holds: nothing (new or emptied), our table, or someone else's things.
+    sqlite3_stmt* schemaRaw = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema", -1, &schemaRaw, nullptr);
+    StmtPtr schema(schemaRaw);
+    bool hasTable = false;
+    std::string others;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
+            std::string type = ColumnText(schema.get(), 0);
+            std::string name = ColumnText(schema.get(), 1);
+            if (type == "table" && name == "prefs") {
+                hasTable = true;
+            } else if (!name.starts_with("sqlite_")) {
+                if (!others.empty()) others += ", ";
+                others += type + " " + name;
+            }
+        }
+    }
+    if (rc != SQLITE_DONE) return Fail(c, rc, ErrorText(db));
+    schema.reset();
+    if (!hasTable && !others.empty()) return FailDamaged(c, "holds " + others + " and no preferences table");
     if (!hasTable) {
         if (role == Role::Backup) return FailDamaged(c, "holds no preferences table");
+        if (role == Role::ReadOnly || !createTable) return Finish(c, Verdict::Empty, "holds nothing");
         if (Status s = Exec(db, CREATE_TABLE_SQL); !s) return Fail(c, sqlite3_errcode(db), s.ErrorMessage());
     }
 
@@ -254,9 +363,15 @@ Connection OpenAndLoad(const std::string& path, Role role) {
         if (rc == SQLITE_ERROR) return FailDamaged(c, "is not a preferences database: " + text);
         return Fail(c, rc, text);
     }
+    // Every key must be text and appear once: the check does not see a flipped
+    // storage class, and such a row would shadow the real one for good.
+    std::unordered_set<std::string> keys;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* s = select.get();
+        if (int keyStorage = sqlite3_column_type(s, 0); keyStorage != SQLITE_TEXT)
+            return FailDamaged(c, Format("holds a key that is not text ({0})", StorageText(keyStorage)));
         std::string key = ColumnText(s, 0);
+        if (!keys.insert(key).second) return FailDamaged(c, Format("holds the key '{0}' twice", key));
         long long type = sqlite3_column_int64(s, 1);
         int storage = sqlite3_column_type(s, 2);
         bool readable = true;
@@ -275,23 +390,24 @@ Connection OpenAndLoad(const std::string& path, Role role) {
             readable = false;
         }
         // Such a row stays in the file untouched; only a Set or Delete of the key replaces it.
-        if (!readable)
+        if (!readable && role != Role::Backup)
             Log::WarningF("Preferences key '{0}' in '{1}' has an unreadable value (type {2}, storage class {3}); "
                           "it reads as the default",
                           key, path, type, storage);
     }
     if (rc != SQLITE_DONE) return Fail(c, rc, ErrorText(db));
     select.reset();
+    c.keyCount = keys.size();
 
     if (role == Role::Main) {
-        // Stored in the file, so this is a no-op after the first open (or a read-only file says no).
+        // Stored in the file, so this is a no-op after the first open.
         sqlite3_stmt* modeRaw = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &modeRaw, nullptr);
         StmtPtr mode(modeRaw);
         if (rc == SQLITE_OK) rc = sqlite3_step(mode.get());
         if (rc != SQLITE_ROW) return Fail(c, rc, ErrorText(db));
         std::string journal = ColumnText(mode.get(), 0);
-        if (journal != "wal" && sqlite3_db_readonly(db, "main") == 0)
+        if (journal != "wal")
             Log::WarningF("Preferences file '{0}' stays in {1} journal mode instead of wal; every write is still "
                           "committed, only slower",
                           path, journal);
@@ -329,6 +445,121 @@ void RemoveWithSideFiles(const std::string& path) {
     for (const char* suffix : SIDE_FILES) fs::remove(path + suffix, ec);
 }
 
+// The live file opened for writing, recovered from its backup when it is
+// damaged, or empty while the backup holds progress.
+struct Opened {
+    Connection c;
+    // The backup may be the player's only good copy: it is not replaced this run.
+    bool keepBackup = false;
+};
+
+Opened OpenWritable(const std::string& filePath) {
+    std::string bakPath = filePath + ".bak";
+    // Missing means nothing at all: a -wal alone may still hold the whole database.
+    bool missing = !Exists(filePath) && !Exists(filePath + "-wal");
+    Opened o;
+    if (!missing) {
+        o.c = OpenAndLoad(filePath, Role::Main);
+        if (o.c.pOk() || o.c.verdict == Verdict::Unavailable) return o;
+    }
+
+    // Missing, empty or damaged: what the backup holds decides.
+    bool hasBackup = Exists(bakPath);
+    Connection bak;
+    if (hasBackup) bak = OpenAndLoad(bakPath, Role::Backup);
+    bool backupHasRows = bak.pOk() && !bak.rows.empty();
+    // An empty file is set aside only when the backup holds progress that it would otherwise replace.
+    bool setAside = o.c.verdict == Verdict::Damaged || (!missing && backupHasRows);
+    if (setAside) {
+        std::string why = o.c.verdict == Verdict::Damaged
+                              ? o.c.error
+                              : Format("is empty while its backup holds {0} keys", bak.rows.size());
+        Result<std::string> moved = MoveAside(filePath);
+        if (!moved) {
+            // Nothing is lost: the file stays as it is until a run that can move it.
+            o.c.db.reset();
+            o.c.verdict = Verdict::Unavailable;
+            o.c.error = Format("it is damaged ({0}) and cannot be moved aside: {1}", why, moved.ErrorMessage());
+            return o;
+        }
+        Log::ErrorF("Preferences file '{0}' is damaged ({1}); moved it to '{2}'", filePath, why, *moved);
+    } else if (missing && backupHasRows) {
+        Log::WarningF("Preferences file '{0}' is missing; its backup holds {1} keys", filePath, bak.rows.size());
+    }
+
+    bool restored = false;
+    if (backupHasRows) {
+        Status copied = CopyDatabase(bak.db.get(), filePath, false);
+        if (copied) {
+            o.c = OpenAndLoad(filePath, Role::Main);
+            restored = o.c.pOk();
+        }
+        if (restored) {
+            Log::WarningF("Preferences restored from backup '{0}' ({1} keys); changes made after it are {2}", bakPath,
+                          o.c.rows.size(), setAside ? "only in the file set aside" : "lost");
+        } else {
+            Log::ErrorF("Preferences backup '{0}' could not be restored: {1}", bakPath,
+                        copied ? o.c.error : copied.ErrorMessage());
+            RemoveWithSideFiles(filePath);  // a half-made copy; the backup itself is untouched
+            o.keepBackup = true;
+        }
+    } else if (hasBackup && bak.verdict == Verdict::Damaged) {
+        Result<std::string> bakMoved = MoveAside(bakPath);
+        const char* too = setAside ? " too" : "";
+        if (bakMoved) {
+            Log::ErrorF("Preferences backup '{0}' is damaged{1} ({2}); moved it to '{3}'", bakPath, too, bak.error,
+                        *bakMoved);
+        } else {
+            Log::ErrorF("Preferences backup '{0}' is damaged{1} ({2}) and was left in place: {3}", bakPath, too,
+                        bak.error, bakMoved.ErrorMessage());
+            o.keepBackup = true;
+        }
+    } else if (hasBackup && !bak.pOk()) {
+        Log::ErrorF("Preferences backup '{0}' cannot be read: {1}", bakPath, bak.error);
+        o.keepBackup = true;
+    }
+
+    if (!restored) {
+        bool made = !Exists(filePath);
+        o.c = OpenAndLoad(filePath, Role::Main, true);
+        if (!o.c.pOk()) {
+            // An empty file made by this attempt would look like a damaged one to the next.
+            if (made) RemoveWithSideFiles(filePath);
+            return o;
+        }
+        if (setAside || (hasBackup && !bak.pOk()))
+            Log::ErrorF("Preferences start empty: no usable backup of '{0}'", filePath);
+        else if (missing && !hasBackup)
+            Log::InfoF("Preferences start empty: there is neither '{0}' nor its backup", filePath);
+        else if (missing)
+            Log::InfoF("Preferences start empty: there is no '{0}' and its backup holds no keys", filePath);
+    }
+    return o;
+}
+
+// What a disk that refuses writes still shows: the live file read as it is,
+// else (missing, empty or damaged) its backup, the same choice a writable open makes.
+struct ReadOnlyView {
+    bool ok = false;
+    Rows rows;
+    std::string source;  // the file the rows come from
+    std::string error;   // why nothing can be shown, when not ok
+};
+
+ReadOnlyView LoadReadOnly(const std::string& filePath) {
+    Connection main;
+    main.verdict = Verdict::Empty;
+    if (Exists(filePath)) main = OpenAndLoad(filePath, Role::ReadOnly);
+    if (main.pOk()) return {true, std::move(main.rows), filePath, ""};
+    std::string bakPath = filePath + ".bak";
+    if (Exists(bakPath)) {
+        Connection bak = OpenAndLoad(bakPath, Role::Backup);
+        if (bak.pOk()) return {true, std::move(bak.rows), bakPath, ""};
+    }
+    if (main.verdict == Verdict::Empty) return {true, {}, filePath, ""};
+    return {false, {}, "", main.error};
+}
+
 std::string PasswdHome() {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
@@ -360,73 +591,36 @@ std::string DefaultPreferencesDirectory() {
 Result<std::unique_ptr<SqlitePreferences>> SqlitePreferences::Open(const std::string& filePath) {
     if (filePath.empty()) return Error{"Preferences file path is empty"};
     std::string folder = FolderOf(filePath);
+    std::error_code ec;
     if (!folder.empty()) {
-        std::error_code ec;
         fs::create_directories(folder, ec);
         if (ec) return Error{Format("Cannot create preferences folder '{0}': {1}", folder, ec.message())};
     }
+    if (fs::is_directory(filePath, ec))
+        return Error{Format("Cannot open preferences file '{0}': it is a folder", filePath)};
 
-    Connection c = OpenAndLoad(filePath, Role::Main);
-    bool backupUsable = true;
-    if (!c.pOk() && c.damaged) {
-        Result<std::string> moved = MoveAside(filePath);
-        if (!moved)
-            return Error{Format("Preferences file '{0}' is damaged ({1}) and cannot be moved aside: {2}", filePath,
-                                c.error, moved.ErrorMessage())};
-        Log::ErrorF("Preferences file '{0}' is damaged ({1}); moved it to '{2}'", filePath, c.error, *moved);
-
-        std::string bakPath = filePath + ".bak";
-        bool restored = false;
-        if (Exists(bakPath)) {
-            Connection bak = OpenAndLoad(bakPath, Role::Backup);
-            if (bak.pOk()) {
-                Status copied = CopyDatabase(bak.db.get(), filePath, false);
-                if (copied) {
-                    c = OpenAndLoad(filePath, Role::Main);
-                    restored = c.pOk();
-                }
-                if (restored) {
-                    Log::WarningF("Preferences restored from backup '{0}' ({1} keys); changes made after it are lost",
-                                  bakPath, c.rows.size());
-                } else {
-                    std::string why = copied ? c.error : copied.ErrorMessage();
-                    Log::ErrorF("Preferences backup '{0}' could not be restored: {1}", bakPath, why);
-                    RemoveWithSideFiles(filePath);  // a half-made copy; the backup itself is untouched
-                    backupUsable = false;
-                }
-            } else if (bak.damaged) {
-                Result<std::string> bakMoved = MoveAside(bakPath);
-                if (bakMoved) {
-                    Log::ErrorF("Preferences backup '{0}' is damaged too ({1}); moved it to '{2}'", bakPath,
-                                bak.error, *bakMoved);
-                } else {
-                    Log::ErrorF("Preferences backup '{0}' is damaged too ({1}) and was left in place: {2}", bakPath,
-                                bak.error, bakMoved.ErrorMessage());
-                    backupUsable = false;
-                }
-            } else {
-                Log::ErrorF("Preferences backup '{0}' cannot be read: {1}", bakPath, bak.error);
-                backupUsable = false;
-            }
-        }
-        if (!restored) {
-            c = OpenAndLoad(filePath, Role::Main);
-            if (c.pOk())
-                Log::ErrorF("Preferences start empty: no usable backup of '{0}'", filePath);
-        }
+    Opened opened = OpenWritable(filePath);
+    if (opened.c.pOk()) {
+        Cache cache;
+        for (auto& [key, value] : opened.c.rows) cache.emplace(key, std::move(value));
+        std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(nullptr, filePath, std::move(cache)));
+        store->Adopt(opened.c.db.release(), opened.c.upsert.release(), opened.c.remove.release());
+        store->_keepBackup = opened.keepBackup;
+        store->MakeBackup();
+        return store;
     }
-    if (!c.pOk()) return Error{Format("Cannot open preferences file '{0}': {1}", filePath, c.error)};
 
-    if (sqlite3_db_readonly(c.db.get(), "main") == 1)
-        Log::WarningF("Preferences file '{0}' is read-only; changes last only until the game quits", filePath);
-
+    // The disk refuses writes (full, read-only, locked): the player still sees
+    // their progress, and the store keeps trying to write.
+    ReadOnlyView view = LoadReadOnly(filePath);
+    if (!view.ok) return Error{Format("Cannot open preferences file '{0}': {1}", filePath, opened.c.error)};
+    Log::ErrorF("Preferences file '{0}' cannot be written ({1}); its {2} keys from '{3}' are shown read-only, and "
+                "changes are kept in memory and retried at every Save",
+                filePath, opened.c.error, view.rows.size(), view.source);
     Cache cache;
-    for (auto& [key, value] : c.rows) cache.emplace(key, std::move(value));
-    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(c.db.release(), filePath, std::move(cache)));
-    store->_upsert = c.upsert.release();
-    store->_delete = c.remove.release();
-    // A backup that could not be read may still be the player's only good copy: never overwrite it.
-    if (backupUsable) store->MakeBackup();
+    for (auto& [key, value] : view.rows) cache.emplace(key, std::move(value));
+    std::unique_ptr<SqlitePreferences> store(new SqlitePreferences(nullptr, filePath, std::move(cache)));
+    store->_unwritable = opened.c.error;
     return store;
 }
 
@@ -454,9 +648,21 @@ SqlitePreferences::SqlitePreferences(sqlite3* db, std::string filePath, Cache ca
 
 SqlitePreferences::~SqlitePreferences() { Close(); }
 
+void SqlitePreferences::Adopt(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove) {
+    _db = db;
+    _upsert = upsert;
+    _delete = remove;
+}
+
 void SqlitePreferences::Close() {
-    if (!_db) return;
+    if (!_db && _unwritable.empty()) return;
     Save();
+    if (!_db) {
+        if (pUnsavedCount() > 0)
+            Log::ErrorF("Preferences changes kept in memory are lost: {0}; '{1}' could not be written ({2})",
+                        pUnsavedCount(), _filePath, _unwritable);
+        return;
+    }
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
     _upsert = _delete = nullptr;
@@ -507,6 +713,11 @@ void SqlitePreferences::Store(std::string_view key, Value value) {
             _warnedKeys.erase(std::string(type) + ':' + std::string(key));
     _changedSinceBackup = true;
 
+    if (!_unwritable.empty()) {
+        _unsaved.emplace(key);
+        TellKeptUnsaved(Format("store '{0}'", key));
+        return;
+    }
     if (WriteRow(key, it->second)) {
         if (auto pending = _unsaved.find(key); pending != _unsaved.end()) _unsaved.erase(pending);
     } else {
@@ -554,6 +765,11 @@ void SqlitePreferences::DeleteKey(std::string_view key) {
         _cache.erase(it);
         _changedSinceBackup = true;
     }
+    if (!_unwritable.empty()) {
+        _unsaved.emplace(key);
+        TellKeptUnsaved(Format("delete '{0}'", key));
+        return;
+    }
     // Always asked of SQLite: a row the cache skipped as unreadable is deleted too.
     if (RemoveRow(key)) {
         if (auto pending = _unsaved.find(key); pending != _unsaved.end()) _unsaved.erase(pending);
@@ -569,6 +785,11 @@ void SqlitePreferences::DeleteAll() {
     _unsaved.clear();
     _warnedKeys.clear();
     _changedSinceBackup = true;
+    if (!_unwritable.empty()) {
+        _unsavedDeleteAll = true;
+        TellKeptUnsaved("delete all keys");
+        return;
+    }
     _unsavedDeleteAll = !RemoveAllRows();
     if (_unsavedDeleteAll)
         Log::ErrorF("Preferences could not delete all keys from '{0}': {1}; retried at Save", _filePath,
@@ -620,25 +841,96 @@ void SqlitePreferences::Checkpoint() {
     SyncFolder(FolderOf(_filePath));
 }
 
-void SqlitePreferences::MakeBackup() {
-    if (!_db || _filePath.empty()) return;
-    int rc = SQLITE_OK;
-    std::string problems = QuickCheck(_db, rc);
-    if (rc != SQLITE_OK) {
-        Log::ErrorF("Preferences file '{0}' {1}; the older backup is kept", _filePath,
-                    problems.empty() ? ErrorText(_db) : problems);
-        return;
+void SqlitePreferences::TellKeptUnsaved(const std::string& change) {
+    if (_toldUnsaved) return;  // one line until the next Save says how the retry went
+    _toldUnsaved = true;
+    Log::ErrorF("Preferences could not {0} in '{1}' ({2}); this and later changes are kept in memory and retried at "
+                "every Save",
+                change, _filePath, _unwritable);
+}
+
+bool SqlitePreferences::Reopen() {
+    Opened opened = OpenWritable(_filePath);
+    if (!opened.c.pOk()) {
+        _unwritable = opened.c.error;
+        Log::ErrorF("Preferences file '{0}' still cannot be written ({1}); changes kept in memory: {2}, retried at "
+                    "the next Save",
+                    _filePath, _unwritable, pUnsavedCount());
+        return false;
     }
+    // The changes made meanwhile go over what the file holds; every other key
+    // reads as the file has it (the read-only view may have missed a -wal).
+    Cache merged;
+    if (_unsavedDeleteAll) {
+        merged = _cache;
+    } else {
+        for (auto& [key, value] : opened.c.rows) merged.emplace(key, std::move(value));
+        for (const std::string& key : _unsaved) {
+            if (auto kept = _cache.find(key); kept != _cache.end())
+                merged.insert_or_assign(key, kept->second);
+            else
+                merged.erase(key);
+        }
+    }
+    _cache = std::move(merged);
+    _warnedKeys.clear();
+    Adopt(opened.c.db.release(), opened.c.upsert.release(), opened.c.remove.release());
+    _keepBackup = opened.keepBackup;
+    _changedSinceBackup = true;
+    _unwritable.clear();
+    _toldUnsaved = false;
+    Log::InfoF("Preferences file '{0}' can be written again; storing the changes kept in memory: {1}", _filePath,
+               pUnsavedCount());
+    return true;
+}
+
+void SqlitePreferences::MakeBackup() {
+    if (!_db || _filePath.empty() || _keepBackup) return;
     // Written beside the backup and renamed over it, so a crash midway leaves the old one whole.
     std::string bakPath = _filePath + ".bak";
     std::string newPath = bakPath + "-new";
     RemoveWithSideFiles(newPath);
     Status copied = CopyDatabase(_db, newPath, true);
+    if (!copied) {
+        Log::ErrorF("Preferences backup '{0}' could not be written: {1}", bakPath, copied.ErrorMessage());
+        RemoveWithSideFiles(newPath);
+        return;
+    }
+    // The copy is judged as a restore would judge it, so damage in the live file never reaches the backup.
+    size_t keys = 0;
+    {
+        Connection copy = OpenAndLoad(newPath, Role::Backup);
+        if (!copy.pOk()) {
+            if (copy.verdict == Verdict::Damaged)
+                Log::ErrorF("Preferences file '{0}' {1}; the older backup is kept", _filePath, copy.error);
+            else
+                Log::ErrorF("Preferences backup '{0}' could not be checked: {1}", newPath, copy.error);
+            RemoveWithSideFiles(newPath);
+            return;
+        }
+        keys = copy.keyCount;
+    }
+    if (Exists(bakPath)) {
+        Connection old = OpenAndLoad(bakPath, Role::Backup);
+        if (old.verdict == Verdict::Unavailable) {
+            Log::ErrorF("Preferences backup '{0}' cannot be read ({1}); it is kept rather than replaced", bakPath,
+                        old.error);
+            RemoveWithSideFiles(newPath);
+            return;
+        }
+        if (old.verdict == Verdict::Damaged)
+            Log::WarningF("Preferences backup '{0}' is damaged ({1}); it is replaced", bakPath, old.error);
+        else if (keys == 0 && old.keyCount > 0)
+            Log::WarningF("Preferences backup '{0}' held {1} keys and is replaced by an empty copy", bakPath,
+                          old.keyCount);
+        else if (keys < old.keyCount)
+            Log::InfoF("Preferences backup '{0}' held {1} keys and is replaced by a copy with {2}", bakPath,
+                       old.keyCount, keys);
+    }
     std::error_code ec;
-    if (copied) fs::rename(newPath, bakPath, ec);
-    if (!copied || ec) {
-        Log::ErrorF("Preferences backup '{0}' could not be written: {1}", bakPath,
-                    copied ? ec.message() : copied.ErrorMessage());
+    fs::rename(newPath, bakPath, ec);
+    if (ec) {
+        Log::ErrorF("Preferences backup '{0}' could not be written: {1}", bakPath, ec.message());
         RemoveWithSideFiles(newPath);
         return;
     }
@@ -647,7 +939,8 @@ void SqlitePreferences::MakeBackup() {
 }
 
 void SqlitePreferences::Save() {
-    if (!_db || _filePath.empty()) return;
+    if (_filePath.empty()) return;
+    if (!_db && (_unwritable.empty() || !Reopen())) return;
     FlushUnsaved();
     Checkpoint();
     if (_changedSinceBackup) MakeBackup();

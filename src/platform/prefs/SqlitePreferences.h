@@ -11,14 +11,26 @@
 // file) is logged with the key and SQLite's message; the value stays in the
 // cache so the game goes on, and Save() tries to store it again.
 //
-// Damage: at open the file is checked. A file that is not a database, fails
-// the check or holds something other than our table is never deleted: it is
-// renamed to "<file>.corrupt-<UTC yyyyMMddTHHmmss>" (with its -wal/-shm, so the
-// set can still be opened), then "<file>.bak" is restored if it passes the same
-// check, else the store starts empty. Each step writes one log line.
+// Damage: at open the file is checked (SQLite's integrity_check, then every key
+// must be text and appear once). A file that is not a database, fails the
+// check, cannot have its schema read or holds something other than our table
+// is never deleted: it is renamed to "<file>.corrupt-<UTC yyyyMMddTHHmmss>"
+// (with its -wal/-shm, so the set can still be opened), then "<file>.bak" is
+// restored if it passes the same check, else the store starts empty. An empty
+// file (zero bytes, no table) is treated the same way when the backup holds
+// keys, and a missing one is replaced by such a backup. Each step writes one
+// log line, and so does a start with neither file nor backup.
 //
 // Backup: "<file>.bak" is a checked copy of the last known-good database, taken
-// after every successful open and on Save() when something changed.
+// after every successful open and on Save() when something changed. The copy is
+// checked before it replaces the old backup; replacing a backup by one with
+// fewer keys is logged. A backup that could not be read or restored is never
+// replaced in that run.
+//
+// A disk that refuses writes at open (full, a read-only folder or file, a
+// lock): the store shows what is there read-only (the file, else its backup),
+// keeps every change in memory, logs that, and tries the whole open again at
+// every Save(); once that works the kept changes are written over the file.
 //
 // Main thread only.
 #include <functional>
@@ -44,10 +56,10 @@ std::string DefaultPreferencesDirectory();
 class SqlitePreferences final : public IPreferences {
 public:
     // Opens or creates the store at filePath, creating missing folders. Damaged
-    // files are recovered as described above and do not fail the open. Fails
-    // only when no database can be opened or created there at all (a folder
-    // that cannot be made, a path that is a folder, a file locked by another
-    // process); the file is then left as it is.
+    // files are recovered and a disk that refuses writes is waited out, as
+    // described above; neither fails the open. Fails only when the folder
+    // cannot be made, the path is a folder, or nothing there can be read or
+    // written at all; the file is then left as it is.
     static Result<std::unique_ptr<SqlitePreferences>> Open(const std::string& filePath);
     // A store that lives in memory only (tests, or a fallback when Open fails).
     static std::unique_ptr<SqlitePreferences> OpenInMemory();
@@ -94,6 +106,11 @@ private:
     void Checkpoint();
     void MakeBackup();
     void Close();
+    void Adopt(sqlite3* db, sqlite3_stmt* upsert, sqlite3_stmt* remove);
+    // While the disk refuses writes: logs the first change kept for the next Save.
+    void TellKeptUnsaved(const std::string& change);
+    // Opens the file for writing again, merging in the changes kept meanwhile.
+    bool Reopen();
 
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;
@@ -105,6 +122,14 @@ private:
     KeySet _unsaved;
     bool _unsavedDeleteAll = false;
     bool _changedSinceBackup = false;
+    // Why the file could not be opened for writing; empty once it can. Until
+    // then there is no connection: reads come from what was loaded read-only,
+    // changes wait in _unsaved and every Save() tries the full open again.
+    std::string _unwritable;
+    bool _toldUnsaved = false;
+    // Set when the backup may be the only good copy of the progress (it could
+    // not be read or restored): it is never replaced then.
+    bool _keepBackup = false;
     // Keys already warned about for a wrong-type read, so a read in every frame
     // logs once rather than sixty times a second. Cleared when the key changes.
     mutable KeySet _warnedKeys;

@@ -260,14 +260,17 @@ void PaintBlackHole(PixelCanvas& c) {
     });
 }
 
-void PaintSniper(PixelCanvas& c) {
+// A sniper wears the colour it takes: a darkened sphere of that colour under a light
+// cross-hair, with an eye of that colour in the middle (a separate sprite, so it can turn).
+void PaintSniper(PixelCanvas& c, Color base) {
     Vec2 center = BubbleCenter(c);
     float radius = BubbleRadius(c);
-    SphereLook look{Rgb(0.40f, 0.42f, 0.36f)};
+    SphereLook look{Mix(base, Rgb(0.16f, 0.17f, 0.18f), 0.3f)};
     look.glint = 0.7f;
+    look.gloss = 0.35f;
     PaintSphere(c, center, radius, look);
     // Cross-hair: a ring and four ticks, leaving the middle for the eye.
-    Color line = Rgb(0.95f, 0.25f, 0.2f, 0.9f);
+    Color line = Rgb(0.97f, 0.97f, 0.95f, 0.85f);
     c.Paint([=](Vec2 p) { return Shape::Ring(p, center, radius * 0.62f, 1.3f); }, line);
     for (int i = 0; i < 4; ++i) {
         Vec2 dir = Rotate({1, 0}, i * 90.0f);
@@ -276,17 +279,18 @@ void PaintSniper(PixelCanvas& c) {
     }
 }
 
-void PaintSniperEye(PixelCanvas& c) {
+void PaintSniperEye(PixelCanvas& c, Color base) {
     Vec2 center = c.pCenter();
     float radius = c.pWidth() * 0.5f - 1.0f;
     SphereLook white{Rgb(0.96f, 0.96f, 0.94f)};
     white.rimDarken = 0.35f;
     white.gloss = 0;
     PaintSphere(c, center, radius, white);
-    SphereLook iris{Rgb(0.85f, 0.12f, 0.10f)};
+    SphereLook iris{base};
+    iris.ambient = 0.6f;
     iris.gloss = 0;
     iris.glint = 0;
-    PaintSphere(c, center, radius * 0.55f, iris);
+    PaintSphere(c, center, radius * 0.7f, iris);
     c.Paint([=](Vec2 p) { return Shape::Circle(p, center, radius * 0.25f); }, Rgb(0.05f, 0.02f, 0.02f));
     c.Paint([=](Vec2 p) { return Shape::Circle(p, center + Vec2{-radius * 0.22f, -radius * 0.24f}, radius * 0.13f); },
             Rgb(1, 1, 1, 0.9f));
@@ -441,6 +445,8 @@ void PaintWater(PixelCanvas& c) {
     });
 }
 
+// Clear ice: the bubble's colour shows through a thin frosted body; the hard-cut rim, the facets
+// and the cracks say "ice".
 void PaintIce(PixelCanvas& c) {
     Vec2 center = BubbleCenter(c);
     float radius = BubbleRadius(c);
@@ -451,15 +457,20 @@ void PaintIce(PixelCanvas& c) {
         Vec2 q = (p - center) / radius;
         int facet = static_cast<int>(std::floor((std::atan2(q.y, q.x) + PI) / (PI / 4)));
         float shade = 0.75f + 0.06f * static_cast<float>((facet * 5) % 4) - 0.25f * q.y;
-        Color col = Mix(Rgb(0.55f, 0.85f, 0.98f), Color::White(), shade - 0.5f);
-        col.a = d > -2.5f ? 0.95f : 0.62f;
-        return col;
+        if (d > -3.0f) {  // the frosted rim
+            Color rim = Mix(Rgb(0.62f, 0.88f, 1.0f), Color::White(), shade - 0.4f);
+            rim.a = 0.92f;
+            return rim;
+        }
+        Color body = Mix(Rgb(0.85f, 0.95f, 1.0f), Color::White(), shade - 0.5f);
+        body.a = 0.12f + 0.1f * static_cast<float>((facet * 3) % 2);  // faint facets
+        return body;
     });
-    Color crack = Rgb(1, 1, 1, 0.85f);
+    Color crack = Rgb(1, 1, 1, 0.8f);
     std::vector<std::pair<Vec2, Vec2>> cracks = {{{-4, -2}, {-16, -14}}, {{-4, -2}, {10, -8}}, {{10, -8}, {18, -18}},
                                                   {{10, -8}, {20, 2}},   {{-4, -2}, {0, 14}},  {{0, 14}, {-12, 20}}};
     for (auto [a, b] : cracks) {
-        c.Paint([=](Vec2 p) { return Shape::Segment(p, center + a, center + b, 0.7f); }, crack);
+        c.Paint([=](Vec2 p) { return Shape::Segment(p, center + a, center + b, 0.6f); }, crack);
     }
 }
 
@@ -647,12 +658,12 @@ SpriteRecipes::SpriteRecipes() {
         Color base = color;
         Add(std::string("bubble_") + name, bubble, [base](PixelCanvas& c) { PaintColorBubble(c, base); });
         Add(std::string("half_") + name, bubble, [base](PixelCanvas& c) { PaintHalf(c, base); });
+        Add(std::string("bubble_sniper_") + name, bubble, [base](PixelCanvas& c) { PaintSniper(c, base); });
+        Add(std::string("sniper_eye_") + name, Metrics(24, 24), [base](PixelCanvas& c) { PaintSniperEye(c, base); });
     }
     Add("bubble_metal", bubble, PaintMetal);
     Add("bubble_diamond", bubble, PaintDiamond);
     Add("bubble_blackhole", bubble, PaintBlackHole);
-    Add("bubble_sniper", bubble, PaintSniper);
-    Add("sniper_eye", Metrics(24, 24), PaintSniperEye);
     Add("booster_bomb", bubble, PaintBomb);
     Add("booster_fireball", bubble, PaintFireball);
     Add("booster_lightning", bubble, PaintLightning);

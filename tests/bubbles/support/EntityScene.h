@@ -7,7 +7,7 @@
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
-#include "cannon/CannonInventorySettings.h"
+#include "bubbles/CannonInventorySettings.h"
 #include "ingame/PopEffectHandler.h"
 #include "platform/core/Lifetime.h"
 #include "platform/random/Random.h"

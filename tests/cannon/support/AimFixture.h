@@ -62,15 +62,12 @@ protected:
     }
     Tolva::Platform::Vec3 Cannon() const { return stage.cannon.pCannonPosition(); }
     // A touch 5 units from the cannon at `degrees` (0 right, 90 up).
-    Tolva::Platform::Vec3 Towards(float degrees) const {
-        float r = degrees * 3.14159265f / 180;
-        return Cannon() + Tolva::Platform::Vec3{5 * std::cos(r), 5 * std::sin(r), 0};
-    }
+    Tolva::Platform::Vec3 Towards(float degrees) const { return CannonAimHandler::PointTowards(Cannon(), degrees, 5); }
     int HitIndex() {
         auto* hit = aim->pHittedPoint().collider;
         if (!hit) return BubbleCollider::NOT_A_CELL;
         for (auto [index, cell] : board.pCurrentBoardDict())
-            if (BubbleCollider* c = spawner().TryGetCollider(cell.colliderId); c && c->pCollider() == hit) return index;
+            if (board.GetCollider(index).pCollider() == hit) return index;
         for (BubbleCollider* roof : stage.bounds.pTopColliders())
             if (roof->pCollider() == hit) return roof->pIndexInBoard();
         return BubbleCollider::NOT_A_CELL;

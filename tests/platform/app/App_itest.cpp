@@ -54,6 +54,54 @@ TEST(App, BuildsTheProjectScopeAndRunsItsServicesEachFrame) {
     EXPECT_DOUBLE_EQ(app.pTime().pTime(), 5.0 / 60.0) << "headless runs on the virtual clock";
 }
 
+// Frames of whatever length the clock says: an unpaced window's frames come as fast as they are drawn.
+class SteppingClock final : public IFrameClock {
+public:
+    explicit SteppingClock(double step) : _step(step) {}
+    double NextFrame() override {
+        _now += _step;
+        return _step;
+    }
+    double RealNow() const override { return _now; }
+    void SetTargetFrameRate(int) override {}
+    int pTargetFrameRate() const override { return 0; }
+
+private:
+    double _step;
+    double _now = 0;
+};
+
+TEST(App, SecondsCountGameTimeWhateverTheFrameRate) {
+    struct Case {
+        const char* what;
+        AppSettings::BackendChoice backend;
+        int fps;
+        double frameLength;  // what the clock gives each frame
+        double seconds;
+        int64_t frames;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"headless frames of --dt", AppSettings::BackendChoice::Headless, 60, 0.02, 1.0, 50},
+             {"a window at 60 fps", AppSettings::BackendChoice::Auto, 60, 1.0 / 60, 0.5, 30},
+             {"a window at 60 fps that falls behind", AppSettings::BackendChoice::Auto, 60, 0.05, 0.5, 10},
+             {"an unpaced window (--fps 0)", AppSettings::BackendChoice::Auto, 0, 0.004, 1.0, 250},
+             {"an unpaced window with slow frames", AppSettings::BackendChoice::Auto, 0, 0.1, 1.0, 10}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        AppSettings s = Headless(dir.pPath());
+        s.backend = c.backend;
+        s.frameDelta = c.frameLength;
+        s.targetFrameRate = c.fps;
+        s.seconds = c.seconds;
+        AppParts parts;
+        parts.backend = std::make_unique<HeadlessBackend>();
+        parts.frameClock = std::make_unique<SteppingClock>(c.frameLength);
+        App app(s, "", std::move(parts));
+        EXPECT_EQ(app.Run(), c.frames);
+        EXPECT_NEAR(app.pTime().pUnscaledTime(), c.seconds, c.frameLength / 2 + 1e-9);
+    }
+}
+
 TEST(App, ProgressWrittenInOneRunIsThereInTheNext) {
     TempDir dir;
     {

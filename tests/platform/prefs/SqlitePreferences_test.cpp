@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <bit>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <variant>
 
@@ -20,6 +19,7 @@ namespace Tolva::Platform {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::FileSizeLimit;
 using Testing::Garbage;
 using Testing::ReadBytes;
 using Testing::TempFolder;
@@ -226,16 +226,6 @@ TEST_F(PrefsFile, KeysAreDataNeverSql) {
     }
 }
 
-// Sets up the damaged file a case describes; the backup beside it is good.
-struct DamageCase {
-    std::string name;
-    std::function<void(const std::string& path)> damage;
-    std::string reason;  // part of the logged explanation
-};
-
-// Readable test names and failure output instead of a byte dump of the case.
-void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
-
 std::string LogText(const CaptureLogSink& cap) {
     std::string text;
     for (const LogLine& line : cap.Lines()) text += std::string(ToText(line.level)) + ": " + line.text + "\n";
@@ -252,71 +242,53 @@ bool IsUtcStampedName(const std::string& name, const std::string& prefix) {
     return true;
 }
 
-size_t PageSize(const std::string& bytes) {
-    size_t size = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
-    return size == 1 ? 65536 : size;
-}
-
-void MakeForeignPrefsTable(const std::string& path) {
-    fs::remove(path);
+// The rows of a database file read with plain SQL, key (with its storage class) to value as text.
+std::map<std::string, std::string> RawRows(const std::string& path) {
+    std::map<std::string, std::string> rows;
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name, score); INSERT INTO prefs VALUES('ann', 3)", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT typeof(key), key, value FROM prefs", -1, &select, nullptr) == SQLITE_OK)
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                auto text = [select](int column) {
+                    const unsigned char* t = sqlite3_column_text(select, column);
+                    return std::string(t ? reinterpret_cast<const char*>(t) : "");
+                };
+                std::string key = text(0) == "text" ? text(1) : text(0) + ":" + text(1);
+                rows[key] = text(2);
+            }
+        sqlite3_finalize(select);
+    }
     sqlite3_close(db);
+    return rows;
 }
 
-const std::vector<DamageCase>& DamageCases() {
-    static const std::vector<DamageCase> cases = {
-        {"garbage", [](const std::string& path) { WriteBytes(path, Garbage(20000)); }, "not a database"},
-        {"truncated mid-page",
-         [](const std::string& path) {
-             std::string bytes = ReadBytes(path);
-             size_t page = PageSize(bytes);
-             ASSERT_GT(bytes.size(), 4 * page);
-             WriteBytes(path, bytes.substr(0, 2 * page + page / 2));
-         },
-         "malformed"},
-        {"damaged data page",
-         [](const std::string& path) {
-             // Header and schema stay intact, so the file opens and reads; only the check finds
-             // the damage: two cells of a leaf page made to share the same bytes.
-             std::string bytes = ReadBytes(path);
-             size_t page = PageSize(bytes);
-             size_t leaf = 0;
-             for (size_t p = 1; p < bytes.size() / page && !leaf; ++p)
-                 if (bytes[p * page] == '\x0a') leaf = p * page;  // a leaf page of our WITHOUT ROWID table
-             ASSERT_NE(leaf, 0u);
-             bytes[leaf + 10] = bytes[leaf + 8];
-             bytes[leaf + 11] = bytes[leaf + 9];
-             WriteBytes(path, bytes);
-         },
-         "failed its check: *** in database main ***; Multiple uses for byte"},
-        {"someone else's prefs table", MakeForeignPrefsTable, "not a preferences database"},
-    };
-    return cases;
-}
-
-class PrefsDamage : public PrefsFile, public ::testing::WithParamInterface<DamageCase> {
+class PrefsDamage : public PrefsFile, public ::testing::WithParamInterface<Testing::FileDamage> {
 protected:
     // A store with enough rows to span several pages, closed cleanly (which also backs it up).
+    // "stars" is its greatest key.
     void MakeGoodStore() {
         auto store = OpenStore();
         ASSERT_TRUE(store);
         store->SetInt("level", 42);
         for (int i = 0; i < 300; ++i) store->SetString("row" + std::to_string(i), std::string(100, 'a' + i % 26));
+        store->SetInt("stars", 3);
     }
     void ExpectGoodStore(const IPreferences& store) {
         EXPECT_EQ(store.GetInt("level"), 42);
-        for (int i = 0; i < 300; i += 37)
-            EXPECT_EQ(store.GetString("row" + std::to_string(i)), std::string(100, 'a' + i % 26));
+        int wrongRows = 0;
+        for (int i = 0; i < 300; ++i)
+            if (store.GetString("row" + std::to_string(i)) != std::string(100, 'a' + i % 26)) ++wrongRows;
+        EXPECT_EQ(wrongRows, 0);
+        EXPECT_EQ(store.GetInt("stars"), 3);
     }
 };
 
 TEST_P(PrefsDamage, TheFileIsMovedAsideAndTheBackupRestored) {
     ASSERT_NO_FATAL_FAILURE(MakeGoodStore());
     ASSERT_TRUE(fs::exists(_path + ".bak"));
+    std::map<std::string, std::string> goodRows = RawRows(_path + ".bak");
+    ASSERT_EQ(goodRows.size(), 302u);
     ASSERT_NO_FATAL_FAILURE(GetParam().damage(_path));
     std::string damaged = ReadBytes(_path);
 
@@ -326,24 +298,32 @@ TEST_P(PrefsDamage, TheFileIsMovedAsideAndTheBackupRestored) {
     ExpectGoodStore(*store);
 
     std::vector<std::string> moved = FilesStartingWith("prefs.db.corrupt-");
-    ASSERT_EQ(moved.size(), 1u);
-    EXPECT_TRUE(IsUtcStampedName(moved[0], "prefs.db.corrupt-")) << moved[0];
-    EXPECT_TRUE(ReadBytes(_folder.File(moved[0])) == damaged) << "the damaged file is kept as it was";
+    EXPECT_EQ(moved.size(), 1u) << LogText(*cap);
+    if (moved.size() == 1) {
+        EXPECT_TRUE(IsUtcStampedName(moved[0], "prefs.db.corrupt-")) << moved[0];
+        EXPECT_TRUE(ReadBytes(_folder.File(moved[0])) == damaged) << "the damaged file is kept as it was";
+        EXPECT_TRUE(cap->Contains("moved it to '" + _folder.File(moved[0]) + "'", LogLevel::Error));
+    }
     EXPECT_TRUE(cap->Contains("'" + _path + "' is damaged", LogLevel::Error));
     EXPECT_TRUE(cap->Contains(GetParam().reason, LogLevel::Error)) << LogText(*cap);
-    EXPECT_TRUE(cap->Contains("moved it to '" + _folder.File(moved[0]) + "'", LogLevel::Error));
     EXPECT_TRUE(cap->Contains("restored from backup '" + _path + ".bak'", LogLevel::Warning));
+    EXPECT_TRUE(RawRows(_path + ".bak") == goodRows) << "the backup still holds the good rows";
 
+    // Writes to the restored file stick, the greatest key's too.
     store->SetInt("level", 43);
+    store->SetInt("stars", 777);
+    store->DeleteKey("row0");
     store.reset();
     cap->Clear();
     store = OpenStore();
     ASSERT_TRUE(store);
     EXPECT_EQ(store->GetInt("level"), 43) << "the restored file is a working store";
-    EXPECT_FALSE(cap->Contains("damaged"));
+    EXPECT_EQ(store->GetInt("stars"), 777);
+    EXPECT_FALSE(store->HasKey("row0"));
+    EXPECT_FALSE(cap->Contains("damaged")) << LogText(*cap);
 }
 
-INSTANTIATE_TEST_SUITE_P(Preferences, PrefsDamage, ::testing::ValuesIn(DamageCases()),
+INSTANTIATE_TEST_SUITE_P(Preferences, PrefsDamage, ::testing::ValuesIn(Testing::FileDamages("stars")),
                          [](const auto& info) {
                              std::string name;
                              for (char c : info.param.name)
@@ -381,6 +361,66 @@ TEST_F(PrefsFile, ADamagedBackupIsNotRestoredButMovedAsideToo) {
     EXPECT_TRUE(cap->Contains("backup '" + _path + ".bak' is damaged too", LogLevel::Error));
     EXPECT_TRUE(cap->Contains("start empty", LogLevel::Error));
     EXPECT_FALSE(cap->Contains("restored"));
+}
+
+TEST_F(PrefsFile, AMissingFileComesBackFromItsBackupAndWithoutBothTheStoreStartsEmptySayingSo) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> removed;
+        int level;  // 0: absent
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"the file gone", {"prefs.db"}, 42,
+         {"'" + _path + "' is missing; its backup holds 1 keys", "restored from backup '" + _path + ".bak'"}},
+        {"the file and its backup gone", {"prefs.db", "prefs.db.bak"}, 0,
+         {"start empty: there is neither '" + _path + "' nor its backup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto store = OpenStore();
+            ASSERT_TRUE(store);
+            store->SetInt("level", 42);
+        }
+        for (const std::string& name : c.removed) Testing::RemoveWithSideFiles(_folder.File(name));
+        ScopedLogCapture cap;
+        auto store = OpenStore();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("level"), c.level);
+        EXPECT_EQ(store->HasKey("level"), c.level != 0);
+        for (const std::string& line : c.lines) EXPECT_TRUE(cap->Contains(line)) << LogText(*cap);
+        EXPECT_FALSE(cap->Contains("damaged")) << LogText(*cap);
+        store->DeleteAll();
+    }
+}
+
+TEST_F(PrefsFile, ABackupIsNeverReplacedByASmallerCopyWithoutALogLineSayingSo) {
+    std::string bak = _path + ".bak";
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    for (const char* key : {"a", "b", "c"}) store->SetInt(key, 1);
+    store->Save();
+    ASSERT_EQ(RawRows(bak).size(), 3u);
+
+    ScopedLogCapture cap;
+    store->DeleteKey("a");
+    store->Save();
+    EXPECT_TRUE(cap->Contains("backup '" + bak + "' held 3 keys and is replaced by a copy with 2", LogLevel::Info))
+        << LogText(*cap);
+    EXPECT_EQ(RawRows(bak).size(), 2u);
+
+    cap->Clear();
+    store->DeleteAll();
+    store->Save();
+    EXPECT_TRUE(cap->Contains("backup '" + bak + "' held 2 keys and is replaced by an empty copy", LogLevel::Warning))
+        << LogText(*cap);
+    EXPECT_TRUE(RawRows(bak).empty());
+
+    cap->Clear();
+    store->SetInt("d", 1);
+    store->Save();
+    EXPECT_FALSE(cap->Contains("replaced")) << "a backup that grows is replaced quietly";
 }
 
 TEST_F(PrefsFile, RepeatedDamageKeepsEveryDamagedCopy) {
@@ -438,33 +478,6 @@ TEST_F(PrefsFile, UnreadableRowsReadAsDefaultAndStayInTheFile) {
     sqlite3_close(db);
 }
 
-// Caps the size any file of this process may grow to, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        _oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &_old);
-        rlimit capped = _old;
-        capped.rlim_cur = bytes;
-        _applied = ::setrlimit(RLIMIT_FSIZE, &capped) == 0;
-    }
-    ~FileSizeLimit() { Lift(); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool pApplied() const { return _applied; }
-    void Lift() {
-        if (!_applied) return;
-        ::setrlimit(RLIMIT_FSIZE, &_old);
-        ::signal(SIGXFSZ, _oldHandler);
-        _applied = false;
-    }
-
-private:
-    rlimit _old{};
-    sighandler_t _oldHandler = SIG_DFL;
-    bool _applied = false;
-};
-
 TEST_F(PrefsFile, AFailedWriteIsLoggedKeptInMemoryAndStoredAtSave) {
     auto store = OpenStore();
     ASSERT_TRUE(store);
@@ -495,6 +508,138 @@ TEST_F(PrefsFile, AFailedWriteIsLoggedKeptInMemoryAndStoredAtSave) {
     EXPECT_EQ(store->GetInt("gems"), 500);
     EXPECT_EQ(store->GetString("name"), "it's me");
     EXPECT_FALSE(store->HasKey("doomed"));
+}
+
+// What the disk is like when the game starts: a folder, its files or both
+// read-only, or a full disk. Each takes its effect in the constructor and ends at Lift().
+class StartUpDisk {
+public:
+    enum Kind { ReadOnlyFolder, ReadOnlyFolderAndFiles, ReadOnlyFiles, FullDisk };
+    StartUpDisk(Kind kind, const std::string& folder) {
+        if (kind == FullDisk)
+            _full = std::make_unique<FileSizeLimit>(0);
+        else
+            _unwritable = std::make_unique<Testing::Unwritable>(
+                folder, kind == ReadOnlyFolder  ? Testing::Unwritable::Folder
+                        : kind == ReadOnlyFiles ? Testing::Unwritable::Files
+                                                : Testing::Unwritable::FolderAndFiles);
+    }
+    bool pApplied() const { return _full ? _full->pApplied() : _unwritable->pApplied(); }
+    void Lift() {
+        if (_full) _full->Lift();
+        if (_unwritable) _unwritable->Lift();
+    }
+
+private:
+    // Heap-held: g++ 12 wrongly calls an optional's payload maybe-uninitialized here.
+    std::unique_ptr<FileSizeLimit> _full;
+    std::unique_ptr<Testing::Unwritable> _unwritable;
+};
+
+TEST_F(PrefsFile, AnUnwritableDiskAtStartUpShowsTheProgressKeepsChangesAndWritesThemOnceItCan) {
+    enum class State { ClosedCleanly, Killed, ZeroLengthWithBackup };
+    struct Case {
+        std::string name;
+        StartUpDisk::Kind disk;
+        State state;
+    };
+    std::vector<Case> cases;
+    for (auto [diskName, disk] : std::vector<std::pair<std::string, StartUpDisk::Kind>>{
+             {"read-only folder", StartUpDisk::ReadOnlyFolder},
+             {"read-only folder and files", StartUpDisk::ReadOnlyFolderAndFiles},
+             {"read-only files", StartUpDisk::ReadOnlyFiles},
+             {"full disk", StartUpDisk::FullDisk}})
+        for (auto [stateName, state] : std::vector<std::pair<std::string, State>>{
+                 {"closed cleanly", State::ClosedCleanly},
+                 {"killed", State::Killed},
+                 {"zero-length file with a backup", State::ZeroLengthWithBackup}})
+            cases.push_back({diskName + ", " + stateName, disk, state});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::string path = folder.File("prefs.db");
+        {
+            TempFolder elsewhere;
+            auto writer = SqlitePreferences::Open(elsewhere.File("prefs.db"));
+            ASSERT_TRUE(writer.pOk()) << writer.ErrorMessage();
+            SqlitePreferences& store = *writer.Value();
+            store.SetInt("level", 42);
+            for (int i = 0; i < 50; ++i) store.SetString("row" + std::to_string(i), std::string(100, 'r'));
+            store.Save();
+            // A kill leaves the files as they are while the store is open: the last writes in the -wal.
+            if (c.state == State::Killed)
+                store.SetInt("level", 50);
+            else
+                writer = Error{"closed"};
+            for (const auto& entry : fs::directory_iterator(elsewhere.pPath()))
+                fs::copy_file(entry.path(), folder.File(entry.path().filename().string()));
+        }
+        if (c.state == State::ZeroLengthWithBackup) WriteBytes(path, "");
+        int level = c.state == State::Killed ? 50 : 42;
+
+        ScopedLogCapture cap;
+        StartUpDisk disk(c.disk, folder.pPath());
+        if (!disk.pApplied()) GTEST_SKIP() << "no way to take the write permission away on this machine";
+        auto opened = SqlitePreferences::Open(path);
+        ASSERT_TRUE(opened.pOk()) << opened.ErrorMessage() << "\n" << LogText(*cap);
+        SqlitePreferences& store = *opened.Value();
+        EXPECT_EQ(store.GetInt("level"), level) << LogText(*cap);
+        EXPECT_EQ(store.GetString("row7"), std::string(100, 'r'));
+        if (c.state == State::ClosedCleanly && c.disk != StartUpDisk::ReadOnlyFiles) {
+            EXPECT_TRUE(cap->Contains("cannot be written", LogLevel::Error)) << LogText(*cap);
+            EXPECT_TRUE(cap->Contains("shown read-only", LogLevel::Error)) << LogText(*cap);
+        }
+
+        store.SetInt("level", level + 1);
+        store.SetString("name", "ann");
+        store.DeleteKey("row1");
+        store.Save();  // refused again: nothing is lost
+        EXPECT_EQ(store.GetInt("level"), level + 1);
+        EXPECT_EQ(store.GetString("name"), "ann");
+        EXPECT_FALSE(store.HasKey("row1"));
+        EXPECT_TRUE(store.HasKey("row2"));
+
+        disk.Lift();
+        cap->Clear();
+        store.Save();
+        EXPECT_EQ(store.pUnsavedCount(), 0u) << LogText(*cap);
+        EXPECT_EQ(store.GetInt("level"), level + 1);
+        opened = Error{"closed"};
+
+        auto reopened = SqlitePreferences::Open(path);
+        ASSERT_TRUE(reopened.pOk()) << reopened.ErrorMessage();
+        const SqlitePreferences& again = *reopened.Value();
+        EXPECT_EQ(again.GetInt("level"), level + 1) << LogText(*cap);
+        EXPECT_EQ(again.GetString("name"), "ann");
+        EXPECT_FALSE(again.HasKey("row1"));
+        EXPECT_EQ(again.GetString("row2"), std::string(100, 'r'));
+        EXPECT_EQ(RawRows(path + ".bak")["level"], std::to_string(level + 1)) << "the backup caught up";
+    }
+}
+
+TEST_F(PrefsFile, ADeleteAllKeptWhileTheFolderWasReadOnlyStillDeletesEveryOldKey) {
+    {
+        auto store = OpenStore();
+        ASSERT_TRUE(store);
+        for (const char* key : {"a", "b", "c"}) store->SetInt(key, 1);
+    }
+    Testing::Unwritable readOnly(_folder.pPath(), Testing::Unwritable::Folder);
+    if (!readOnly.pApplied()) GTEST_SKIP() << "no way to take the write permission away on this machine";
+    auto store = OpenStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("a"), 1);
+    store->DeleteAll();
+    store->SetInt("fresh", 2);
+    readOnly.Lift();
+    store->Save();
+    EXPECT_EQ(store->pUnsavedCount(), 0u);
+    store.reset();
+
+    store = OpenStore();
+    ASSERT_TRUE(store);
+    for (const char* key : {"a", "b", "c"}) EXPECT_FALSE(store->HasKey(key)) << key;
+    EXPECT_EQ(store->GetInt("fresh"), 2);
 }
 
 TEST_F(PrefsFile, OpenCreatesMissingFoldersAndReportsPathsItCannotUse) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log/Log.h"
 #include "platform/render/SpriteRecipes.h"
@@ -18,7 +19,7 @@ struct Expected {
 
 std::vector<Expected> GameSprites() {
     std::vector<Expected> out;
-    for (const char* n : {"bubble_metal", "bubble_diamond", "bubble_blackhole", "bubble_sniper", "booster_bomb",
+    for (const char* n : {"bubble_metal", "bubble_diamond", "bubble_blackhole", "booster_bomb",
                           "booster_fireball", "booster_lightning", "booster_rainbow", "shield_chain",
                           "shield_double_chain", "shield_slime", "shield_water", "shield_ice", "star", "star_empty",
                           "coin", "icon_settings", "icon_swap", "icon_heart", "placeholder"})
@@ -26,8 +27,9 @@ std::vector<Expected> GameSprites() {
     for (const char* c : {"blue", "darkblue", "green", "yellow", "red", "violet"}) {
         out.push_back({std::string("bubble_") + c, 64, 64});
         out.push_back({std::string("half_") + c, 64, 64});
+        out.push_back({std::string("bubble_sniper_") + c, 64, 64});
+        out.push_back({std::string("sniper_eye_") + c, 24, 24});
     }
-    out.push_back({"sniper_eye", 24, 24});
     out.push_back({"aim_dot", 16, 16});
     out.push_back({"particle_dot", 16, 16});
     out.push_back({"cannon", 96, 128});
@@ -84,6 +86,69 @@ TEST_F(SpriteRecipesTest, ABubbleHasItsColourInTheMiddleAndClearCorners) {
         Argb edge(px[32 * 64 + 1]);
         EXPECT_GT(edge.a, 0);
         EXPECT_LT(edge.a, 255);
+    }
+}
+
+// What a player sees of a sprite: its pixels composited over what lies under them, averaged over
+// the disc of `radius` pixels around the middle of a 64-pixel bubble.
+struct Layer {
+    std::string name;
+    int size = 64;  // drawn centred on the bubble
+};
+Color SeenInTheMiddle(const SpriteRecipes& sprites, const std::vector<Layer>& layers, float radius) {
+    double r = 0, g = 0, b = 0;
+    int count = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (std::hypot(x + 0.5f - 32, y + 0.5f - 32) > radius) continue;
+            Color seen{0, 0, 0, 1};
+            for (const Layer& layer : layers) {
+                const int lx = x - (64 - layer.size) / 2, ly = y - (64 - layer.size) / 2;
+                if (lx < 0 || ly < 0 || lx >= layer.size || ly >= layer.size) continue;
+                Argb p(sprites.Pixels(layer.name)[static_cast<size_t>(ly * layer.size + lx)]);
+                const float a = p.a / 255.0f;
+                seen = {seen.r * (1 - a) + p.r / 255.0f * a, seen.g * (1 - a) + p.g / 255.0f * a,
+                        seen.b * (1 - a) + p.b / 255.0f * a, 1};
+            }
+            r += seen.r, g += seen.g, b += seen.b, ++count;
+        }
+    return {static_cast<float>(r / count), static_cast<float>(g / count), static_cast<float>(b / count), 1};
+}
+
+// Hue in degrees. A white or grey veil (frost, a cross-hair, an eye's white) leaves it as it is,
+// which is why a player still tells the colour under one.
+float Hue(Color c) {
+    const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+    if (hi - lo < 1e-4f) return 0;
+    float h = hi == c.r ? (c.g - c.b) / (hi - lo) : hi == c.g ? 2 + (c.b - c.r) / (hi - lo) : 4 + (c.r - c.g) / (hi - lo);
+    return std::fmod(h * 60 + 360, 360.0f);
+}
+
+// Which of the six bubble colours a seen colour is nearest to in hue.
+std::string NearestBubbleColour(const SpriteRecipes& sprites, Color seen) {
+    std::string best;
+    float bestDistance = 1e9f;
+    for (const std::string& name : SpriteRecipes::ColorNames()) {
+        const float apart = std::fabs(Hue(seen) - Hue(SeenInTheMiddle(sprites, {{"bubble_" + name}}, 8)));
+        const float distance = std::min(apart, 360 - apart);
+        if (distance < bestDistance) bestDistance = distance, best = name;
+    }
+    return best;
+}
+
+TEST_F(SpriteRecipesTest, EachSniperAndEveryBubbleUnderIceShowsItsColour) {
+    for (const std::string& name : SpriteRecipes::ColorNames()) {
+        SCOPED_TRACE(name);
+        // The sniper's body with its eye on top.
+        Color sniper = SeenInTheMiddle(sprites, {{"bubble_sniper_" + name}, {"sniper_eye_" + name, 24}}, 28);
+        EXPECT_EQ(NearestBubbleColour(sprites, sniper), name)
+            << "sniper looks " << sniper.r << "," << sniper.g << "," << sniper.b;
+        Color eye = SeenInTheMiddle(sprites, {{"sniper_eye_" + name, 24}}, 7);
+        EXPECT_EQ(NearestBubbleColour(sprites, eye), name) << "its iris";
+        // The bubble seen through its ice.
+        Color iced = SeenInTheMiddle(sprites, {{"bubble_" + name}, {"shield_ice"}}, 24);
+        EXPECT_EQ(NearestBubbleColour(sprites, iced), name)
+            << "iced bubble looks " << iced.r << "," << iced.g << "," << iced.b;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A point of an aim path and the scene object hit there (none for the start).
+// A point of an aim path and the scene object hit there (none for the start). Kept
+// with AimSection, the path's other record.
 #include "platform/math/Vector.h"
 #include "platform/scene/GameObject.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // Editor values of the cannon's inventory that the bubbles read: the throw that
-// clears the cannon's remaining bubbles at a win. The inventory adds its own
-// values here when it is built.
+// clears the cannon's remaining bubbles at a win. It lives with the bubbles, which
+// fly the throw, so that cannon/ depends on bubbles/ and not the other way round;
+// the inventory adds its own values here when it is built.
 namespace Tolva::Glimmer {
 
 struct CannonInventorySettings {

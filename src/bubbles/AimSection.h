@@ -1,6 +1,8 @@
 #pragma once
 // One straight leg of an aim path: from the cannon (or a bounce point) to the
-// next hit. A shot flies the legs in order.
+// next hit. A shot flies the legs in order. The aim (cannon/) traces the path and
+// a bubble flies it, so the record lives here, below both: cannon/ includes
+// bubbles/, never the other way round.
 #include "platform/math/Vector.h"
 
 namespace Tolva::Glimmer {
