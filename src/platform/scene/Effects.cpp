@@ -98,9 +98,10 @@ void ParticleEffect::SetSizeRange(float minScale, float maxScale) {
     _sizeMax = maxScale;
 }
 
-void ParticleEffect::SetEndColor(Color color) {
+void ParticleEffect::SetEndColor(Color color, float fromShare) {
     _endColor = color;
     _hasEndColor = true;
+    _endColorFrom = std::min(Clamp01(fromShare), 0.99f);
 }
 
 void ParticleEffect::SetPalette(std::initializer_list<Color> colors) {
@@ -176,7 +177,8 @@ void ParticleEffect::AppendDrawItems(const ISpriteCatalog&, std::vector<DrawItem
                             ? std::atan2(p.velocity.y, p.velocity.x) * RAD_TO_DEG
                             : p.rotation;
         Color base = p.color >= 0 ? _palette[p.color] : _startColor;
-        Color color = _hasEndColor ? Lerp(base, _endColor, t) : base.WithAlpha(base.a * (1.0f - t));
+        Color color = _hasEndColor ? Lerp(base, _endColor, Clamp01((t - _endColorFrom) / (1 - _endColorFrom)))
+                                   : base.WithAlpha(base.a * (1.0f - t));
         if (_fadeIn > 0 && t < _fadeIn) color.a *= t / _fadeIn;
         item.color = color;
     }

@@ -74,9 +74,9 @@ public:
     void SetAspect(float widthOverHeight) { _aspect = widthOverHeight > 0 ? widthOverHeight : 1; }
     void SetAlignToVelocity(bool on) { _alignToVelocity = on; }
     void SetSpin(float maxDegreesPerSecond) { _maxSpin = maxDegreesPerSecond > 0 ? maxDegreesPerSecond : 0; }
-    // Colour over life from the start colour to this one (alpha included). Without it, the
-    // default, particles keep their colour and fade out.
-    void SetEndColor(Color color);
+    // Colour over life from the start colour to this one (alpha included), beginning once this
+    // share of the life has passed. Without it, the default, particles keep their colour and fade out.
+    void SetEndColor(Color color, float fromShare = 0);
     // Each particle takes one of these colours (picked at random) instead of the start colour;
     // up to MAX_PALETTE, an empty list goes back to the start colour.
     void SetPalette(std::initializer_list<Color> colors);
@@ -125,6 +125,7 @@ private:
     bool _alignToVelocity = false;
     float _maxSpin = 0;
     bool _hasEndColor = false;
+    float _endColorFrom = 0;
     float _fadeIn = 0;
     uint32_t _seed = 0, _state = 0, _plays = 0;
     bool _playing = false;

@@ -257,6 +257,32 @@ TEST(ParticleEffect, AStreamWithAnEmitDurationStopsByItself) {
     EXPECT_EQ(fx.pParticleCount(), 0);
 }
 
+TEST(ParticleEffect, AnEndColourCanWaitForPartOfTheLife) {
+    EffectBench b;
+    ParticleEffect& fx = b.holder.AddComponent<ParticleEffect>();
+    fx.SetEmission(0, 1, 0, 0.2f);
+    fx.SetBurst(1);
+    fx.SetStartColor({1, 0, 0, 1});
+    fx.SetEndColor({0, 0, 1, 0}, 0.5f);
+    fx.Stop(true);
+    fx.Play();
+    b.Step(1);
+    float life = 0;  // the one particle's life, 0.7 .. 1 s: find it from when it dies
+    for (int frame = 1; frame < 70 && fx.pParticleCount() > 0; ++frame) {
+        float age = frame / 60.0f;
+        const DrawItem& item = b.Draw().front();
+        if (age < 0.34f) {
+            EXPECT_EQ(item.color, (Color{1, 0, 0, 1})) << "unchanged through the first half, frame " << frame;
+        } else if (age > 0.6f) {
+            EXPECT_GT(item.color.b, 0.0f) << "turning after it, frame " << frame;
+        }
+        b.Step(1);
+        life = age;
+    }
+    EXPECT_GT(life, 0.65f);
+    EXPECT_EQ(fx.pParticleCount(), 0);
+}
+
 TEST(BoltRenderer, AZigzagFromEndToEndThatFlickersAndFadesOut) {
     EffectBench b;
     b.holder.transform().SetPosition({0, 2, 0});
