@@ -522,28 +522,30 @@ void PaintFxShard(PixelCanvas& c) {
 }
 
 // A round head whose tail narrows to a point `length` away along the unit vector `tail`, bending
-// sideways by up to `wiggle` pixels on the way: flames and drops.
-float Teardrop(Vec2 p, Vec2 head, float radius, Vec2 tail, float length, float wiggle = 0) {
+// sideways by up to `wiggle` pixels on the way: flames and drops. Fullness below 1 keeps the
+// tail wide for longer (a flame), 1 narrows it evenly (a drop).
+float Teardrop(Vec2 p, Vec2 head, float radius, Vec2 tail, float length, float wiggle = 0, float fullness = 1) {
     Vec2 q = p - head;
     float along = Vec2::Dot(q, tail);
     float across = Vec2::Dot(q, Vec2{-tail.y, tail.x});
     float ball = q.Length() - radius;
     if (along <= 0) return ball;
     float t = Clamp01(along / length);
-    float halfWidth = radius * (1 - t) * (1 - 0.25f * t);
+    float halfWidth = radius * std::pow(1 - t, fullness) * (1 - 0.25f * t);
     return std::min(ball, std::max(std::fabs(across - wiggle * std::sin(t * 3)) - halfWidth, along - length));
 }
 
 // A flame tongue pointing up: hot white at the root, thinning to a soft tip.
 void PaintFxFlame(PixelCanvas& c) {
     float w = static_cast<float>(c.pWidth()), h = static_cast<float>(c.pHeight());
-    Vec2 base{w * 0.5f, h * 0.70f};
-    c.Paint([=](Vec2 p) { return Teardrop(p, base, w * 0.40f, {0, -1}, base.y - 2, 2.5f); }, [=](Vec2 p, float d) {
-        float heat = 1 - Clamp01(Vec2::Distance(p, base + Vec2{0, 2}) / (h * 0.7f));
-        Color col = Mix(Rgb(1.0f, 0.80f, 0.45f), Color::White(), heat);
-        col.a = Clamp01(-d / 4.0f) * (0.55f + 0.45f * heat);
-        return col;
-    });
+    Vec2 base{w * 0.5f, h * 0.68f};
+    c.Paint([=](Vec2 p) { return Teardrop(p, base, w * 0.42f, {0, -1}, base.y - 2, 3.0f, 0.55f); },
+            [=](Vec2 p, float d) {
+                float heat = 1 - Clamp01(Vec2::Distance(p, base + Vec2{0, 3}) / (h * 0.55f));
+                Color col = Mix(Rgb(1.0f, 0.62f, 0.30f), Color::White(), heat * heat);
+                col.a = Clamp01(-d / 3.0f) * (0.7f + 0.3f * heat);
+                return col;
+            });
 }
 
 // A drop of water moving along +x: a round head in front, a tail behind, and a glint.
@@ -601,7 +603,7 @@ void PaintFxPuff(PixelCanvas& c) {
         c.Paint([=](Vec2 p) { return Shape::Circle(p, at, radius); }, [=](Vec2 p, float) {
             float t = Vec2::Distance(p, at) / radius;
             float shade = 0.82f + 0.18f * Clamp01((at.y - p.y) / radius + 0.5f);  // lighter on top
-            return Color{shade, shade, shade, 0.45f * (1 - t * t)};
+            return Color{shade, shade, shade, 0.8f * (1 - t * t)};
         });
     }
 }
@@ -613,9 +615,10 @@ void PaintHighlight(PixelCanvas& c) {
     float rim = SpriteRecipes::BUBBLE_PIXELS * 0.5f + 1.5f;
     c.Paint([=](Vec2 p) { return Shape::Circle(p, center, c.pWidth() * 0.5f - 1.0f); }, [=](Vec2 p, float) {
         float r = Vec2::Distance(p, center);
-        float glow = std::exp(-std::pow((r - rim) / 4.5f, 2.0f));
-        float wash = r < rim ? 0.18f : 0.0f;
-        Color col = Mix(Rgb(1.0f, 0.78f, 0.25f), Color::White(), glow * glow);
+        float glow = std::exp(-std::pow((r - rim) / 5.0f, 2.0f));
+        float wash = r < rim ? 0.08f : 0.0f;
+        // Gold in the glow, white at the rim and over the bubble.
+        Color col = r < rim - 3 ? Color::White() : Mix(Rgb(1.0f, 0.78f, 0.25f), Color::White(), glow * glow);
         col.a = std::max(glow, wash);
         return col;
     });
