@@ -1,5 +1,7 @@
 #include "ingame/WinFirework.h"
 
+#include <iterator>
+
 namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
