@@ -1,8 +1,9 @@
 #pragma once
 // The one place that picks the short-lived effect for a popped colour, a broken
-// shield or a booster going off and puts it at a world position. The effects
-// themselves come later; until then NullPopEffectHandler shows nothing, which is
-// also what the real handler does for a colour or shield without an effect.
+// shield or a booster going off and puts it at a world position. PopEffectHandler
+// takes each from its kind's pool (PopEffects.h); NullPopEffectHandler shows
+// nothing, which is also what the real handler does for a colour or shield
+// without an effect.
 #include "level/BubbleEnums.h"
 #include "platform/math/Vector.h"
 
@@ -31,6 +32,46 @@ public:
     void SpawnPopByBooster(BubbleType, Tolva::Platform::Vec3) override {}
     void SpawnPopBySniper(Tolva::Platform::Vec3) override {}
     void SpawnDropBubbleEffect(Tolva::Platform::Vec3) override {}
+};
+
+class IPopEffectFactory;
+
+class PopEffectHandler final : public IPopEffectHandler {
+public:
+    // One factory per kind; every one must be given.
+    struct Factories {
+        IPopEffectFactory* colorBlue = nullptr;
+        IPopEffectFactory* colorDarkBlue = nullptr;
+        IPopEffectFactory* colorGreen = nullptr;
+        IPopEffectFactory* colorYellow = nullptr;
+        IPopEffectFactory* colorRed = nullptr;
+        IPopEffectFactory* colorViolet = nullptr;
+        IPopEffectFactory* breakChain = nullptr;
+        IPopEffectFactory* breakDoubleChain = nullptr;
+        IPopEffectFactory* breakWater = nullptr;
+        IPopEffectFactory* breakIce = nullptr;
+        IPopEffectFactory* bomb = nullptr;
+        IPopEffectFactory* lightning = nullptr;
+        IPopEffectFactory* rainbow = nullptr;
+        IPopEffectFactory* byLightning = nullptr;
+        IPopEffectFactory* byFireball = nullptr;
+        IPopEffectFactory* bySniper = nullptr;
+        IPopEffectFactory* drop = nullptr;
+    };
+
+    // std::invalid_argument naming the first missing factory.
+    explicit PopEffectHandler(const Factories& factories);
+
+    void SpawnColorPop(BubbleColor color, Tolva::Platform::Vec3 position) override;
+    void SpawnShieldBreak(ShieldType type, Tolva::Platform::Vec3 position) override;
+    void SpawnBoosterPop(BubbleType type, Tolva::Platform::Vec3 position) override;
+    void SpawnPopByBooster(BubbleType type, Tolva::Platform::Vec3 position) override;
+    void SpawnPopBySniper(Tolva::Platform::Vec3 position) override;
+    void SpawnDropBubbleEffect(Tolva::Platform::Vec3 position) override;
+
+private:
+    static void Spawn(IPopEffectFactory* factory, Tolva::Platform::Vec3 position);
+    Factories _factories;
 };
 
 }  // namespace Tolva::Glimmer

@@ -492,6 +492,150 @@ void PaintParticleDot(PixelCanvas& c) {
     });
 }
 
+// ---- effect pieces: painted white (or near it) so the effect's tint gives the colour ----
+
+// A thin bright ring with a soft glow inside it: the edge of a pop or a blast wave.
+void PaintFxRing(PixelCanvas& c) {
+    Vec2 center = c.pCenter();
+    float radius = c.pWidth() * 0.5f - 4.0f;
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, center, radius + 2.5f); }, [=](Vec2 p, float) {
+        float r = Vec2::Distance(p, center) / radius;
+        float inner = SmoothStep(0.55f, 1.0f, r) * 0.35f;           // haze inside the ring
+        float band = 1 - SmoothStep(0.0f, 0.09f, std::fabs(r - 0.96f));  // the ring itself
+        return Color{1, 1, 1, std::max(inner, band)};
+    });
+}
+
+// A streak along +x, widest and brightest just ahead of its middle, tapering to both ends.
+void PaintFxSpark(PixelCanvas& c) {
+    float w = static_cast<float>(c.pWidth()), h = static_cast<float>(c.pHeight());
+    Vec2 head{w * 0.68f, h * 0.5f};
+    c.Paint([=](Vec2 p) {
+        float along = p.x < head.x ? (head.x - p.x) / (head.x - 1) : (p.x - head.x) / (w - 1 - head.x);
+        float halfWidth = (h * 0.5f - 1) * (1 - along * along);
+        return std::fabs(p.y - head.y) - halfWidth;
+    }, [=](Vec2 p, float d) {
+        float along = std::fabs(p.x - head.x) / w;
+        float core = Clamp01(-d / 2.5f);
+        return Color{1, 1, 1, Clamp01(0.35f + 0.65f * core) * (1 - along * 0.6f)};
+    });
+}
+
+// A splinter of ice or glass: an uneven sliver with a lit facet and a bright edge.
+void PaintFxShard(PixelCanvas& c) {
+    std::vector<Vec2> shard = {{4, 22}, {12, 3}, {29, 9}, {21, 29}};
+    c.Paint([shard](Vec2 p) { return Shape::Polygon(p, shard); }, [](Vec2 p, float d) {
+        float facet = (p.x + p.y * 0.4f) < 19 ? 1.0f : 0.72f;
+        Color col = Mix(Rgb(0.80f, 0.90f, 1.0f), Color::White(), facet - 0.5f);
+        col.a = d > -1.6f ? 1.0f : 0.78f;  // brighter rim
+        return col;
+    });
+    c.Paint([](Vec2 p) { return Shape::Segment(p, {12, 3}, {21, 29}, 0.6f); }, Rgb(1, 1, 1, 0.9f));
+}
+
+// A round head whose tail narrows to a point `length` away along the unit vector `tail`, bending
+// sideways by up to `wiggle` pixels on the way: flames and drops. Fullness below 1 keeps the
+// tail wide for longer (a flame), 1 narrows it evenly (a drop).
+float Teardrop(Vec2 p, Vec2 head, float radius, Vec2 tail, float length, float wiggle = 0, float fullness = 1) {
+    Vec2 q = p - head;
+    float along = Vec2::Dot(q, tail);
+    float across = Vec2::Dot(q, Vec2{-tail.y, tail.x});
+    float ball = q.Length() - radius;
+    if (along <= 0) return ball;
+    float t = Clamp01(along / length);
+    float halfWidth = radius * std::pow(1 - t, fullness) * (1 - 0.25f * t);
+    return std::min(ball, std::max(std::fabs(across - wiggle * std::sin(t * 3)) - halfWidth, along - length));
+}
+
+// A flame tongue pointing up: hot white at the root, thinning to a soft tip.
+void PaintFxFlame(PixelCanvas& c) {
+    float w = static_cast<float>(c.pWidth()), h = static_cast<float>(c.pHeight());
+    Vec2 base{w * 0.5f, h * 0.68f};
+    c.Paint([=](Vec2 p) { return Teardrop(p, base, w * 0.42f, {0, -1}, base.y - 2, 3.0f, 0.55f); },
+            [=](Vec2 p, float d) {
+                float heat = 1 - Clamp01(Vec2::Distance(p, base + Vec2{0, 3}) / (h * 0.55f));
+                Color col = Mix(Rgb(1.0f, 0.62f, 0.30f), Color::White(), heat * heat);
+                col.a = Clamp01(-d / 3.0f) * (0.7f + 0.3f * heat);
+                return col;
+            });
+}
+
+// A drop of water moving along +x: a round head in front, a tail behind, and a glint.
+void PaintFxDrop(PixelCanvas& c) {
+    float w = static_cast<float>(c.pWidth()), h = static_cast<float>(c.pHeight());
+    Vec2 head{w * 0.66f, h * 0.5f};
+    float radius = h * 0.34f;
+    c.Paint([=](Vec2 p) { return Teardrop(p, head, radius, {-1, 0}, head.x - 2); }, [=](Vec2, float d) {
+        Color col = Mix(Rgb(0.78f, 0.90f, 1.0f), Color::White(), Clamp01(-d / 5.0f) * 0.4f);
+        col.a = d > -1.5f ? 1.0f : 0.82f;
+        return col;
+    });
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, head + Vec2{radius * 0.3f, -radius * 0.35f}, radius * 0.28f); },
+            Rgb(1, 1, 1, 0.95f));
+}
+
+// One steel chain link, face on, lit from the top.
+void PaintFxLink(PixelCanvas& c) {
+    Vec2 center = c.pCenter();
+    Vec2 dir{1, 0};
+    float scale = c.pWidth() / 20.0f;
+    auto link = [=](Vec2 p) { return LinkDistance((p - center) / scale, {}, dir, true) * scale; };
+    c.Paint([=](Vec2 p) { return link(p) - 1.2f; }, Rgb(0.20f, 0.20f, 0.24f, 0.9f));
+    c.Paint(link, [=](Vec2 p, float d) {
+        float light = Clamp01(0.75f - (p.y - center.y) * 0.05f - d * 0.12f);
+        return Mix(Rgb(0.55f, 0.57f, 0.62f), Color::White(), light);
+    });
+}
+
+// A four-pointed twinkle with a round glow at its heart.
+void PaintFxTwinkle(PixelCanvas& c) {
+    Vec2 center = c.pCenter();
+    float r = c.pWidth() * 0.5f - 1.0f;
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, center, r * 0.55f); }, [=](Vec2 p, float) {
+        float t = Vec2::Distance(p, center) / (r * 0.55f);
+        return Color{1, 1, 1, 0.55f * (1 - t) * (1 - t)};
+    });
+    std::vector<Vec2> star;
+    for (int i = 0; i < 8; ++i) star.push_back(center + Rotate({i % 2 == 0 ? r : r * 0.16f, 0}, i * 45.0f));
+    c.Paint([star](Vec2 p) { return Shape::Polygon(p, star); }, [=](Vec2 p, float) {
+        float t = Vec2::Distance(p, center) / r;
+        return Color{1, 1, 1, 1 - 0.5f * t};
+    });
+}
+
+// A soft, lumpy cloud: dust and smoke.
+void PaintFxPuff(PixelCanvas& c) {
+    Vec2 center = c.pCenter();
+    float r = c.pWidth() * 0.5f;
+    const Vec2 lumps[] = {{0, 0}, {-0.32f, 0.10f}, {0.30f, 0.14f}, {-0.08f, -0.28f}, {0.18f, -0.20f}};
+    const float sizes[] = {0.52f, 0.40f, 0.42f, 0.38f, 0.34f};
+    for (int i = 0; i < 5; ++i) {
+        Vec2 at = center + lumps[i] * r;
+        float radius = sizes[i] * r;
+        c.Paint([=](Vec2 p) { return Shape::Circle(p, at, radius); }, [=](Vec2 p, float) {
+            float t = Vec2::Distance(p, at) / radius;
+            float shade = 0.82f + 0.18f * Clamp01((at.y - p.y) / radius + 0.5f);  // lighter on top
+            return Color{shade, shade, shade, 0.8f * (1 - t * t)};
+        });
+    }
+}
+
+// The marker over a bubble the shot will reach: a bright rim just outside the bubble, a warm glow
+// around it and a faint wash over the bubble itself.
+void PaintHighlight(PixelCanvas& c) {
+    Vec2 center = c.pCenter();
+    float rim = SpriteRecipes::BUBBLE_PIXELS * 0.5f + 1.5f;
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, center, c.pWidth() * 0.5f - 1.0f); }, [=](Vec2 p, float) {
+        float r = Vec2::Distance(p, center);
+        float glow = std::exp(-std::pow((r - rim) / 5.0f, 2.0f));
+        float wash = r < rim ? 0.08f : 0.0f;
+        // Gold in the glow, white at the rim and over the bubble.
+        Color col = r < rim - 3 ? Color::White() : Mix(Rgb(1.0f, 0.78f, 0.25f), Color::White(), glow * glow);
+        col.a = std::max(glow, wash);
+        return col;
+    });
+}
+
 void PaintCannon(PixelCanvas& c) {
     float w = static_cast<float>(c.pWidth());
     float mid = w * 0.5f;
@@ -676,6 +820,17 @@ SpriteRecipes::SpriteRecipes() {
     Add("aim_dot", Metrics(16, 16), PaintAimDot);
     Add("particle_dot", Metrics(16, 16), PaintParticleDot);
     Add("cannon", Metrics(96, 128), PaintCannon);
+    // Effect pieces: names stay short (at most 15 characters) so per-frame draw items never allocate.
+    Add("fx_ring", bubble, PaintFxRing);
+    Add("fx_spark", Metrics(64, 16), PaintFxSpark);
+    Add("fx_shard", Metrics(32, 32), PaintFxShard);
+    Add("fx_flame", Metrics(32, 48), PaintFxFlame);
+    Add("fx_drop", Metrics(32, 24), PaintFxDrop);
+    Add("fx_link", Metrics(40, 28), PaintFxLink);
+    Add("fx_twinkle", Metrics(32, 32), PaintFxTwinkle);
+    Add("fx_puff", bubble, PaintFxPuff);
+    Add("highlight", Metrics(80, 80), PaintHighlight);
+
     Add("button", Sliced(96, 48, 20), PaintButton);
     Add("panel", Sliced(96, 96, 28), PaintPanel);
     Add("star", bubble, [](PixelCanvas& c) { PaintStar(c, false); });

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/log/Format.h"
+#include "platform/log/Log.h"
 
 namespace Tolva::Platform {
 namespace {
@@ -127,6 +128,10 @@ namespace Detail {
 
 std::string ExpectedButGot(std::string_view what, const json& j) {
     return "expected " + std::string(what) + ", got " + Describe(j);
+}
+
+void LogRecordRefused(std::string_view label, const std::string& why) {
+    Log::Error(std::string(label) + ": " + why + "; using the defaults");
 }
 
 std::string ShortTypeName(const std::string& qualified) {

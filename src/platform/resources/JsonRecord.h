@@ -236,4 +236,35 @@ private:
     bool _isObject;
 };
 
+namespace Detail {
+// The error line of a refused record: "<label>: <why>; using the defaults".
+void LogRecordRefused(std::string_view label, const std::string& why);
+}  // namespace Detail
+
+// A record kept as text that may be empty or broken, such as a remote payload copied into a
+// preferences key. Empty text gives the defaults without a word; text that is not JSON, or whose
+// fields do not read, gives the defaults and one error line naming the source and what is wrong.
+// `fields(reader, record)` maps the fields into a copy of the defaults:
+//
+//   Remote r = ReadRecordOrDefaults(text, "prefs_x", "X settings", Remote{},
+//                                   [](JsonReader& in, Remote& out) { in.Optional("id", out.id, out.id); });
+template <class T, class Fields>
+T ReadRecordOrDefaults(std::string_view text, std::string_view sourceName, std::string_view label,
+                       const T& defaults, Fields&& fields) {
+    if (text.empty()) return defaults;
+    Result<nlohmann::json> json = ParseJson(text, sourceName);
+    if (!json.pOk()) {
+        Detail::LogRecordRefused(label, json.ErrorMessage());
+        return defaults;
+    }
+    T read = defaults;
+    JsonReader reader(*json, std::string(sourceName));
+    fields(reader, read);
+    if (!reader.pOk()) {
+        Detail::LogRecordRefused(label, reader.ErrorText());
+        return defaults;
+    }
+    return read;
+}
+
 }  // namespace Tolva::Platform

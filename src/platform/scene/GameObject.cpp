@@ -91,7 +91,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
 
 void GameObject::RefreshActiveSubtree() {
     // Flags first for the whole subtree, callbacks after: a callback then sees a consistent tree.
-    std::vector<Component*> changed;
+    Scene::WalkSpan span(_scene->_walkScratch);
+    std::vector<Component*>& changed = span.list;
     struct Walker {
         static void Walk(GameObject& o, bool parentActive, std::vector<Component*>& out) {
             bool now = o._activeSelf && parentActive;
@@ -103,7 +104,9 @@ void GameObject::RefreshActiveSubtree() {
     };
     bool parentActive = _parent ? _parent->_activeInHierarchy : true;
     Walker::Walk(*this, parentActive, changed);
-    for (Component* c : changed) c->RefreshEnabledState();
+    // By index: a callback may switch other objects, which appends to (and moves) the same list.
+    const size_t end = changed.size();
+    for (size_t i = span.begin; i < end; ++i) changed[i]->RefreshEnabledState();
 }
 
 void GameObject::CollectComponentsPreOrder(std::vector<Component*>& out) const {

@@ -104,6 +104,19 @@ private:
     bool _flushing = false;
     bool _updating = false;
 
+    // Components a walk over a subtree collected (activation, re-parenting). Walks nest when a
+    // callback switches another object, so each takes the part past where it found the end and
+    // cuts back to it when done: one buffer for all, nothing allocated once it has grown.
+    std::vector<Component*> _walkScratch;
+    struct WalkSpan {
+        std::vector<Component*>& list;
+        size_t begin;
+        explicit WalkSpan(std::vector<Component*>& l) : list(l), begin(l.size()) {}
+        ~WalkSpan() { list.resize(begin); }
+        WalkSpan(const WalkSpan&) = delete;
+        WalkSpan& operator=(const WalkSpan&) = delete;
+    };
+
     std::vector<Component*> _ticking;
     std::vector<WorldRenderer*> _worldRenderers;
     std::vector<Canvas*> _canvases;

@@ -151,9 +151,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     ForceDirtySubtree();
     me.RefreshActiveSubtree();
 
-    std::vector<Component*> components;
-    me.CollectComponentsPreOrder(components);
-    for (Component* c : components) c->OnTransformParentChanged();
+    Scene::WalkSpan span(scene._walkScratch);
+    me.CollectComponentsPreOrder(span.list);
+    const size_t end = span.list.size();
+    for (size_t i = span.begin; i < end; ++i) span.list[i]->OnTransformParentChanged();
 }
 
 int Transform::pSiblingIndex() const {

@@ -36,6 +36,12 @@ std::vector<Expected> GameSprites() {
     out.push_back({"button", 96, 48});
     out.push_back({"panel", 96, 96});
     out.push_back({"white", 4, 4});
+    for (Expected e : std::vector<Expected>{{"fx_ring", 64, 64},   {"fx_spark", 64, 16},   {"fx_shard", 32, 32},
+                                            {"fx_flame", 32, 48},  {"fx_drop", 32, 24},    {"fx_link", 40, 28},
+                                            {"fx_twinkle", 32, 32}, {"fx_puff", 64, 64},   {"highlight", 80, 80}}) {
+        EXPECT_LE(e.name.size(), 15u) << e.name << ": effects name it in every particle's draw item, kept short";
+        out.push_back(e);
+    }
     return out;
 }
 

@@ -80,6 +80,54 @@ TEST(GameObject, ActiveInHierarchyFollowsEveryAncestor) {
     EXPECT_EQ(probe.enables, 4);
 }
 
+// Switches another object when it is enabled, and moves a third one: a walk inside a walk.
+class Switcher : public Component {
+public:
+    Switcher(GameObject& other, GameObject& mover, Transform& newParent)
+        : other(other), mover(mover), newParent(newParent) {}
+    void OnEnable() override {
+        other.SetActive(true);
+        mover.transform().SetParent(&newParent);
+    }
+    GameObject& other;
+    GameObject& mover;
+    Transform& newParent;
+};
+
+class ParentWatch : public Component {
+public:
+    void OnTransformParentChanged() override { ++moves; }
+    int moves = 0;
+};
+
+TEST(GameObject, ACallbackThatSwitchesOrMovesOtherObjectsLeavesNoComponentUntold) {
+    Scene scene("test");
+    GameObject& outer = scene.CreateObject("outer");
+    GameObject& inner = scene.CreateObject("inner");
+    GameObject& mover = scene.CreateObject("mover");
+    GameObject& home = scene.CreateObject("home");
+    outer.SetActive(false);
+    inner.SetActive(false);
+    std::vector<Probe*> outerProbes, innerProbes;
+    for (int i = 0; i < 3; ++i) innerProbes.push_back(&scene.CreateObject("i", &inner.transform()).AddComponent<Probe>());
+    outerProbes.push_back(&scene.CreateObject("o", &outer.transform()).AddComponent<Probe>());
+    scene.CreateObject("switch", &outer.transform()).AddComponent<Switcher>(inner, mover, home.transform());
+    for (int i = 0; i < 3; ++i) outerProbes.push_back(&scene.CreateObject("o", &outer.transform()).AddComponent<Probe>());
+    ParentWatch& watchA = scene.CreateObject("a", &mover.transform()).AddComponent<ParentWatch>();
+    ParentWatch& watchB = scene.CreateObject("b", &mover.transform()).AddComponent<ParentWatch>();
+
+    outer.SetActive(true);
+    for (Probe* p : outerProbes) EXPECT_EQ(p->enables, 1) << "a component after the switch in the same walk";
+    for (Probe* p : innerProbes) EXPECT_EQ(p->enables, 1) << "a component of the object switched from the callback";
+    EXPECT_EQ(watchA.moves, 1);
+    EXPECT_EQ(watchB.moves, 1);
+    EXPECT_EQ(mover.transform().pParent(), &home.transform());
+
+    outer.SetActive(false);
+    for (Probe* p : outerProbes) EXPECT_EQ(p->disables, 1);
+    for (Probe* p : innerProbes) EXPECT_EQ(p->disables, 0) << "switched on by itself, it stays on";
+}
+
 TEST(GameObject, FindsComponentsOnItselfItsParentsAndItsChildren) {
     Scene scene("test");
     GameObject& root = scene.CreateObject("root");

@@ -1,0 +1,46 @@
+#include "ingame/ColorBubbleTrail.h"
+
+#include "ingame/EffectTemplates.h"
+
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
+
+ColorBubbleTrail::Settings ColorBubbleTrail::Settings::Default() {
+    Settings s;
+    for (BubbleColor c : {BubbleColor::Blue, BubbleColor::DarkBlue, BubbleColor::Green, BubbleColor::Yellow,
+                          BubbleColor::Red, BubbleColor::Violet}) {
+        Color tint = EffectColorOf(c);
+        s.colorPalettes.push_back({c, tint.WithAlpha(0.9f), Lerp(tint, Color::White(), 0.5f).WithAlpha(0)});
+    }
+    return s;
+}
+
+ColorBubbleTrail::ColorBubbleTrail(const Settings& settings, Scene& scene, Transform* poolContainer)
+    : PooledTrail(scene, poolContainer, "Color Bubble Trail"), _settings(&settings) {
+    _effect = &EffectTemplates::ColorTrail(scene, _root->transform(), settings.sortingOrder);
+}
+
+void ColorBubbleTrail::Play(BubbleColor color) {
+    if (!IsObjectAlive()) return;
+    const std::vector<TrailColorPalette>& palettes = _settings->colorPalettes;
+    const TrailColorPalette* chosen = palettes.empty() ? nullptr : &palettes.front();
+    for (const TrailColorPalette& p : palettes)
+        if (p.bubbleColor == color) {
+            chosen = &p;
+            break;
+        }
+    if (chosen) {
+        _effect->SetStartColor(chosen->startColor);
+        _effect->SetEndColor(chosen->endColor);
+    }
+    _effect->SetEmitting(true);
+}
+
+void ColorBubbleTrail::Stop() {
+    if (!IsObjectAlive()) return;
+    _effect->SetEmitting(false);
+    _effect->Clear();
+}
+
+}  // namespace Tolva::Glimmer

@@ -1,0 +1,74 @@
+#include "ingame/PopEffectHandler.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "ingame/PopEffects.h"
+
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
+
+PopEffectHandler::PopEffectHandler(const Factories& factories) : _factories(factories) {
+    const std::pair<const char*, IPopEffectFactory*> all[] = {
+        {"colorBlue", factories.colorBlue},     {"colorDarkBlue", factories.colorDarkBlue},
+        {"colorGreen", factories.colorGreen},   {"colorYellow", factories.colorYellow},
+        {"colorRed", factories.colorRed},       {"colorViolet", factories.colorViolet},
+        {"breakChain", factories.breakChain},   {"breakDoubleChain", factories.breakDoubleChain},
+        {"breakWater", factories.breakWater},   {"breakIce", factories.breakIce},
+        {"bomb", factories.bomb},               {"lightning", factories.lightning},
+        {"rainbow", factories.rainbow},         {"byLightning", factories.byLightning},
+        {"byFireball", factories.byFireball},   {"bySniper", factories.bySniper},
+        {"drop", factories.drop}};
+    for (const auto& [name, factory] : all)
+        if (!factory) throw std::invalid_argument(std::string("PopEffectHandler: the ") + name + " factory is missing");
+}
+
+void PopEffectHandler::Spawn(IPopEffectFactory* factory, Vec3 position) {
+    if (factory) factory->Create().SetPosition(position);
+}
+
+void PopEffectHandler::SpawnColorPop(BubbleColor color, Vec3 position) {
+    switch (color) {
+        case BubbleColor::Blue: return Spawn(_factories.colorBlue, position);
+        case BubbleColor::DarkBlue: return Spawn(_factories.colorDarkBlue, position);
+        case BubbleColor::Green: return Spawn(_factories.colorGreen, position);
+        case BubbleColor::Yellow: return Spawn(_factories.colorYellow, position);
+        case BubbleColor::Red: return Spawn(_factories.colorRed, position);
+        case BubbleColor::Violet: return Spawn(_factories.colorViolet, position);
+        default: return;  // None and Random have no colour to show
+    }
+}
+
+void PopEffectHandler::SpawnShieldBreak(ShieldType type, Vec3 position) {
+    switch (type) {
+        case ShieldType::Chains: return Spawn(_factories.breakChain, position);
+        case ShieldType::DoubleChains: return Spawn(_factories.breakDoubleChain, position);
+        case ShieldType::Water: return Spawn(_factories.breakWater, position);
+        case ShieldType::Ice: return Spawn(_factories.breakIce, position);
+        default: return;  // slime has no break of its own; the other shields never stand on a board
+    }
+}
+
+void PopEffectHandler::SpawnBoosterPop(BubbleType type, Vec3 position) {
+    switch (type) {
+        case BubbleType::Bomb: return Spawn(_factories.bomb, position);
+        case BubbleType::Lightning: return Spawn(_factories.lightning, position);
+        case BubbleType::Rainbow: return Spawn(_factories.rainbow, position);
+        default: return;
+    }
+}
+
+void PopEffectHandler::SpawnPopByBooster(BubbleType type, Vec3 position) {
+    switch (type) {
+        case BubbleType::Fireball: return Spawn(_factories.byFireball, position);
+        case BubbleType::Lightning: return Spawn(_factories.byLightning, position);
+        default: return;
+    }
+}
+
+void PopEffectHandler::SpawnPopBySniper(Vec3 position) { Spawn(_factories.bySniper, position); }
+
+void PopEffectHandler::SpawnDropBubbleEffect(Vec3 position) { Spawn(_factories.drop, position); }
+
+}  // namespace Tolva::Glimmer
