@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "bubbles/BubbleEntitiesInstaller.h"
+#include "ingame/InGameEffectsInstaller.h"
 #include "platform/render/SpriteRecipes.h"
 #include "platform/scene/Renderers.h"
 
@@ -27,6 +28,8 @@ BoardScene InstallBoardScene(SceneContext& ctx, const IBackend& backend) {
     c.Bind<BoardView>()
         .FromFactory([objects](Container&) { return std::make_unique<BoardView>(objects.view); })
         .As<IBoardView>();
+    // The real effects first, so the entities pick them up instead of the do-nothing ones.
+    InstallInGameEffects(c, *objects.view.bubblePool);
     InstallBubbleEntities(c, *objects.view.bubblePool);
     c.Bind<Board>().FromFactory([](Container& c) {
         return std::make_unique<Board>(c.Resolve<IBoardView>(), c.Resolve<IBubbleSpawner>(),

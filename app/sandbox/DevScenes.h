@@ -19,8 +19,8 @@ struct BoardScene {
     BoardSceneObjects objects;
 };
 
-// A main camera fitted to the screen, the board's objects with a cannon sprite, the bubble
-// entities, and `Board` and `BoardStage` (ticking) bound in the scene's container.
+// A main camera fitted to the screen, the board's objects with a cannon sprite, the effects,
+// the bubble entities, and `Board` and `BoardStage` (ticking) bound in the scene's container.
 BoardScene InstallBoardScene(Tolva::Platform::SceneContext& ctx, const Tolva::Platform::IBackend& backend);
 
 // A button named "<label> Button" at `anchoredPosition` (canvas units from the bottom centre).

@@ -8,7 +8,9 @@
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
 #include "composition/BoardStage.h"
+#include "ingame/HighlightBubbleHandler.h"
 #include "ingame/PopEffectHandler.h"
+#include "ingame/WinFirework.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
@@ -28,12 +30,15 @@ namespace {
 class EffectsShowcase final : public IInitializable, public IDisposable {
 public:
     EffectsShowcase(Container& scope, Board& board, BoardStage& stage, BubbleSpawner& spawner,
-                    IPopEffectHandler& effects, Random& random, Resources& resources, Text& status)
+                    IPopEffectHandler& effects, HighlightBubbleHandler& highlights, WinFirework::Factory& fireworks,
+                    Random& random, Resources& resources, Text& status)
         : _lifetime(scope.pLifetime()),
           _board(board),
           _stage(stage),
           _spawner(spawner),
           _effects(effects),
+          _highlights(highlights),
+          _fireworks(fireworks),
           _random(random),
           _resources(resources),
           _status(status) {}
@@ -80,6 +85,39 @@ public:
         for (int i = 0; i < 6; ++i) _effects.SpawnDropBubbleEffect(CellOnScreen(i, 6, 2));
         Say("six drop puffs");
     }
+    // Five fireworks where the win state sends them: x in −4…4, a few rows over the cannon's gap.
+    void Fireworks() {
+        const float cannon = _stage.cannon.pCannonPosition().y;
+        const float gap = static_cast<float>(_stage.properties.rowsFromCannonToBoard);
+        for (int i = 0; i < 5; ++i)
+            _fireworks.Create().SetPosition(
+                {_random.Range(-4.0f, 4.0f), cannon + (_random.Range(0.0f, 4.0f) + gap) * Board::ROW_HEIGHT, 0});
+        Say("fireworks");
+    }
+    // A booster's victims marked without blinking, or the tutorial's with it; again hides them.
+    void Highlight(bool blinking) {
+        if (_highlighted == (blinking ? 2 : 1)) {
+            _highlights.UnhighlightBooster(true);
+            _highlights.UnhighlightAimTarget();
+            _highlighted = 0;
+            Say("highlights hidden");
+            return;
+        }
+        std::vector<Vec3> cells;
+        for (int i = 0; i < 5; ++i) cells.push_back(CellOnScreen(i, 5, 1));
+        _highlights.UnhighlightBooster(true);
+        if (blinking) {
+            _highlights.UnhighlightAimTarget();
+            _highlights.HighlightByTutorial(cells, true);
+        } else {
+            _highlights.HighlightAimTarget(CellOnScreen(2, 5));
+            _highlights.HighlightByBooster(cells, false);
+        }
+        _highlighted = blinking ? 2 : 1;
+        Say(blinking ? "tutorial highlights, blinking" : "aim target and a booster's victims");
+    }
+    void Mark() { Highlight(false); }
+    void Blink() { Highlight(true); }
     void Slide() {
         if (!_loaded) return;
         LifetimeGuard ambient(_lifetime);
@@ -165,12 +203,15 @@ private:
     BoardStage& _stage;
     BubbleSpawner& _spawner;
     IPopEffectHandler& _effects;
+    HighlightBubbleHandler& _highlights;
+    WinFirework::Factory& _fireworks;
     Random& _random;
     Resources& _resources;
     Text& _status;
     CancellationTokenSource _slide;
     bool _loaded = false;
     int _flights = 0;
+    int _highlighted = 0;  // 0 none, 1 marked, 2 blinking
 };
 
 }  // namespace
@@ -187,7 +228,9 @@ void Install(SceneContext& ctx, const IBackend& backend) {
         .FromFactory([&status](Container& c) {
             return std::make_unique<EffectsShowcase>(c, c.Resolve<Board>(), c.Resolve<BoardStage>(),
                                                      c.Resolve<BubbleSpawner>(), c.Resolve<IPopEffectHandler>(),
-                                                     c.Resolve<Random>(), c.Resolve<Resources>(), status);
+                                                     c.Resolve<HighlightBubbleHandler>(),
+                                                     c.Resolve<WinFirework::Factory>(), c.Resolve<Random>(),
+                                                     c.Resolve<Resources>(), status);
         })
         .WithLifecycle();
 
@@ -208,7 +251,11 @@ void Install(SceneContext& ctx, const IBackend& backend) {
          {"sniper", &EffectsShowcase::PopBySniper},
          {"drops", &EffectsShowcase::Drops},
          {"flight", &EffectsShowcase::Fly}},
-        {{"slide", &EffectsShowcase::Slide}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}},
+        {{"slide", &EffectsShowcase::Slide},
+         {"firework", &EffectsShowcase::Fireworks},
+         {"mark", &EffectsShowcase::Mark},
+         {"blink", &EffectsShowcase::Blink},
+         {nullptr, nullptr}},
     };
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 5; ++k) {

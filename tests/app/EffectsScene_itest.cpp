@@ -79,8 +79,8 @@ TEST_F(EffectsSceneTest, EveryButtonPutsItsEffectOnTheBoardAndThePictureShowsIt)
         EXPECT_EQ(app->pHeadless()->pLastFrame()->items.size(), quiet) << "and is gone again";
     }
 
-    // Where the bomb goes off the picture lights up.
-    const Vec3 cell = board().GetWorldPosition(7, 27);
+    // Where the bomb goes off (the middle of the lowest row) the picture lights up.
+    const Vec3 cell = board().GetWorldPosition(11, 27);
     const Rgb before = PixelAt(*Picture(), cell + Vec3{0.6f, 0.6f, 0});
     Tap("bomb", 5);
     const Rgb during = PixelAt(*Picture("GLIMMER_KEEP_EFFECTS_SCREENSHOT"), cell + Vec3{0.6f, 0.6f, 0});
