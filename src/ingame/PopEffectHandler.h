@@ -38,6 +38,14 @@ class IPopEffectFactory;
 
 class PopEffectHandler final : public IPopEffectHandler {
 public:
+    // A big drop would bury the board in puffs: only the 1st, 6th, 11th, 16th, 21st and 26th
+    // bubble a shot drops gets one (`droppedBefore` = how many that shot dropped before it).
+    static constexpr int DROP_PUFF_EVERY = 5;
+    static constexpr int LAST_DROP_WITH_PUFF = 25;
+    static constexpr bool ShowsDropPuff(int droppedBefore) {
+        return droppedBefore >= 0 && droppedBefore <= LAST_DROP_WITH_PUFF && droppedBefore % DROP_PUFF_EVERY == 0;
+    }
+
     // One factory per kind; every one must be given.
     struct Factories {
         IPopEffectFactory* colorBlue = nullptr;

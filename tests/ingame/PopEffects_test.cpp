@@ -213,6 +213,14 @@ TEST_F(PopEffects, AWholeBoardPoppingAtOnceGrowsThePoolsAndAllGoBack) {
     EXPECT_TRUE(Draw().empty());
 }
 
+TEST_F(PopEffects, AShotDroppingThirtyBubblesShowsSixDropPuffs) {
+    for (int dropped = 0; dropped < 30; ++dropped)
+        if (PopEffectHandler::ShowsDropPuff(dropped)) handler().SpawnDropBubbleEffect({dropped * 0.3f, 0, 0});
+    EXPECT_EQ(PoolOf<DropBubbleEffect>().pActiveCount(), 6u);
+    for (int dropped : {0, 5, 10, 15, 20, 25}) EXPECT_TRUE(PopEffectHandler::ShowsDropPuff(dropped)) << dropped;
+    for (int dropped : {1, 4, 24, 26, 30, 35, -5}) EXPECT_FALSE(PopEffectHandler::ShowsDropPuff(dropped)) << dropped;
+}
+
 // The kinds differ on screen, not only in name: no two draw the same mix of sprites and colours.
 TEST_F(PopEffects, NoTwoKindsLookAlike) {
     struct Look {
