@@ -20,6 +20,7 @@ constexpr float CELL = 1.45f;                 // grid pitch in world units
 constexpr float TOP = ORTHOGRAPHIC_SIZE - 2.3f;  // first row's centre, below the title
 constexpr float LOWEST = -4.4f;                 // the last row's centre, clear of the moving row and buttons
 constexpr float TIGHTEST_ROWS = 1.2f;           // rows come no closer than this (bubble and label)
+constexpr float GRID_WIDTH = 8.8f;              // what the columns may span, inside the 9-unit-wide view
 
 // Moves a bubble to wherever the finger goes down and plays a click.
 class FingerFollower final : public ITickable {
@@ -56,14 +57,20 @@ private:
 std::vector<SpriteCell> GridLayout() {
     std::vector<SpriteCell> cells;
     std::vector<std::string> names = SpriteRecipes::Shared().pNames();
-    float left = -CELL * (GRID_COLUMNS - 1) / 2.0f;
-    // Rows close up as recipes are added, so the last one stays above the bottom of the scene.
-    const int rows = (static_cast<int>(names.size()) + GRID_COLUMNS - 1) / GRID_COLUMNS;
+    const int count = static_cast<int>(names.size());
+    // Rows close up as recipes are added, down to the tightest pitch; past that the grid takes
+    // more columns, narrower, so the last row stays above the bottom of the scene.
+    const int mostRows = 1 + static_cast<int>((TOP - LOWEST) / TIGHTEST_ROWS);
+    const int columns = std::max(GRID_COLUMNS, (count + mostRows - 1) / mostRows);
+    const float pitch = std::min(CELL, GRID_WIDTH / static_cast<float>(columns));
+    const float left = -pitch * static_cast<float>(columns - 1) / 2.0f;
+    const int rows = (count + columns - 1) / columns;
     const float rowPitch = rows > 1 ? std::max(TIGHTEST_ROWS, std::min(CELL, (TOP - LOWEST) / (rows - 1))) : CELL;
-    for (size_t i = 0; i < names.size(); ++i) {
-        int col = static_cast<int>(i) % GRID_COLUMNS;
-        int row = static_cast<int>(i) / GRID_COLUMNS;
-        cells.push_back({names[i], {left + CELL * col, TOP - rowPitch * row, 0}});
+    for (int i = 0; i < count; ++i) {
+        const int col = i % columns;
+        const int row = i / columns;
+        cells.push_back({names[static_cast<size_t>(i)], {left + pitch * static_cast<float>(col), TOP - rowPitch * row, 0},
+                         pitch});
     }
     return cells;
 }
@@ -83,12 +90,14 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
         SpriteRenderer& sprite = object.AddComponent<SpriteRenderer>(cell.sprite);
         sprite.SetSortingOrder(10);
         const SpriteInfo* info = SpriteRecipes::Shared().Find(cell.sprite);
-        float h = info ? info->WorldHeight() : 1.0f;
-        if (h > 1.1f) object.transform().SetLocalScale(1.1f / h);  // keep tall recipes (cannon) inside their cell
+        // Tall or wide recipes (the cannon, the backgrounds) are shrunk into their cell.
+        const float fit = std::min(1.1f, 0.9f * cell.pitch);
+        const float extent = info ? std::max(info->WorldHeight(), info->WorldWidth()) : 1.0f;
+        if (extent > fit) object.transform().SetLocalScale(fit / extent);
         GameObject& label = scene.CreateObject(cell.sprite + " label", &grid.transform());
         label.transform().SetPosition(cell.position + Vec3{0, -0.62f, 0});
         TextRenderer& text = label.AddComponent<TextRenderer>(cell.sprite);
-        text.SetFontSize(0.125f);
+        text.SetFontSize(0.125f * std::min(1.0f, cell.pitch / CELL * 1.15f));
         text.SetColor({0.85f, 0.88f, 0.95f, 1});
         text.SetSortingOrder(11);
     }

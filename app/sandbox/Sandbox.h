@@ -17,11 +17,12 @@
 namespace Tolva::Platform::Sandbox {
 
 inline constexpr float ORTHOGRAPHIC_SIZE = 8.0f;  // 16 world units tall
-inline constexpr int GRID_COLUMNS = 6;
+inline constexpr int GRID_COLUMNS = 6;  // the fewest; more when the recipes would not fit in rows
 
 struct SpriteCell {
     std::string sprite;
     Vec3 position;  // world
+    float pitch = 1;  // the grid's column pitch: the cell's width
 };
 
 // The grid layout, so tests know where each recipe stands.
