@@ -4,6 +4,8 @@
 
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "ingame/InGameEffectsInstaller.h"
+#include "platform/random/Random.h"
+#include "platform/render/BackgroundRecipes.h"
 #include "platform/render/SpriteRecipes.h"
 #include "platform/scene/Renderers.h"
 
@@ -34,6 +36,16 @@ BoardScene InstallBoardScene(SceneContext& ctx, const IBackend& backend) {
     c.Bind<Board>().FromFactory([](Container& c) {
         return std::make_unique<Board>(c.Resolve<IBoardView>(), c.Resolve<IBubbleSpawner>(),
                                        CannonProperties{}.pRowSettings());
+    });
+    // A background drawn at random for the scene, as the game's scenes take theirs.
+    if (!c.HasBinding<std::string>("random_background"))
+        c.Bind<std::string>().WithId("random_background").FromMethod([](Container& c) {
+            return c.Resolve<Random>().Pick(BackgroundNames());
+        });
+    SpriteRenderer* background = objects.view.backgroundRenderer;
+    c.Bind<RandomBackground>().FromFactory([background](Container& c) {
+        return std::make_unique<RandomBackground>(c.ResolveValue<std::string>("random_background"),
+                                                  std::vector<Image*>{}, std::vector<SpriteRenderer*>{background});
     });
     c.Bind<BoardStage>()
         .FromFactory([objects](Container& c) {
