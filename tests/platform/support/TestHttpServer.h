@@ -31,8 +31,10 @@ public:
     // Binds and starts serving; returns the port (0 when binding failed).
     int Start() {
         _port = _server.bind_to_any_port("127.0.0.1");
-        // The socket listens from here on: a client may connect before the thread gets going.
-        if (_port > 0) _thread = std::thread([this] { _server.listen_after_bind(); });
+        if (_port <= 0) return 0;
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        // The socket already listens, but a stop() before the server counts itself running is lost.
+        while (!_server.is_running()) std::this_thread::yield();
         return _port;
     }
     // Waits for the handlers still running; open their gates first.
