@@ -53,13 +53,35 @@ public:
             if (left <= 0) return false;
             pollfd p{_out, POLLIN, 0};
             if (::poll(&p, 1, left) <= 0) return false;
-            char buffer[256];
+            char buffer[4096];
             ssize_t n = ::read(_out, buffer, sizeof buffer);
             if (n <= 0) return false;
             _output.append(buffer, static_cast<size_t>(n));
         }
         return true;
     }
+
+    // Waits for the child to end by itself: its exit status, or -1 when it did not exit in time.
+    int WaitForExit(double seconds) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (_pid > 0 && !_reaped) {
+            // Its output is read as it comes, so a full pipe never stops it.
+            pollfd p{_out, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                char buffer[4096];
+                ssize_t n = ::read(_out, buffer, sizeof buffer);
+                if (n > 0) _output.append(buffer, static_cast<size_t>(n));
+            }
+            int status = 0;
+            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                _reaped = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return -1;
+        }
+        return -1;
+    }
+    const std::string& pOutput() const { return _output; }
 
     // Sends the signal and waits for the child; true when the signal is what ended it.
     bool KillWith(int signal) {

@@ -18,7 +18,7 @@ public:
         Accept,      // 200
         Fail,        // 500
         HangUp,      // reads the batch, starts a 200 and hangs up before the answer is whole
-        Hold,        // waits at the gate, then 200
+        Hold,        // waits at the gate (at most holdSeconds), then 200
     };
 
     TestCollector() {
@@ -41,7 +41,7 @@ public:
                     });
                     break;
                 case Answer::Hold:
-                    gate.Wait(10);
+                    gate.Wait(holdSeconds.load());
                     res.set_content("{}", "application/json");
                     break;
             }
@@ -79,6 +79,7 @@ public:
 
     std::atomic<Answer> next{Answer::Accept};
     std::atomic<int> requests{0};
+    std::atomic<double> holdSeconds{10};
     Platform::Testing::Gate gate;
 
 private:
