@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "platform/net/HttpClient.h"
+#include "platform/prefs/PrefsTestSupport.h"
+#include "platform/support/SelfSignedCertificate.h"
 #include "platform/support/TestHttpServer.h"
 #include "platform/support/WaitUntil.h"
 
@@ -148,6 +150,25 @@ TEST_F(HttpClientTest, RaisingTheStopFlagEndsAHeldTransferSoon) {
     stopper.join();
     EXPECT_EQ(r.failure, HttpFailure::Aborted) << r.failureText;
     EXPECT_LT(took, 4.0) << "it did not wait for the server's answer";
+}
+
+TEST(HttpClientTls, AServerWhoseCertificateNoTrustedAuthoritySignedIsRefused) {
+    Testing::TempFolder folder;
+    ASSERT_TRUE(Testing::WriteSelfSignedCertificate(folder.File("cert.pem"), folder.File("key.pem")));
+    TestHttpServer server(folder.File("cert.pem"), folder.File("key.pem"));
+    std::atomic<int> answered{0};
+    server.pServer().Get("/config.json", [&](const httplib::Request&, httplib::Response& res) {
+        ++answered;
+        res.set_content("{}", "application/json");
+    });
+    ASSERT_GT(server.Start(), 0);
+    HttpRequest request;
+    request.url = server.Url("/config.json");
+    ASSERT_EQ(request.url.rfind("https://", 0), 0u);
+    HttpResponse r = PerformHttp(request);
+    EXPECT_EQ(r.failure, HttpFailure::Other) << r.Describe();
+    EXPECT_NE(r.failureText.find("certificate"), std::string::npos) << r.failureText;
+    EXPECT_EQ(answered.load(), 0) << "no request went over the untrusted connection";
 }
 
 }  // namespace

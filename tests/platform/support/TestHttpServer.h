@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,36 +19,46 @@ namespace Tolva::Platform::Testing {
 
 class TestHttpServer {
 public:
-    TestHttpServer() {
-        _server.set_keep_alive_timeout(1);
-        _server.set_read_timeout(2, 0);
-    }
+    TestHttpServer() : TestHttpServer(std::make_unique<httplib::Server>()) {}
+    // An HTTPS server presenting the certificate in certFile (PEM) with the key in keyFile.
+    TestHttpServer(const std::string& certFile, const std::string& keyFile)
+        : TestHttpServer(std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str())) {}
     ~TestHttpServer() { Stop(); }
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
-    httplib::Server& pServer() { return _server; }
+    httplib::Server& pServer() { return *_server; }
 
     // Binds and starts serving; returns the port (0 when binding failed).
     int Start() {
-        _port = _server.bind_to_any_port("127.0.0.1");
+        if (!_server->is_valid()) return 0;
+        _port = _server->bind_to_any_port("127.0.0.1");
         if (_port <= 0) return 0;
-        _thread = std::thread([this] { _server.listen_after_bind(); });
+        _thread = std::thread([this] { _server->listen_after_bind(); });
         // The socket already listens, but a stop() before the server counts itself running is lost.
-        while (!_server.is_running()) std::this_thread::yield();
+        while (!_server->is_running()) std::this_thread::yield();
         return _port;
     }
     // Waits for the handlers still running; open their gates first.
     void Stop() {
         if (!_thread.joinable()) return;
-        _server.stop();
+        _server->stop();
         _thread.join();
     }
     int pPort() const { return _port; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    std::string Url(const std::string& path) const {
+        return (_tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(_port) + path;
+    }
 
 private:
-    httplib::Server _server;
+    explicit TestHttpServer(std::unique_ptr<httplib::Server> server)
+        : _server(std::move(server)), _tls(dynamic_cast<httplib::SSLServer*>(_server.get()) != nullptr) {
+        _server->set_keep_alive_timeout(1);
+        _server->set_read_timeout(2, 0);
+    }
+
+    std::unique_ptr<httplib::Server> _server;
+    bool _tls = false;
     std::thread _thread;
     int _port = 0;
 };
