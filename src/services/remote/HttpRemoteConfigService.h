@@ -12,8 +12,8 @@
 // what went wrong. A failed fetch changes no values.
 //
 // Completions are delivered by Tick() (the project scope's tick). Dispose(), at the end of the run,
-// waits up to the shutdown grace for a fetch in flight and delivers it, so a run that ends early
-// still stores what it fetched.
+// waits up to the shutdown grace (2 s) for a fetch in flight and delivers it, so a run that ends
+// early still stores what it fetched; one still running then completes as canceled.
 #include <cstddef>
 #include <deque>
 #include <functional>
