@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 
 // Stored in players' files: a file of another version is not ours to read.
 constexpr int SCHEMA_VERSION = 1;
-constexpr int BUSY_TIMEOUT_MS = 200;
+// Another process holding the file's lock makes a write wait this long before the event is kept in
+// memory instead: an event can wait, a frame should not.
+constexpr int BUSY_TIMEOUT_MS = 20;
 // After the first event dropped for the bound, one line per this many more.
 constexpr uint64_t DROP_LOG_EVERY = 1000;
 
@@ -289,6 +291,10 @@ void AnalyticsEventQueue::Append(const AnalyticsEvent& event, bool held) {
             Log::ErrorF("Analytics queue: could not store event '{0}': {1}; kept in memory and stored again later",
                         event.name, ErrorText(_db));
         _unwritten.emplace_back(event, held);
+        if (_unwritten.size() > _maxEvents) {  // the same bound holds in memory
+            _unwritten.pop_front();
+            ++_dropped;
+        }
         return;
     }
     if (_count > _maxEvents) DropOldest(_count - _maxEvents);

@@ -142,6 +142,25 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsMovedAsideAndAFreshQueueStarts) {
     }
 }
 
+TEST_F(AnalyticsQueueTest, AnEventSqliteRefusesIsKeptInMemoryAndStoredInItsPlaceLater) {
+    auto q = Open();
+    q->Append(Event("first"));
+    sqlite3* other = nullptr;  // another process holding the write lock
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    q->Append(Event("second"));
+    q->Append(Event("third"));
+    EXPECT_EQ(q->pUnwrittenCount(), 2u);
+    EXPECT_EQ(q->pCount(), 3u);
+    EXPECT_EQ(log->Count("could not store event"), 1u) << "one line for the whole spell";
+    EXPECT_TRUE(log->Contains("could not store event 'second'", LogLevel::Error));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    q->Append(Event("fourth"));
+    EXPECT_EQ(q->pUnwrittenCount(), 0u);
+    EXPECT_EQ(Names(q->ReadBatch(100)), (std::vector<std::string>{"first", "second", "third", "fourth"}));
+}
+
 TEST_F(AnalyticsQueueTest, AFolderThatCannotBeUsedIsAnError) {
     Platform::Testing::WriteBytes(folder.File("blocker"), "a file, not a folder");
     auto opened = AnalyticsEventQueue::Open(folder.File("blocker/analytics.db"));
