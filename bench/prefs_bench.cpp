@@ -1,36 +1,16 @@
 // Cost of the preferences store on a real file: a Set is one committed SQLite
 // write (WAL, synchronous=NORMAL); a Get is a cache lookup.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "BenchFolder.h"
 #include "platform/prefs/SqlitePreferences.h"
 
 namespace {
 
+using Tolva::Glimmer::Bench::BenchFolder;
 using Tolva::Platform::SqlitePreferences;
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/glimmer-prefs-bench-XXXXXX";
-        if (::mkdtemp(pattern.data())) _path = pattern;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        if (!_path.empty()) std::filesystem::remove_all(_path, ec);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-    const std::string& pPath() const { return _path; }
-
-private:
-    std::string _path;
-};
 
 std::unique_ptr<SqlitePreferences> OpenIn(const BenchFolder& folder, benchmark::State& state) {
     auto opened = SqlitePreferences::Open(folder.pPath() + "/prefs.db");

@@ -7,6 +7,7 @@
 #include "BubblesScene.h"
 #include "EffectsScene.h"
 #include "Sandbox.h"
+#include "composition/RemoteAndAnalyticsInstaller.h"
 #include "platform/log/Log.h"
 
 using namespace Tolva::Platform;
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
     }
     Log::AddSink(std::make_shared<StderrLogSink>());
     App app(settings, argc > 0 ? argv[0] : "");
+    // Project-wide services: remote configuration and analytics start with the project scope.
+    Tolva::Glimmer::InstallRemoteAndAnalytics(app.pProject(), settings, app.pDataDirectory());
+    // Stand-in for the loading scene's app-start count and "open_game" event, until it exists.
+    app.pProject().Bind<Tolva::Glimmer::AppStartCounter>().FromFactory([](Container& c) {
+        return std::make_unique<Tolva::Glimmer::AppStartCounter>(c.Resolve<IPreferences>());
+    }).WithLifecycle();
     app.pScenes().Register(0, "sandbox", [&app](SceneContext& ctx) {
         Sandbox::Install(ctx, app.pTweens(), app.pBackend().pAudio(), app.pPointer(), app.pBackend());
     });

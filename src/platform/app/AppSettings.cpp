@@ -1,6 +1,8 @@
 #include "platform/app/AppSettings.h"
 
+#include <cctype>
 #include <charconv>
+#include <initializer_list>
 #include <cstdlib>
 
 #include "platform/log/Format.h"
@@ -33,9 +35,22 @@ std::optional<AppSettings::BackendChoice> ParseBackend(const std::string& v) {
 bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
-                                  "network"};
+                                  "network", "remote-config", "analytics"};
     for (const char* k : KNOWN)
         if (key == k) return true;
+    return false;
+}
+
+// "scheme://rest" with one of the schemes and something after it (the scheme in any case).
+bool HasScheme(const std::string& v, std::initializer_list<const char*> schemes) {
+    for (const char* scheme : schemes) {
+        std::string prefix = std::string(scheme) + "://";
+        if (v.size() <= prefix.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < prefix.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(v[i])) == prefix[i];
+        if (same) return true;
+    }
     return false;
 }
 
@@ -78,6 +93,13 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
         if (value != "offline" && value != "online" && value.rfind("probe:", 0) != 0)
             return bad("expected offline, online or probe:HOST:PORT");
         s.network = value;
+    } else if (key == "remote-config") {
+        if (!value.empty() && !HasScheme(value, {"http", "https", "file"}))
+            return bad("expected an http://, https:// or file:// URL");
+        s.remoteConfig = value;
+    } else if (key == "analytics") {
+        if (!value.empty() && !HasScheme(value, {"http", "https"})) return bad("expected an http:// or https:// URL");
+        s.analytics = value;
     } else if (key == "screenshot") {
         s.screenshot = value;
     } else {
@@ -108,6 +130,10 @@ std::string AppSettings::Usage(const std::string& program) {
         "  --log-level LEVEL            trace|info|warning|error (default info) [GLIMMER_LOG_LEVEL]\n"
         "  --network MODE               offline (default), online, or probe:HOST:PORT to test a real\n"
         "                               connection [GLIMMER_NETWORK]\n"
+        "  --remote-config URL          where the remote configuration comes from: http(s)://... or\n"
+        "                               file://PATH (default: the bundled defaults) [GLIMMER_REMOTE_CONFIG]\n"
+        "  --analytics URL              http(s)://... collector the analytics events are posted to\n"
+        "                               (default: none, events are kept on disk) [GLIMMER_ANALYTICS]\n"
         "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
         "  --help                       show this text\n",
         program);
@@ -119,6 +145,7 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
         {"GLIMMER_BACKEND", "backend"},     {"GLIMMER_RENDERER", "renderer"}, {"GLIMMER_SEED", "seed"},
         {"GLIMMER_DATA_DIR", "data-dir"},   {"GLIMMER_ASSETS", "assets"},     {"GLIMMER_LOG_FILE", "log-file"},
         {"GLIMMER_LOG_LEVEL", "log-level"}, {"GLIMMER_NETWORK", "network"},
+        {"GLIMMER_REMOTE_CONFIG", "remote-config"}, {"GLIMMER_ANALYTICS", "analytics"},
     };
     if (env) {
         for (auto [variable, key] : ENVIRONMENT) {

@@ -27,6 +27,10 @@ struct AppSettings {
     std::string logLevel = "info";                // --log-level trace|info|warning|error, GLIMMER_LOG_LEVEL
     std::string network = "offline";              // --network offline|online|probe:HOST:PORT, GLIMMER_NETWORK
     std::string screenshot;                       // --screenshot FILE: write a PNG after --frames N and exit
+    std::string remoteConfig;                     // --remote-config URL, GLIMMER_REMOTE_CONFIG: http(s)://… or
+                                                  // file://PATH ("" = the bundled defaults)
+    std::string analytics;                        // --analytics URL, GLIMMER_ANALYTICS: http(s)://… collector
+                                                  // ("" = events are kept and never sent)
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);

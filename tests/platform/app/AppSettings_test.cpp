@@ -41,12 +41,35 @@ TEST(AppSettings, BadInputIsAnErrorNamingTheOption) {
         {{"g", "stray"}, {}, "stray"},
         {{"g"}, {{"GLIMMER_SEED", "x"}}, "GLIMMER_SEED"},
         {{"g"}, {{"GLIMMER_LOG_LEVEL", "loud"}}, "GLIMMER_LOG_LEVEL"},
+        {{"g", "--remote-config", "ftp://example.com/config.json"}, {}, "--remote-config"},
+        {{"g", "--remote-config", "http://"}, {}, "--remote-config"},
+        {{"g", "--analytics", "file:///tmp/events"}, {}, "--analytics"},
+        {{"g"}, {{"GLIMMER_ANALYTICS", "127.0.0.1:80/collect"}}, "GLIMMER_ANALYTICS"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppSettings(c.args, Env(c.env));
         ASSERT_FALSE(r.pOk()) << c.mentions;
         EXPECT_NE(r.ErrorMessage().find(c.mentions), std::string::npos) << r.ErrorMessage();
     }
+}
+
+TEST(AppSettings, RemoteConfigurationAndAnalyticsUrlsComeFromEitherPlace) {
+    auto fromEnv = ParseAppSettings({"g"}, Env({{"GLIMMER_REMOTE_CONFIG", "file://config.json"},
+                                                {"GLIMMER_ANALYTICS", "https://collect.example/c"}}));
+    ASSERT_TRUE(fromEnv.pOk()) << fromEnv.ErrorMessage();
+    EXPECT_EQ(fromEnv->remoteConfig, "file://config.json");
+    EXPECT_EQ(fromEnv->analytics, "https://collect.example/c");
+
+    auto fromArgs = ParseAppSettings({"g", "--remote-config=HTTP://127.0.0.1:8080/config.json", "--analytics", ""},
+                                     Env({{"GLIMMER_ANALYTICS", "https://collect.example/c"}}));
+    ASSERT_TRUE(fromArgs.pOk()) << fromArgs.ErrorMessage();
+    EXPECT_EQ(fromArgs->remoteConfig, "HTTP://127.0.0.1:8080/config.json");
+    EXPECT_EQ(fromArgs->analytics, "") << "an empty URL on the command line switches sending off";
+
+    auto none = ParseAppSettings({"g"}, Env({}));
+    ASSERT_TRUE(none.pOk());
+    EXPECT_EQ(none->remoteConfig, "");
+    EXPECT_EQ(none->analytics, "");
 }
 
 TEST(AppSettings, AScreenshotWithoutAFrameCountTakesTheFirstFrame) {

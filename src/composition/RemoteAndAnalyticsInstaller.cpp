@@ -1,0 +1,61 @@
+#include "composition/RemoteAndAnalyticsInstaller.h"
+
+#include "platform/log/Log.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/resources/Resources.h"
+#include "platform/time/WallClock.h"
+#include "services/analytics/AnalyticsHelper.h"
+#include "services/analytics/HttpAnalyticsService.h"
+#include "services/remote/HttpRemoteConfigService.h"
+#include "services/remote/RemoteController.h"
+
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
+
+void InstallRemoteAndAnalytics(Container& project, const AppSettings& settings, const std::string& dataDirectory) {
+    // Remote first: at the end of the run its last fetch is delivered (and may set user
+    // properties) before the analytics service sends what is left.
+    project.Bind<HttpRemoteConfigService>()
+        .FromFactory([source = settings.remoteConfig, analytics = settings.analytics](Container& c) {
+            auto config = HttpRemoteConfigService::SettingsFor(source, analytics, c.Resolve<Resources>());
+            return std::make_unique<HttpRemoteConfigService>(std::move(config), c.Resolve<IWallClock>());
+        })
+        .As<IRemoteConfigService>()
+        .WithLifecycle();
+
+    project.Bind<HttpAnalyticsService>()
+        .FromFactory([url = settings.analytics, dataDirectory](Container& c) {
+            std::unique_ptr<AnalyticsEventQueue> queue;
+            auto opened = AnalyticsEventQueue::Open(dataDirectory + "/" + AnalyticsEventQueue::FILE_NAME);
+            if (opened) {
+                queue = std::move(opened.Value());
+            } else {
+                Log::Error(opened.ErrorMessage() + " - analytics events of this run are kept in memory only.");
+                queue = AnalyticsEventQueue::OpenInMemory();
+            }
+            HttpAnalyticsService::Settings s;
+            s.url = url;
+            auto service = std::make_unique<HttpAnalyticsService>(std::move(s), std::move(queue));
+            AnalyticsHelper::AttachService(service.get());
+            IAnalyticsService* attached = service.get();
+            c.pLifetime().OnEnd([attached] { AnalyticsHelper::DetachService(attached); });
+            return service;
+        })
+        .As<IAnalyticsService>()
+        .WithLifecycle();
+
+    project.Bind<RemoteController>()
+        .FromFactory([](Container& c) {
+            return std::make_unique<RemoteController>(c.Resolve<IRemoteConfigService>(), c.Resolve<IPreferences>());
+        })
+        .WithLifecycle();
+}
+
+void AppStartCounter::Initialize() {
+    int count = _prefs.GetInt(PREFS_OPENED_GAME_COUNT, 0) + 1;
+    _prefs.SetInt(PREFS_OPENED_GAME_COUNT, count);
+    AnalyticsHelper::LogEvent("open_game", {{"total_open", int64_t{count}}});
+}
+
+}  // namespace Tolva::Glimmer

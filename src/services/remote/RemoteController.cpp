@@ -1,0 +1,139 @@
+#include "services/remote/RemoteController.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/log/Log.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/time/DateText.h"
+#include "services/analytics/AnalyticsHelper.h"
+#include "services/remote/RemoteKeyTable.h"
+#include "services/remote/RemotePayload.h"
+
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
+
+namespace {
+
+int ClampToInt(int64_t value) {
+    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+// Truncated toward zero: 2.7 is 2, -2.7 is -2.
+int TruncateToInt(double value) {
+    if (!std::isfinite(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+float ToFloat(double value) {
+    constexpr double MAX = std::numeric_limits<float>::max();
+    if (!std::isfinite(value)) return 0;
+    return static_cast<float>(value > MAX ? MAX : value < -MAX ? -MAX : value);
+}
+
+void ReadCompleteGift(JsonReader& r, CompleteGiftRemoteData& d) {
+    const CompleteGiftRemoteData defaults;
+    r.Optional("enabledRewardedVideo", d.enabledRewardedVideo, defaults.enabledRewardedVideo);
+    r.Optional("activeLevel", d.activeLevel, defaults.activeLevel);
+}
+
+void ReadLuckyWheel(JsonReader& r, LuckyWheelRemoteData& d) {
+    r.Optional("enabledRewardedVideo", d.enabledRewardedVideo, LuckyWheelRemoteData{}.enabledRewardedVideo);
+}
+
+std::string UtcText(const DateTime& t) { return FormatDateTime(t) + " UTC"; }
+
+}  // namespace
+
+RemoteController::RemoteController(IRemoteConfigService& service, IPreferences& prefs)
+    : _service(service), _prefs(prefs) {}
+
+void RemoteController::Initialize() {
+    _service.CheckDependencies([this](RemoteDependencyStatus status) {
+        if (status != RemoteDependencyStatus::Available) {
+            Log::ErrorF("Could not resolve all remote configuration dependencies: {0}", ToText(status));
+            return;
+        }
+        _isInitialized = true;
+        AnalyticsHelper::SetReadyToUse();
+        Fetch();
+    });
+}
+
+void RemoteController::Fetch() {
+    Log::Info("Remote is fetching data...");
+    _hasFetched = false;
+    _service.Fetch(0.0, [this](RemoteFetchOutcome outcome) { OnFetchResult(outcome); });
+}
+
+void RemoteController::OnFetchResult(RemoteFetchOutcome outcome) {
+    switch (outcome) {
+        case RemoteFetchOutcome::Canceled: Log::Trace("Fetch canceled."); break;
+        case RemoteFetchOutcome::Faulted: Log::Trace("Fetch encountered an error."); break;
+        case RemoteFetchOutcome::Completed: Log::Trace("Fetch completed successfully!"); break;
+    }
+    const RemoteFetchInfo& info = _service.pLastFetchInfo();
+    switch (info.status) {
+        case RemoteLastFetchStatus::Pending: Log::Info("Latest Fetch call still pending."); break;
+        case RemoteLastFetchStatus::Failure:
+            if (info.reason == RemoteFetchFailureReason::Throttled)
+                Log::Info("Fetch throttled until " + UtcText(info.throttledEndTime));
+            else
+                Log::Info("Fetch failed for unknown reason");
+            break;
+        case RemoteLastFetchStatus::Success:
+            _service.Activate();
+            Log::InfoF("Remote data loaded and ready (last fetch time {0}).", UtcText(info.fetchTime));
+            break;
+    }
+    _fetchedSuccessful = info.status == RemoteLastFetchStatus::Success;
+    _hasFetched = true;
+    if (_fetchedSuccessful) SaveRemoteData();
+}
+
+void RemoteController::SaveRemoteData() {
+    for (const RemoteKeyRow& row : RemoteKeyTable()) {
+        std::string property;  // the user property's value; "" = none to set
+        if (row.readAs == RemoteReadKind::Text) {
+            std::string text = _service.GetString(row.remoteKey);
+            _prefs.SetString(row.prefsKey, text);
+            if (!row.userProperty.empty() && row.readPayloadId) {
+                if (std::optional<int> id = row.readPayloadId(text, row.prefsKey)) property = Platform::ToText(*id);
+            }
+        } else if (row.storedAs == RemoteStoredType::Float) {
+            float value = ToFloat(_service.GetDouble(row.remoteKey));
+            _prefs.SetFloat(row.prefsKey, value);
+            property = Platform::ToText(value);
+        } else {
+            int value = row.readAs == RemoteReadKind::Number ? TruncateToInt(_service.GetDouble(row.remoteKey))
+                                                             : ClampToInt(_service.GetInt64(row.remoteKey));
+            _prefs.SetInt(row.prefsKey, value);
+            property = Platform::ToText(value);
+        }
+        if (!row.userProperty.empty() && !property.empty()) AnalyticsHelper::SetUserProperty(row.userProperty, property);
+    }
+    Log::Trace("Saved game over interstitial conditions: " + _prefs.GetString("prefs_game_over_interstitial_condition"));
+    Log::Trace("Saved ad network priority: " + _prefs.GetString("prefs_saved_network_priority"));
+    Log::Trace("Saved out of moves settings: " + _prefs.GetString("prefs_out_of_moves_settings"));
+    _savedRemoteData = true;
+    Log::InfoF("Remote configuration stored: {0} keys from the remote values", RemoteKeyTable().size());
+}
+
+void RemoteController::ApplyCompleteGiftRemoteData() {
+    _completeGiftRemoteData = ReadRemotePayloadOrDefaults<CompleteGiftRemoteData>(
+        _prefs.GetString(PREFS_COMPLETE_GIFT_REMOTE_DATA), PREFS_COMPLETE_GIFT_REMOTE_DATA, "Complete gift settings",
+        ReadCompleteGift);
+}
+
+void RemoteController::ApplyLuckyWheelRemoteData() {
+    _luckyWheelRemoteData = ReadRemotePayloadOrDefaults<LuckyWheelRemoteData>(
+        _prefs.GetString(PREFS_LUCKY_WHEEL_REMOTE_DATA), PREFS_LUCKY_WHEEL_REMOTE_DATA, "Lucky wheel settings",
+        ReadLuckyWheel);
+}
+
+}  // namespace Tolva::Glimmer

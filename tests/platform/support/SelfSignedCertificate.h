@@ -1,0 +1,51 @@
+#pragma once
+// A throw-away self-signed certificate for 127.0.0.1, written as PEM files, for a TLS server that no
+// trust store knows.
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <string>
+
+namespace Tolva::Platform::Testing {
+
+// Writes certFile and keyFile; false when OpenSSL could not make them.
+inline bool WriteSelfSignedCertificate(const std::string& certFile, const std::string& keyFile) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    bool ok = key && cert;
+    if (ok) {
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
+            X509_add_ext(cert, san, -1);
+            X509_EXTENSION_free(san);
+        }
+        ok = X509_sign(cert, key, EVP_sha256()) > 0;
+    }
+    if (ok) {
+        FILE* c = std::fopen(certFile.c_str(), "w");
+        FILE* k = std::fopen(keyFile.c_str(), "w");
+        ok = c && k && PEM_write_X509(c, cert) == 1 &&
+             PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+        if (c) std::fclose(c);
+        if (k) std::fclose(k);
+    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+}  // namespace Tolva::Platform::Testing

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/log/Log.h"
+#include "services/analytics/AnalyticsHelper.h"
+#include "services/remote/RemoteConfigValues.h"
+#include "services/remote/RemoteController.h"
+#include "services/remote/RemoteKeyTable.h"
+#include "services/support/ServiceFakes.h"
+
+namespace Tolva::Glimmer {
+namespace {
+
+using namespace Tolva::Platform;
+using Testing::RecordingAnalytics;
+using Testing::RecordingPreferences;
+
+// A remote service whose completions wait until the test delivers them, as a main-thread tick would.
+class ScriptedRemote final : public IRemoteConfigService {
+public:
+    RemoteDependencyStatus dependencies = RemoteDependencyStatus::Available;
+    RemoteFetchOutcome outcome = RemoteFetchOutcome::Completed;
+    RemoteFetchInfo result;  // what the fetch leaves as the last fetch's state
+    nlohmann::json values = nlohmann::json::object();
+    int fetches = 0, activations = 0;
+
+    void CheckDependencies(std::function<void(RemoteDependencyStatus)> done) override {
+        _pending.push_back([this, done] { done(dependencies); });
+    }
+    void Fetch(double cacheExpirySeconds, std::function<void(RemoteFetchOutcome)> done) override {
+        EXPECT_EQ(cacheExpirySeconds, 0.0) << "the server is always asked";
+        ++fetches;
+        _info.status = RemoteLastFetchStatus::Pending;
+        _pending.push_back([this, done] {
+            _info = result;
+            if (result.status == RemoteLastFetchStatus::Success) _fetched = RemoteConfigValues(values);
+            done(outcome);
+        });
+    }
+    const RemoteFetchInfo& pLastFetchInfo() const override { return _info; }
+    void Activate(std::function<void(bool)>) override {
+        ++activations;
+        _active = _fetched;
+    }
+    double GetDouble(std::string_view key) const override { return _active.GetDouble(key); }
+    int64_t GetInt64(std::string_view key) const override { return _active.GetInt64(key); }
+    std::string GetString(std::string_view key) const override { return _active.GetString(key); }
+
+    void Deliver() {
+        while (!_pending.empty()) {
+            auto next = std::move(_pending.front());
+            _pending.erase(_pending.begin());
+            next();
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> _pending;
+    RemoteFetchInfo _info;
+    RemoteConfigValues _fetched, _active;
+};
+
+class RemoteControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnalyticsHelper::Reset();
+        AnalyticsHelper::AttachService(&analytics);
+        remote.result.status = RemoteLastFetchStatus::Success;
+        remote.result.fetchTime = DateTime{2026, 3, 5, 17, 4, 9};
+    }
+    void TearDown() override { AnalyticsHelper::Reset(); }
+
+    void Fetch(const char* json) {
+        remote.values = nlohmann::json::parse(json);
+        controller.Initialize();
+        remote.Deliver();
+    }
+
+    ScriptedRemote remote;
+    RecordingPreferences prefs;
+    RecordingAnalytics analytics;
+    RemoteController controller{remote, prefs};
+    ScopedLogCapture log;
+};
+
+TEST_F(RemoteControllerTest, ASuccessfulFetchWritesEveryRowOfTheTableInOrder) {
+    Fetch(R"({"interstitial_at_open": 0, "banner_format": 2, "loading_time": 3.5, "banner_click_time_limit": 12,
+              "show_banner": 1, "hard_levels": "{\"levels\":[5,9]}", "delay_show_popup_complete": 0.25})");
+    EXPECT_TRUE(controller.pIsInitialized());
+    EXPECT_TRUE(controller.pHasFetched());
+    EXPECT_EQ(remote.activations, 1);
+    std::vector<std::string> order;
+    for (const RemoteKeyRow& row : RemoteKeyTable()) order.emplace_back(row.prefsKey);
+    EXPECT_EQ(prefs.writes, order);
+    EXPECT_EQ(prefs.GetInt("prefs_can_show_first_open_ads", -1), 0);
+    EXPECT_EQ(prefs.GetInt("prefs_banner_ads_type"), 2);
+    EXPECT_FLOAT_EQ(prefs.GetFloat("prefs_loading_time"), 3.5f);
+    EXPECT_EQ(prefs.GetInt("prefs_banner_click_time_limit"), 12);
+    EXPECT_EQ(prefs.GetInt("prefs_can_show_banner"), 1);
+    EXPECT_EQ(prefs.GetString("prefs_saved_hard_levels"), R"({"levels":[5,9]})");
+    EXPECT_FLOAT_EQ(prefs.GetFloat("prefs_delay_show_popup_complete"), 0.25f);
+    EXPECT_EQ(analytics.Property("pr_loading_time"), "3.5");
+    EXPECT_EQ(analytics.Property("pr_delay_popup_complete"), "0.25");
+    EXPECT_EQ(analytics.Property("pr_interstitial_at_open"), "0");
+    EXPECT_TRUE(log->Contains("Remote is fetching data..."));
+    EXPECT_TRUE(log->Contains("Fetch completed successfully!"));
+    EXPECT_TRUE(log->Contains("Remote data loaded and ready (last fetch time 05/03/2026 17:04:09 UTC)."));
+}
+
+TEST_F(RemoteControllerTest, NumberRowsAreTruncatedAndReportTheStoredInt) {
+    struct Case {
+        const char* json;
+        int stored;
+        const char* property;
+    };
+    for (Case c : std::vector<Case>{{R"({"banner_format": 2.7})", 2, "2"},
+                                    {R"({"banner_format": "2"})", 2, "2"},
+                                    {R"({"banner_format": -2.7})", -2, "-2"},
+                                    {R"({"banner_format": 1e12})", 2147483647, "2147483647"},
+                                    {R"({"banner_format": "wide"})", 0, "0"}}) {
+        SCOPED_TRACE(c.json);
+        analytics.properties.clear();
+        remote.values = nlohmann::json::parse(c.json);
+        RemoteController fresh(remote, prefs);
+        fresh.Initialize();
+        remote.Deliver();
+        EXPECT_EQ(prefs.GetInt("prefs_banner_ads_type", -1), c.stored);
+        EXPECT_EQ(analytics.Property("pr_banner_format"), c.property);
+    }
+}
+
+TEST_F(RemoteControllerTest, AKeyTheRemoteSideLacksIsStoredAsTheEmptyValue) {
+    prefs.SetInt("prefs_can_show_banner", 1);
+    prefs.SetString("prefs_saved_network_priority", R"({"networks":["unity"]})");
+    Fetch("{}");
+    EXPECT_TRUE(prefs.HasKey("prefs_can_show_banner"));
+    EXPECT_EQ(prefs.GetInt("prefs_can_show_banner", 1), 0) << "banners stop being requested";
+    EXPECT_EQ(prefs.GetString("prefs_saved_network_priority", "x"), "");
+    EXPECT_FLOAT_EQ(prefs.GetFloat("prefs_loading_time", 8), 0.0f);
+    EXPECT_FALSE(analytics.Property("pr_aim_line_settings")) << "an empty payload has no id to report";
+}
+
+TEST_F(RemoteControllerTest, PayloadIdsBecomeUserPropertiesAndABadPayloadLosesOnlyItsOwn) {
+    Fetch(R"({"game_over_interstitial_conditions": "{\"id\": 3, \"showInterval\": 60}",
+              "aim_line_settings": "{\"id\": 7, \"enableInfinity\": false}",
+              "spawning_bubble_fit_condition": "{\"id\": 5, ",
+              "enable_highlight_matching": "{\"id\": \"five\"}",
+              "reward_booster_conditions": {"id": 4, "droppingBubbleAmountToUnlockBomb": 9},
+              "rewarded_booster_alert_show_conditions": "[1, 2]",
+              "out_of_moves_reward_settings": "{\"bubbleAmount\": 5}",
+              "lucky_wheel_configs": "{\"enabledRewardedVideo\": false}"})");
+    EXPECT_EQ(analytics.Property("pr_over_ads_conditions"), "3");
+    EXPECT_EQ(analytics.Property("pr_aim_line_settings"), "7");
+    EXPECT_EQ(analytics.Property("pr_reward_booster_cons"), "4") << "a payload sent as an object is its JSON text";
+    EXPECT_EQ(analytics.Property("pr_out_of_moves_reward"), "0") << "a record without an id is version 0";
+    EXPECT_FALSE(analytics.Property("pr_spawning_bubble_fit"));
+    EXPECT_FALSE(analytics.Property("pr_highlight_matching"));
+    EXPECT_FALSE(analytics.Property("pr_booster_alert_cons"));
+    EXPECT_TRUE(log->Contains("prefs_spawning_bubble_fit_condition", LogLevel::Error));
+    EXPECT_TRUE(log->Contains("prefs_enable_highlight_matching: id: expected an integer", LogLevel::Error));
+    // The broken ones are stored as they came (their consumers fall back to their defaults), and so is the rest.
+    EXPECT_EQ(prefs.GetString("prefs_spawning_bubble_fit_condition"), R"({"id": 5, )");
+    EXPECT_EQ(prefs.GetString("prefs_lucky_wheel_remote_data"), R"({"enabledRewardedVideo": false})");
+    EXPECT_EQ(prefs.writes.size(), REMOTE_KEY_COUNT);
+    EXPECT_TRUE(controller.pHasFetched());
+}
+
+TEST_F(RemoteControllerTest, AFetchThatDoesNotSucceedStoresNothingAndSaysWhy) {
+    struct Case {
+        const char* name;
+        RemoteFetchOutcome outcome;
+        RemoteLastFetchStatus status;
+        RemoteFetchFailureReason reason;
+        std::vector<const char*> lines;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"other", RemoteFetchOutcome::Faulted, RemoteLastFetchStatus::Failure, RemoteFetchFailureReason::Other,
+              {"Fetch encountered an error.", "Fetch failed for unknown reason"}},
+             {"throttled", RemoteFetchOutcome::Faulted, RemoteLastFetchStatus::Failure,
+              RemoteFetchFailureReason::Throttled, {"Fetch throttled until 05/03/2026 18:00:00 UTC"}},
+             {"pending", RemoteFetchOutcome::Completed, RemoteLastFetchStatus::Pending, RemoteFetchFailureReason::None,
+              {"Fetch completed successfully!", "Latest Fetch call still pending."}},
+             {"canceled", RemoteFetchOutcome::Canceled, RemoteLastFetchStatus::Pending, RemoteFetchFailureReason::None,
+              {"Fetch canceled."}},
+         }) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        remote.outcome = c.outcome;
+        remote.result.status = c.status;
+        remote.result.reason = c.reason;
+        remote.result.throttledEndTime = DateTime{2026, 3, 5, 18, 0, 0};
+        RemoteController fresh(remote, prefs);
+        fresh.Initialize();
+        remote.Deliver();
+        EXPECT_TRUE(fresh.pFetchFinished());
+        EXPECT_FALSE(fresh.pHasFetched());
+        EXPECT_TRUE(prefs.writes.empty());
+        EXPECT_EQ(remote.activations, 0);
+        for (const char* line : c.lines) EXPECT_TRUE(log->Contains(line)) << line;
+    }
+}
+
+TEST_F(RemoteControllerTest, WithoutItsDependenciesNothingIsFetchedAndAnalyticsNeverBecomesReady) {
+    remote.dependencies = RemoteDependencyStatus::UnavailableScheme;
+    controller.Initialize();
+    remote.Deliver();
+    EXPECT_FALSE(controller.pIsInitialized());
+    EXPECT_EQ(remote.fetches, 0);
+    EXPECT_FALSE(AnalyticsHelper::pReadyToUse());
+    EXPECT_TRUE(log->Contains("Could not resolve all remote configuration dependencies: UnavailableScheme",
+                              LogLevel::Error));
+}
+
+TEST_F(RemoteControllerTest, AvailableDependenciesReadyAnalyticsBeforeTheFetchStarts) {
+    AnalyticsHelper::LogEvent("open_game", {{"total_open", int64_t{1}}});
+    controller.Initialize();
+    EXPECT_FALSE(AnalyticsHelper::pReadyToUse()) << "the check completes on a later tick";
+    remote.Deliver();
+    EXPECT_TRUE(AnalyticsHelper::pReadyToUse());
+    EXPECT_EQ(analytics.releases, 1) << "the queued event went out";
+    EXPECT_TRUE(AnalyticsHelper::pCustomEventQueue().empty());
+    EXPECT_EQ(remote.fetches, 1);
+}
+
+TEST_F(RemoteControllerTest, CompleteGiftAndLuckyWheelSettingsFallBackToTheirDefaults) {
+    struct Case {
+        const char* name;
+        std::optional<const char*> gift, wheel;
+        bool giftVideo;
+        int giftLevel;
+        bool wheelVideo;
+        bool logs;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"never stored", std::nullopt, std::nullopt, true, 0, true, false},
+             {"stored empty", "", "", true, 0, true, false},
+             {"stored", R"({"enabledRewardedVideo": false, "activeLevel": 12})", R"({"enabledRewardedVideo": false})",
+              false, 12, false, false},
+             {"malformed", R"({"activeLevel": "twelve"})", "{", true, 0, true, true},
+         }) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        prefs.DeleteAll();
+        if (c.gift) prefs.SetString(RemoteController::PREFS_COMPLETE_GIFT_REMOTE_DATA, *c.gift);
+        if (c.wheel) prefs.SetString(RemoteController::PREFS_LUCKY_WHEEL_REMOTE_DATA, *c.wheel);
+        RemoteController fresh(remote, prefs);
+        fresh.ApplyCompleteGiftRemoteData();
+        fresh.ApplyLuckyWheelRemoteData();
+        EXPECT_EQ(fresh.CanCompleteGiftUseRewardedVideo(), c.giftVideo);
+        EXPECT_EQ(fresh.GetActiveLevelForCompleteGift(), c.giftLevel);
+        EXPECT_EQ(fresh.CanLuckyWheelUseRewardedVideo(), c.wheelVideo);
+        EXPECT_EQ(log->Contains("Complete gift settings: prefs_complete_gift_remote_data", LogLevel::Error), c.logs);
+        EXPECT_EQ(log->Contains("Lucky wheel settings: prefs_lucky_wheel_remote_data", LogLevel::Error), c.logs);
+    }
+}
+
+}  // namespace
+}  // namespace Tolva::Glimmer
