@@ -1,0 +1,60 @@
+#pragma once
+// Popups the level states open and then wait on, answered until the popups themselves
+// exist. A state that opens one waits for its hiding record; with nothing listening it
+// would wait for ever. ClosedWithNoReward answers the showing record by firing the hiding
+// record on the next frame, default-made: hasRewarded false, no amounts, nothing granted.
+// The next frame, not at once, because a state may fire the showing record before it
+// notes that the popup is open.
+//
+// A real popup binds itself as IPopupShownBy<its showing record>; the game scene's
+// declared services then leave that popup's stand-in out (composition/DeclaredServicesInstaller.h).
+#include "platform/signals/SignalBus.h"
+#include "platform/tasks/Task.h"
+#include "popups/PopupSignals.h"
+#include "rewards/RewardSignals.h"
+
+namespace Tolva::Glimmer {
+
+// Marks what answers a showing record in a scope; it has no operations.
+template <class Showing>
+class IPopupShownBy {
+public:
+    virtual ~IPopupShownBy() = default;
+};
+
+template <class Showing, class Hiding>
+class ClosedWithNoReward final : public IPopupShownBy<Showing> {
+public:
+    using ShowingRecord = Showing;
+    using HidingRecord = Hiding;
+
+    // Listens from construction until the scope that made it ends.
+    explicit ClosedWithNoReward(Tolva::Platform::SignalBus& signalBus)
+        : _signalBus(signalBus),
+          _subscription(signalBus.Subscribe<Showing>(std::function<void()>([this] { Close().Forget(); }))) {}
+    ~ClosedWithNoReward() override { _signalBus.Unsubscribe(_subscription); }
+    ClosedWithNoReward(const ClosedWithNoReward&) = delete;
+    ClosedWithNoReward& operator=(const ClosedWithNoReward&) = delete;
+
+private:
+    // Started from the signal handler, so it belongs to the scope's lifetime and never
+    // outlives this object.
+    Tolva::Platform::Task<void> Close() {
+        co_await Tolva::Platform::NextFrame();
+        _signalBus.Fire(Hiding{});
+    }
+
+    Tolva::Platform::SignalBus& _signalBus;
+    Tolva::Platform::Subscription _subscription;
+};
+
+// The free random booster offer: declined.
+using FreeRandomBoosterPopupClosed = ClosedWithNoReward<GUIFreeRandomBoosterPopup_Showing, GUIFreeRandomBoosterPopup_Hiding>;
+// Out of moves: given up, so the level is lost.
+using OutOfMovesPopupClosed = ClosedWithNoReward<GUIPopupOutOfMoves_Show, GUIPopupOutOfMoves_Hide>;
+// The rewards banner: hidden again with nothing handed to the cannon.
+using InGameRewardsBannerClosed = ClosedWithNoReward<InGameRewards_Showing, InGameRewards_Hiding>;
+// The piggy bank's coin drop after a win: no coins dropped.
+using PiggyBankCoinDropClosed = ClosedWithNoReward<GUIPiggyBankCollectCoin_Showing, GUIPiggyBankCollectCoin_Hiding>;
+
+}  // namespace Tolva::Glimmer
