@@ -32,9 +32,9 @@ struct HeaderLook {
     Tolva::Platform::Vec2 size{1040, 190};
     float topMargin = 16;
     float barWidth = 640;
-    float barHeight = 40;
-    float starSize = 96;
-    Tolva::Platform::Color panelColor{0.10f, 0.12f, 0.26f, 0.88f};
+    float barHeight = 44;
+    float starSize = 104;
+    Tolva::Platform::Color panelColor{0.09f, 0.11f, 0.24f, 0.96f};
     Tolva::Platform::Color barColor{0.03f, 0.04f, 0.10f, 1.0f};
     Tolva::Platform::Color fillColor{1.0f, 0.78f, 0.18f, 1.0f};
 };
