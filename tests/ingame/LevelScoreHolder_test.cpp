@@ -8,6 +8,8 @@
 #include <string>
 
 #include "ingame/LevelScoreHolder.h"
+#include "ingame/ScoreInstaller.h"
+#include "platform/container/Container.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
 
@@ -180,6 +182,20 @@ TEST_F(LevelScores, ARecordThatIsNoScoreIsRefusedWithALine) {
     EXPECT_EQ(capture->Count("Level score not recorded"), 3u);
     EXPECT_FALSE(holder->GetScoreByLevel(0).has_value());
     EXPECT_FALSE(holder->GetScoreByLevel(3).has_value());
+}
+
+TEST_F(LevelScores, TheProjectScopeReadsTheRecordsAtItsStartAndHandsOutOneHolder) {
+    prefs->SetString(KEY, R"({"array":[{"level":9,"score":3100,"starAmount":3}]})");
+    Container project{"project"};
+    project.Bind<SqlitePreferences>().FromInstance(*prefs).As<IPreferences>();
+    project.Bind<FakeWallClock>().FromInstance(clock).As<IWallClock>();
+    InstallLevelScores(project);
+    project.Start();
+    ILevelScoreHolder& holder = project.Resolve<ILevelScoreHolder>();
+    EXPECT_EQ(&holder, static_cast<ILevelScoreHolder*>(&project.Resolve<LevelScoreHolder>()));
+    ASSERT_TRUE(holder.GetScoreByLevel(9).has_value());
+    EXPECT_EQ(holder.GetScoreByLevel(9)->starAmount, 3);
+    project.Dispose();
 }
 
 }  // namespace
