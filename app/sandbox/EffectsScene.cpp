@@ -8,8 +8,11 @@
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
 #include "composition/BoardStage.h"
+#include "ingame/HeaderSignals.h"
 #include "ingame/HighlightBubbleHandler.h"
 #include "ingame/PopEffectHandler.h"
+#include "ingame/ScoreController.h"
+#include "ingame/ScoreInstaller.h"
 #include "ingame/WinFirework.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/log/Log.h"
@@ -19,6 +22,7 @@
 #include "platform/scene/Camera.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Renderers.h"
+#include "platform/scene/UIEventSystem.h"
 
 namespace Tolva::Glimmer::EffectsScene {
 
@@ -27,10 +31,13 @@ using namespace Tolva::Platform;
 namespace {
 
 // Loads the tall level and slides it in, then fires what the buttons ask for at cells on screen.
-class EffectsShowcase final : public IInitializable, public IDisposable {
+// Every pop a button shows scores its points in the header, and holding the mouse down away from
+// the buttons dims the header as aiming does.
+class EffectsShowcase final : public IInitializable, public ITickable, public IDisposable {
 public:
     EffectsShowcase(Container& scope, Board& board, BoardStage& stage, BubbleSpawner& spawner,
                     IPopEffectHandler& effects, HighlightBubbleHandler& highlights, WinFirework::Factory& fireworks,
+                    ScoreController& score, SignalBus& signals, const PointerState& pointer, const UIEventSystem& ui,
                     Random& random, Resources& resources, Text& status)
         : _lifetime(scope.pLifetime()),
           _board(board),
@@ -39,50 +46,72 @@ public:
           _effects(effects),
           _highlights(highlights),
           _fireworks(fireworks),
+          _score(score),
+          _signals(signals),
+          _pointer(pointer),
+          _ui(ui),
           _random(random),
           _resources(resources),
           _status(status) {}
 
     void Initialize() override { Start().Forget(); }
+    void Tick() override {
+        if (_pointer.pHeld() && !_ui.IsPointerOverUI(_pointer.pPosition())) {
+            _signals.Fire(Header_Aiming{true});
+            _aiming = true;
+        } else if (_aiming) {
+            _signals.Fire(Header_Aiming{false});
+            _aiming = false;
+        }
+    }
     void Dispose() override { _slide.Cancel(); }
 
     // ---- the buttons ------------------------------------------------------------------------
     void ColorPops() {
         for (int i = 0; i < 6; ++i) _effects.SpawnColorPop(static_cast<BubbleColor>(i), CellOnScreen(i, 6));
+        Score(MatchingActionType::PopColorBubble, 6);
         Say("six colour pops: blue, dark blue, green, yellow, red, violet");
     }
     void ShieldBreaks() {
         const ShieldType shields[] = {ShieldType::Chains, ShieldType::DoubleChains, ShieldType::Water, ShieldType::Ice};
         for (int i = 0; i < 4; ++i) _effects.SpawnShieldBreak(shields[i], CellOnScreen(i, 4));
+        Score(MatchingActionType::BreakShield, 4);
         Say("shield breaks: chains, double chains, water, ice");
     }
     void Bomb() {
         _effects.SpawnBoosterPop(BubbleType::Bomb, CellOnScreen(1, 3));
+        Score(MatchingActionType::PopBomb, 1);
         Say("bomb");
     }
     void Lightning() {
         const Vec3 cell = CellOnScreen(0, 1);
         _effects.SpawnBoosterPop(BubbleType::Lightning, {0, cell.y, cell.z});  // the burst spans its row
+        Score(MatchingActionType::PopLightning, 1);
         Say("lightning across the row");
     }
     void Rainbow() {
         _effects.SpawnBoosterPop(BubbleType::Rainbow, CellOnScreen(2, 5));
+        Score(MatchingActionType::PopRainbow, 1);
         Say("rainbow");
     }
     void PopByLightning() {
         for (int i = 0; i < 6; ++i) _effects.SpawnPopByBooster(BubbleType::Lightning, CellOnScreen(i, 6));
+        Score(MatchingActionType::PopByLightning, 6);
         Say("bubbles hit by a lightning");
     }
     void PopByFireball() {
         for (int i = 0; i < 6; ++i) _effects.SpawnPopByBooster(BubbleType::Fireball, CellOnScreen(i, 6, 1));
+        Score(MatchingActionType::PopByFireball, 6);
         Say("bubbles burnt by a fireball");
     }
     void PopBySniper() {
         _effects.SpawnPopBySniper(CellOnScreen(3, 5));
-        Say("a sniper's hit");
+        Score(MatchingActionType::PopBySniper, 1);
+        Say("a sniper's hit (no points)");
     }
     void Drops() {
         for (int i = 0; i < 6; ++i) _effects.SpawnDropBubbleEffect(CellOnScreen(i, 6, 2));
+        Score(MatchingActionType::Drop, 6);
         Say("six drop puffs");
     }
     // Five fireworks where the win state sends them: x in −4…4, a few rows over the cannon's gap.
@@ -118,9 +147,12 @@ public:
     }
     void Mark() { Highlight(false); }
     void Blink() { Highlight(true); }
+    // The board slides in again and the score starts again from an empty bar.
     void Slide() {
         if (!_loaded) return;
         LifetimeGuard ambient(_lifetime);
+        _signals.Fire(TutorialOnGameEnded{});
+        _score.LoadGoalScores(_goals);
         SlideIn().Forget();
     }
     // A shot from the cannon off a wall into the lowest row, with its trail; a booster every
@@ -149,6 +181,7 @@ public:
             const Vec3 at = landed->pTransform().GetPosition();
             if (booster) _effects.SpawnBoosterPop(BubbleType::Bomb, at);
             else _effects.SpawnColorPop(color, at);
+            Score(booster ? MatchingActionType::PopBomb : MatchingActionType::PopColorBubble, 1);
             _spawner.TryDespawnBubble(id);
         };
         shot.MovePath(path, false, std::move(arrived));
@@ -168,6 +201,9 @@ public:
 
 private:
     void Say(const std::string& line) { _status.SetText(line); }
+    void Score(MatchingActionType action, int count) {
+        for (int i = 0; i < count; ++i) _score.AddScoreByAction(action);
+    }
 
     Task<void> Start() {
         auto json = _resources.LoadJson(LEVEL_PATH);
@@ -183,6 +219,8 @@ private:
             co_return;
         }
         _spawner.Reset();
+        _goals.assign(data->goals.begin(), data->goals.end());
+        _score.LoadGoalScores(_goals);
         Say("loading...");
         co_await _board.LoadLevel(*data);
         _loaded = true;
@@ -205,10 +243,16 @@ private:
     IPopEffectHandler& _effects;
     HighlightBubbleHandler& _highlights;
     WinFirework::Factory& _fireworks;
+    ScoreController& _score;
+    SignalBus& _signals;
+    const PointerState& _pointer;
+    const UIEventSystem& _ui;
     Random& _random;
     Resources& _resources;
     Text& _status;
     CancellationTokenSource _slide;
+    std::vector<int> _goals;
+    bool _aiming = false;
     bool _loaded = false;
     int _flights = 0;
     int _highlighted = 0;  // 0 none, 1 marked, 2 blinking
@@ -223,13 +267,16 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
     canvas.SetWorldCamera(&board.camera);
     Text& status = DevScenes::AddStatusLine(scene, canvas, "effects", 420);
+    InstallScoreAndHeader(c, canvas.transform());
 
     c.Bind<EffectsShowcase>()
         .FromFactory([&status](Container& c) {
             return std::make_unique<EffectsShowcase>(c, c.Resolve<Board>(), c.Resolve<BoardStage>(),
                                                      c.Resolve<BubbleSpawner>(), c.Resolve<IPopEffectHandler>(),
                                                      c.Resolve<HighlightBubbleHandler>(),
-                                                     c.Resolve<WinFirework::Factory>(), c.Resolve<Random>(),
+                                                     c.Resolve<WinFirework::Factory>(), c.Resolve<ScoreController>(),
+                                                     c.Resolve<SignalBus>(), c.Resolve<PointerState>(),
+                                                     c.Resolve<UIEventSystem>(), c.Resolve<Random>(),
                                                      c.Resolve<Resources>(), status);
         })
         .WithLifecycle();

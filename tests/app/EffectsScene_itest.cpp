@@ -1,11 +1,12 @@
 // The effects developer scene in the headless App: the tall board slides in from below (faster
 // while the mouse is held) and comes to rest at its playing place; the buttons put effects on
-// the board that the picture shows.
+// the board that the picture shows and score their points in the header.
 #include <gtest/gtest.h>
 
 #include "app/support/DevSceneApp.h"
 #include "board/Board.h"
 #include "composition/BoardStage.h"
+#include "ingame/GUIHeader.h"
 
 namespace Tolva::Glimmer::Testing {
 namespace {
@@ -75,9 +76,16 @@ TEST_F(EffectsSceneTest, EveryButtonPutsItsEffectOnTheBoardAndThePictureShowsIt)
         SCOPED_TRACE(button);
         Tap(button, 6);
         EXPECT_GT(app->pHeadless()->pLastFrame()->items.size(), quiet + 2) << "the effect draws";
-        app->pLoop().RunFrames(240);  // every effect has returned to its pool by now
+        // Every effect has returned to its pool by now, and the header has counted the points up
+        // and lit any star they reached (its flight and burst take two seconds).
+        app->pLoop().RunFrames(360);
         EXPECT_EQ(app->pHeadless()->pLastFrame()->items.size(), quiet) << "and is gone again";
     }
+    // The pops scored 1560 points, past all three goals (500, 1000, 1500).
+    const GUIHeader& header = scope().Resolve<GUIHeader>();
+    EXPECT_EQ(header.pParts().scoreText->GetText(), "1560");
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(header.pParts().stars[i]->GetSprite(), "star") << "star " << i + 1;
+    Picture("GLIMMER_KEEP_HEADER_SCREENSHOT");
 
     // Where the bomb goes off (the middle of the lowest row) the picture lights up.
     const Vec3 cell = board().GetWorldPosition(11, 27);
