@@ -3,6 +3,7 @@
 // each turn's result (the cannon earns its bomb and fireball on it), where the header
 // stands and when it should fade out of the aim's way, the five-bubbles warning, and
 // the moments the tutorial script and the end-of-level resets follow.
+#include "ingame/HeaderSignals.h"  // Header_PositionUpdated, Header_Aiming, TutorialOnGameEnded
 #include "platform/math/Vector.h"
 
 namespace Tolva::Glimmer {
@@ -18,16 +19,6 @@ struct BoardSignal_Dropping {
     int count = 0;
 };
 
-// The top edge of the playing area, in world units: the header stands there.
-struct Header_PositionUpdated {
-    Tolva::Platform::Vec3 position;
-};
-
-// The finger is held down to aim (true), or it lifted or aiming was paused (false).
-struct Header_Aiming {
-    bool holding = false;
-};
-
 // The cannon waits for a shot with exactly five bubbles left.
 struct FiveBubblesLeft_Showing {};
 
@@ -36,7 +27,5 @@ struct TutorialOnStartGame {};
 // The waiting-for-input state was entered / left.
 struct TutorialOnStartWaitingInput {};
 struct TutorialOnExitWaitingInput {};
-// The level is over: won, lost, or left for the map.
-struct TutorialOnGameEnded {};
 
 }  // namespace Tolva::Glimmer
