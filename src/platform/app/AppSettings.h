@@ -27,6 +27,7 @@ struct AppSettings {
     std::string logLevel = "info";                // --log-level trace|info|warning|error, GLIMMER_LOG_LEVEL
     std::string network = "offline";              // --network offline|online|probe:HOST:PORT, GLIMMER_NETWORK
     std::string screenshot;                       // --screenshot FILE: write a PNG after --frames N and exit
+    bool debugOverlay = false;                    // --debug-overlay, GLIMMER_DEBUG_OVERLAY=1: scenes show it
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);
