@@ -223,6 +223,7 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
     canvas.SetWorldCamera(&board.camera);
     Text& status = DevScenes::AddStatusLine(scene, canvas, "effects", 420);
+    DevScenes::InstallDebugOverlay(ctx, canvas);
 
     c.Bind<EffectsShowcase>()
         .FromFactory([&status](Container& c) {
