@@ -13,8 +13,16 @@ using namespace Tolva::Platform;
 namespace {
 constexpr float LINE_HEIGHT = 46;
 constexpr float FONT_SIZE = 34;
-constexpr float MARGIN = 24;
-constexpr float LINE_WIDTH = 900;
+constexpr float MARGIN = 16;
+constexpr float LINE_WIDTH = 560;
+constexpr Color BACKDROP{0, 0, 0, 0.5f};
+
+// The dark panel behind the lines, as tall as the lines shown.
+RectTransform* Backdrop(const std::vector<Text*>& lines) {
+    if (lines.empty()) return nullptr;
+    GameObject* panel = lines.front()->gameObject().pParent();
+    return panel ? panel->GetComponent<RectTransform>() : nullptr;
+}
 }  // namespace
 
 GUIDebug::GUIDebug(SignalBus& signals, const FrameTime& time, std::vector<Text*> lines, StateSource state)
@@ -55,6 +63,9 @@ void GUIDebug::Tick() {
         from = end + 1;
     }
     for (size_t i = 0; i < _lines.size(); ++i) _lines[i]->SetText(i < text.size() ? text[i] : std::string());
+    if (RectTransform* backdrop = Backdrop(_lines))
+        backdrop->SetSizeDelta(
+            {LINE_WIDTH + 2 * MARGIN, LINE_HEIGHT * static_cast<float>(std::min(text.size(), _lines.size())) + 2 * MARGIN});
 }
 
 std::string GUIDebug::pOverlayText() const {
@@ -68,9 +79,18 @@ std::string GUIDebug::pOverlayText() const {
 }
 
 std::vector<Text*> GUIDebug::CreateOverlayLines(Scene& scene, Canvas& canvas) {
+    GameObject& panel = scene.CreateObject("Debug Overlay", &canvas.transform());
+    RectTransform& panelRect = panel.AddComponent<RectTransform>();
+    panelRect.SetAnchors({0, 1}, {0, 1});
+    panelRect.SetPivot({0, 1});
+    panelRect.SetSizeDelta({LINE_WIDTH + 2 * MARGIN, 2 * MARGIN});
+    panelRect.SetAnchoredPosition({});
+    Image& backdrop = panel.AddComponent<Image>();
+    backdrop.SetColor(BACKDROP);
+    backdrop.SetRaycastTarget(false);
     std::vector<Text*> lines;
     for (int i = 0; i < OVERLAY_LINES; ++i) {
-        GameObject& object = scene.CreateObject("Debug Overlay Line", &canvas.transform());
+        GameObject& object = scene.CreateObject("Debug Overlay Line", &panel.transform());
         RectTransform& rect = object.AddComponent<RectTransform>();
         rect.SetAnchors({0, 1}, {0, 1});
         rect.SetPivot({0, 1});

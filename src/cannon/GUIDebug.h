@@ -45,7 +45,8 @@ public:
     std::string pOverlayText() const;
     bool pShown() const { return !_lines.empty(); }
 
-    // OVERLAY_LINES texts down the top-left of `canvas`, drawn over the rest of it.
+    // OVERLAY_LINES texts down the top-left of `canvas` on a dark panel as tall as the lines shown,
+    // drawn over the rest of the canvas.
     static std::vector<Tolva::Platform::Text*> CreateOverlayLines(Tolva::Platform::Scene& scene,
                                                                   Tolva::Platform::Canvas& canvas);
 

@@ -401,6 +401,8 @@ TEST_F(BubblesSceneTest, TheDebugOverlayShowsTheFrameTimeAndTheFitSearchsFindOnl
     OpenBubblesScene();
     EXPECT_EQ(scene().FindObject("Debug Overlay Line"), nullptr) << "not without --debug-overlay";
     StartApp(true);
+    app->pLoop().RunFrames(2);
+    EXPECT_NE(scene().FindObject("Debug Overlay Line"), nullptr) << "the sandbox shows it too";
     OpenBubblesScene();
     CannonInventoryHandler& inventory = BubblesScene::ResolveInventory(*app->pScenes().pActiveContainer());
     for (int shot = 0; shot < 3; ++shot) {
