@@ -3,13 +3,16 @@
 #include <memory>
 
 #include "bubbles/BubbleEntitiesInstaller.h"
+#include "cannon/GUIDebug.h"
 #include "ingame/InGameEffectsInstaller.h"
 #include "platform/random/Random.h"
 #include "platform/render/BackgroundRecipes.h"
 #include "platform/render/SpriteRecipes.h"
 #include "platform/scene/Renderers.h"
 
+#include "platform/app/AppSettings.h"
 #include "platform/scene/RectTransform.h"
+#include "play/GameStateManager.h"
 
 namespace Tolva::Glimmer::DevScenes {
 
@@ -55,6 +58,23 @@ BoardScene InstallBoardScene(SceneContext& ctx, const IBackend& backend) {
         })
         .WithLifecycle();
     return {camera, objects};
+}
+
+void InstallDebugOverlay(SceneContext& ctx, Canvas& canvas) {
+    Container& c = ctx.container;
+    const AppSettings* settings = c.TryResolve<AppSettings>();
+    const bool shown = settings && settings->debugOverlay;
+    std::vector<Text*> lines = shown ? GUIDebug::CreateOverlayLines(ctx.scene, canvas) : std::vector<Text*>{};
+    GUIDebug::StateSource state;
+    if (c.HasBinding<GameStateManager>()) {
+        auto states = std::make_shared<Lazy<GameStateManager>>(c.ResolveLazy<GameStateManager>());
+        state = [states] { return ToText((*states)->CurrentState()); };
+    }
+    c.Bind<GUIDebug>()
+        .FromFactory([lines, state](Container& c) {
+            return std::make_unique<GUIDebug>(c.Resolve<SignalBus>(), c.Resolve<FrameTime>(), lines, state);
+        })
+        .WithLifecycle();
 }
 
 Button& AddButton(Scene& scene, Canvas& canvas, const std::string& label, Vec2 anchoredPosition, Vec2 size) {

@@ -178,6 +178,7 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
     Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "effects", {-380, 300}, {260, 110})
         .AddListener([&scenes] { scenes.LoadScene(2); });
 
+    Tolva::Glimmer::DevScenes::InstallDebugOverlay(ctx, canvas);
     ctx.container.Bind<FingerFollower>()
         .FromFactory([&finger, &camera, &pointer, &backend, &audio, &statusText](Container&) {
             return std::make_unique<FingerFollower>(finger.transform(), camera, pointer, backend, audio, statusText);
