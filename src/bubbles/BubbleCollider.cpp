@@ -8,10 +8,25 @@ namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 
+namespace {
+// Sits on the collider's object and points back at its entity, so a ray's hit finds it at once.
+class BubbleColliderLink final : public Component {
+public:
+    explicit BubbleColliderLink(BubbleCollider& owner) : owner(owner) {}
+    BubbleCollider& owner;
+};
+}  // namespace
+
 BubbleCollider::BubbleCollider(Scene& scene, Transform* poolContainer) : _poolContainer(poolContainer) {
     _collider = &BubbleTemplates::CellCollider(scene, poolContainer);
     _root = &_collider->gameObject();
     _rootLifetime = _root->pLifetime();
+    _root->AddComponent<BubbleColliderLink>(*this);
+}
+
+BubbleCollider* BubbleCollider::Of(const Collider2D& collider) {
+    const BubbleColliderLink* link = collider.gameObject().GetComponent<BubbleColliderLink>();
+    return link ? &link->owner : nullptr;
 }
 
 Transform& BubbleCollider::pTransform() {

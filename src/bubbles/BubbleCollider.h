@@ -30,6 +30,9 @@ public:
     virtual void Despawn();
 
     Tolva::Platform::CircleCollider2D* pCollider() const { return _collider; }
+    // The cell or roof collider whose physics shape this is (what an aim's ray hit), or nullptr
+    // for any other collider.
+    static BubbleCollider* Of(const Tolva::Platform::Collider2D& collider);
 
     // Pool hooks.
     void OnSpawned(Tolva::Platform::MemoryPool<BubbleCollider>& pool);
