@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DevScenes.h"
+#include "Sandbox.h"
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
@@ -250,7 +251,7 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     DevScenes::AddButton(scene, canvas, "nudge", {-200, 120}).AddListener([showcase] { (*showcase)->NudgeRandomCell(); });
     DevScenes::AddButton(scene, canvas, "throw", {0, 120}).AddListener([showcase] { (*showcase)->Throw(); });
     DevScenes::AddButton(scene, canvas, "flight", {200, 120}).AddListener([showcase] { (*showcase)->Fly(); });
-    DevScenes::AddButton(scene, canvas, "back", {400, 120}).AddListener([&scenes] { scenes.LoadScene(0); });
+    DevScenes::AddButton(scene, canvas, "back", {400, 120}).AddListener([&scenes] { scenes.LoadScene(Tolva::Platform::Sandbox::BUILD_INDEX); });
 }
 
 }  // namespace Tolva::Glimmer::BubblesScene
