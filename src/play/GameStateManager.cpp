@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/log/Format.h"
+#include "platform/log/Log.h"
 
 namespace Tolva::Glimmer {
 
@@ -41,6 +42,8 @@ void GameStateManager::ChangeState(GameStates state) {
     if (index < 0 || index >= GAME_STATE_COUNT)
         throw std::out_of_range(Tolva::Platform::Format("ChangeState: {0} is not a state that can be entered", index));
 
+    Tolva::Platform::Log::Trace(
+        Tolva::Platform::Format("Game state: {0} -> {1}", ToText(_currentState), ToText(state)));
     IGameState* previous = _currentStateHandler;
     _currentState = state;
     if (previous) {
