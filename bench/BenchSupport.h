@@ -1,6 +1,10 @@
 #pragma once
-// What the board benchmarks share: a headless frame loop and a board view over a plain container.
+// What the board benchmarks share: a headless frame loop, a board view over a plain container and
+// the largest board the game plays.
+#include <cstdint>
+
 #include "board/IBoardView.h"
+#include "level/BoardData.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/scene/Transform.h"
 
@@ -16,5 +20,39 @@ struct BenchLoop {
     Tolva::Platform::ScopedScheduler current{scheduler};
     Tolva::Platform::FrameLoop loop{time, scheduler, clock};
 };
+
+// 21 columns and 30 rows with every lattice cell filled, six colours in diagonal runs.
+inline BoardData DenseLevel() {
+    BoardData data;
+    data.columns = 21;
+    data.rows = 30;
+    for (int y = 0; y < data.rows; ++y)
+        for (int x = y % 2; x < data.columns; x += 2)
+            data.bubbles.push_back({x, y, BubbleType::Color, static_cast<BubbleColor>((x / 2 + y) % 6),
+                                    HalfColorType::None, ShieldType::None});
+    return data;
+}
+
+// 21 columns and 30 rows with every lattice cell filled with `colors` colours in irregular patches
+// (a fixed generator, so every run sees the same board), a few chains among them.
+inline BoardData PatchyLevel(int colors) {
+    BoardData data;
+    data.columns = 21;
+    data.rows = 30;
+    uint32_t seed = 12345;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
+    for (int y = 0; y < data.rows; ++y)
+        for (int x = y % 2; x < data.columns; x += 2) {
+            BoardData_Bubble b;
+            b.x = x;
+            b.y = y;
+            // Mostly the colour of the upper-left neighbour, so patches form.
+            const BubbleColor left = data.bubbles.empty() ? BubbleColor::Blue : data.bubbles.back().bubbleColor;
+            b.bubbleColor = next() % 3 == 0 ? static_cast<BubbleColor>(next() % static_cast<uint32_t>(colors)) : left;
+            if (next() % 17 == 0) b.shieldType = ShieldType::Chains;
+            data.bubbles.push_back(b);
+        }
+    return data;
+}
 
 }  // namespace Tolva::Glimmer::Bench

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "composition/HeadlessAimBoard.h"
 
 using namespace Tolva::Glimmer;
@@ -12,25 +13,10 @@ using namespace Tolva::Platform;
 
 namespace {
 
-constexpr int COLUMNS = 21;
-constexpr int ROWS = 30;
-
-// A 21-column, 30-row level with every lattice cell filled.
-BoardData DenseLevel() {
-    BoardData data;
-    data.columns = COLUMNS;
-    data.rows = ROWS;
-    for (int y = 0; y < ROWS; ++y)
-        for (int x = y % 2; x < COLUMNS; x += 2)
-            data.bubbles.push_back({x, y, BubbleType::Color, static_cast<BubbleColor>((x / 2 + y) % 6),
-                                    HalfColorType::None, ShieldType::None});
-    return data;
-}
-
 // The dense board on the real bubble entities with the walls, roof and cannon placed for it on a
 // 9:16 screen, and a red bubble in the cannon.
 struct DenseAimBoard {
-    HeadlessAimBoard world{DenseLevel()};
+    HeadlessAimBoard world{Bench::DenseLevel()};
     CannonAimHandler* aim = &world.pAim();
     DenseAimBoard() { world.LoadColorBubble(BubbleColor::Red); }
     Vec3 Towards(float degrees) const { return CannonAimHandler::PointTowards(world.pCannonPosition(), degrees, 5); }

@@ -45,21 +45,7 @@ struct DenseBoard : Bench::BenchLoop {
     Candidate biggest{};                // the candidate that pops the most
 
     DenseBoard() {
-        BoardData data;
-        data.rows = ROWS;
-        uint32_t seed = 12345;
-        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
-        for (int y = 0; y < ROWS; ++y)
-            for (int x = y % 2; x < COLUMNS; x += 2) {
-                BoardData_Bubble b;
-                b.x = x;
-                b.y = y;
-                // Mostly the colour of the upper-left neighbour, so patches form.
-                const BubbleColor left = data.bubbles.empty() ? BubbleColor::Blue : data.bubbles.back().bubbleColor;
-                b.bubbleColor = next() % 3 == 0 ? static_cast<BubbleColor>(next() % 4) : left;
-                if (next() % 17 == 0) b.shieldType = ShieldType::Chains;
-                data.bubbles.push_back(b);
-            }
+        const BoardData data = Bench::PatchyLevel(4);
         Task<void> t = board.LoadLevel(data);
         while (!t.pIsDone()) loop.RunFrame();
 

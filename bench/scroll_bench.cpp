@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchSupport.h"
 #include "composition/HeadlessAimBoard.h"
 #include "platform/render/SpriteRecipes.h"
 #include "platform/scene/SceneDrawer.h"
@@ -15,20 +16,9 @@ using namespace Tolva::Platform;
 
 namespace {
 
-BoardData DenseLevel() {
-    BoardData data;
-    data.columns = 21;
-    data.rows = 30;
-    for (int y = 0; y < data.rows; ++y)
-        for (int x = y % 2; x < data.columns; x += 2)
-            data.bubbles.push_back({x, y, BubbleType::Color, static_cast<BubbleColor>((x / 2 + y) % 6),
-                                    HalfColorType::None, ShieldType::None});
-    return data;
-}
-
 void BM_ScrollFrame(benchmark::State& state) {
     const auto type = static_cast<MovingType>(state.range(0));
-    HeadlessAimBoard world{DenseLevel()};
+    HeadlessAimBoard world{Bench::DenseLevel()};
     BoardStage& stage = world.pStage();
     SceneDrawer drawer;
     DrawList list;

@@ -269,6 +269,7 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     canvas.SetWorldCamera(&board.camera);
     Text& status = DevScenes::AddStatusLine(scene, canvas, "effects", 420);
     InstallScoreAndHeader(c, canvas.transform());
+    DevScenes::InstallDebugOverlay(ctx, canvas);
 
     c.Bind<EffectsShowcase>()
         .FromFactory([&status](Container& c) {

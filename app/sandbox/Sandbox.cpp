@@ -180,6 +180,7 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
     Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "effects", {-380, 300}, {260, 110})
         .AddListener([&scenes] { scenes.LoadScene(Tolva::Glimmer::EffectsScene::BUILD_INDEX); });
 
+    Tolva::Glimmer::DevScenes::InstallDebugOverlay(ctx, canvas);
     ctx.container.Bind<FingerFollower>()
         .FromFactory([&finger, &camera, &pointer, &backend, &audio, &statusText](Container&) {
             return std::make_unique<FingerFollower>(finger.transform(), camera, pointer, backend, audio, statusText);

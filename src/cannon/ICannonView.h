@@ -1,7 +1,7 @@
 #pragma once
-// What the aim needs of the cannon on screen and of what is loaded in it. The cannon's
-// own view and inventory implement these when they are built; PlainCannonView is a bare
-// cannon object (tools, tests, developer scenes) until then.
+// What the aim needs of the cannon on screen and of what is loaded in it: CannonView and
+// CannonInventoryHandler implement these; PlainCannonView is the bare cannon object the
+// board's stage holds (tools and tests that aim without an inventory).
 #include "platform/math/Vector.h"
 #include "platform/scene/Transform.h"
 

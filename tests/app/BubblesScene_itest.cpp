@@ -11,6 +11,10 @@
 #include "board/Board.h"
 #include "bubbles/BubbleSpawner.h"
 #include "cannon/CannonAimHandler.h"
+#include "cannon/CannonInventoryHandler.h"
+#include "cannon/GUIDebug.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/scene/Renderers.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
@@ -30,7 +34,14 @@ protected:
     BubblesSceneTest() {
         char pattern[] = "/tmp/glimmer-bubbles-XXXXXX";
         dir = mkdtemp(pattern);
+        StartApp(false);
+    }
+    // The game's App on the headless backend with the sandbox and the bubbles scene, the debug
+    // overlay on or off.
+    void StartApp(bool debugOverlay) {
+        app.reset();
         AppSettings s;
+        s.debugOverlay = debugOverlay;
         s.backend = AppSettings::BackendChoice::Headless;
         s.dataDir = dir;
         s.seed = 3;
@@ -66,6 +77,7 @@ protected:
         app->pLoop().RunFrames(30);
     }
     Board& board() { return app->pScenes().pActiveContainer()->Resolve<Board>(); }
+    Scene& scene() { return *app->pScenes().pActiveScene(); }
     BubbleSpawner& spawner() { return app->pScenes().pActiveContainer()->Resolve<BubbleSpawner>(); }
     Rgb PixelAt(const OffscreenRenderer& image, Vec3 world) {
         Vec2 p = ScreenOf(world);
@@ -180,8 +192,8 @@ TEST_F(BubblesSceneTest, TheButtonsDropACellAndFlyAShotOntoTheBoard) {
     app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("throw Button"));
     app->pLoop().RunFrames(300);
     // The dropped bubble fell off and the thrown one popped: both went back to the spawner.
-    EXPECT_EQ(spawner().pBubbleCount(), static_cast<size_t>(before) + 5)
-        << "the board, the four boosters and the cannon's bubble";
+    EXPECT_EQ(spawner().pBubbleCount(), static_cast<size_t>(before) + 6)
+        << "the board, the four boosters and the cannon's two bubbles";
     // And back to the sandbox.
     frame = app->pTime().pFrameCount();
     app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("back Button"));
@@ -213,7 +225,9 @@ TEST_F(BubblesSceneTest, AFlownShotLandsWithItsCellColliderOnTheCellSoTheAimStop
     }
 
     // Aimed straight up and straight at the landed shot, the aim line ends on a cell's collider
-    // where that cell is, not on a collider left where the pool parked it.
+    // where that cell is, not on a collider left where the pool parked it. A booster is loaded, so
+    // the line passes the snipers' zones whatever the colours the cannon handed out.
+    ASSERT_TRUE(BubblesScene::ResolveInventory(*app->pScenes().pActiveContainer()).LoadBooster(BubbleType::Bomb));
     Scene& scene = *app->pScenes().pActiveScene();
     const Vec3 cannon = scene.FindObject("Cannon")->transform().GetPosition();
     const CannonAimHandler& aim = BubblesScene::ResolveAim(*app->pScenes().pActiveContainer());
@@ -226,7 +240,7 @@ TEST_F(BubblesSceneTest, AFlownShotLandsWithItsCellColliderOnTheCellSoTheAimStop
         int hitCell = BubbleCollider::NOT_A_CELL;
         for (auto [index, cell] : board().pCurrentBoardDict())
             if (board().GetCollider(index).pCollider() == hit) hitCell = index;
-        ASSERT_NE(hitCell, BubbleCollider::NOT_A_CELL) << "the line ends on a cell";
+        ASSERT_NE(hitCell, BubbleCollider::NOT_A_CELL) << "the line ends on a cell, not on " << hit->gameObject().pPath();
         if (const char* keep = std::getenv("GLIMMER_KEEP_FLIGHT_SCREENSHOT")) {
             ASSERT_TRUE(app->pBackend().SaveScreenshot(std::string(keep) + "-" + std::to_string(hitCell) + ".png"));
         }
@@ -296,6 +310,117 @@ TEST_F(BubblesSceneTest, HoldingThePointerDrawsTheAimBouncingOffTheWallInTheBubb
     app->pHeadless()->pPointer().ReleaseAt(frame + 1);
     app->pLoop().RunFrames(3);
     for (const AimDot* dot : aim.pDots()) EXPECT_FALSE(dot->pEnable());
+}
+
+// The cannon's queue in the window: around the cannon, reloading along its arc after a shot, swapped
+// by a tap on its slots, thrown out at the throw button. GLIMMER_KEEP_QUEUE_SCREENSHOT=<prefix> keeps
+// the pictures (<prefix>-loaded.png, -reload.png, -swapped.png, -throw.png).
+TEST_F(BubblesSceneTest, TheQueueSitsAroundTheCannonReloadsAlongItsArcSwapsOnATapAndIsThrownOut) {
+    OpenBubblesScene();
+    Scene& scene = *app->pScenes().pActiveScene();
+    CannonInventoryHandler& inventory = BubblesScene::ResolveInventory(*app->pScenes().pActiveContainer());
+    const char* keep = std::getenv("GLIMMER_KEEP_QUEUE_SCREENSHOT");
+    auto picture = [&](const char* name) {
+        const DrawList* drawn = app->pHeadless()->pLastFrame();
+        EXPECT_NE(drawn, nullptr);
+        Screen screen = app->pBackend().pScreen();
+        auto image = std::make_unique<OffscreenRenderer>(screen.width, screen.height);
+        if (drawn && image->pIsReady()) image->Draw(*drawn);
+        if (keep) {
+            EXPECT_TRUE(app->pBackend().SaveScreenshot(std::string(keep) + "-" + name + ".png"));
+        }
+        return image;
+    };
+    const Vec3 slot0 = scene.FindObject("Slot 0")->transform().GetPosition();
+    const Vec3 slot1 = scene.FindObject("Slot 1")->transform().GetPosition();
+    const Vec3 centre = scene.FindObject("Slot Centre")->transform().GetPosition();
+    const float radius = (slot0 - centre).Length();
+
+    // The level's scripted colours: red loaded, blue next, drawn where their slots are.
+    ASSERT_EQ(inventory.pBubbleQueue().size(), 2u);
+    BubbleFacade* red = inventory.pBubbleQueue()[0];
+    BubbleFacade* blue = inventory.pBubbleQueue()[1];
+    ASSERT_EQ(red->pBubbleColor(), BubbleColor::Red);
+    ASSERT_EQ(blue->pBubbleColor(), BubbleColor::Blue);
+    {
+        auto image = picture("loaded");
+        Rgb r = PixelAt(*image, slot0 + Vec3{0.1f, -0.2f, 0});
+        EXPECT_TRUE(r.r > 150 && r.g < 110 && r.b < 110) << "slot 0 is " << r.r << "," << r.g << "," << r.b;
+        Rgb b = PixelAt(*image, slot1 + Vec3{0.05f, -0.12f, 0});
+        EXPECT_TRUE(b.b > 150 && b.r < 110) << "slot 1 is " << b.r << "," << b.g << "," << b.b;
+        EXPECT_EQ(scene.FindObject("Bubbles Left")->GetComponent<TextRenderer>()->GetText(), "20");
+    }
+
+    // The red one flies; the blue one swings up along the circle into slot 0, growing.
+    int64_t frame = app->pTime().pFrameCount();
+    app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("flight Button"));
+    app->pLoop().RunFrames(4);
+    ASSERT_TRUE(inventory.pIsReloading());
+    app->pLoop().RunFrames(4);
+    ASSERT_TRUE(inventory.pIsReloading()) << "still on its way";
+    const Vec3 onTheWay = blue->pTransform().GetPosition();
+    EXPECT_NEAR((onTheWay - centre).Length(), radius, 0.02f) << "on the arc";
+    EXPECT_GT((onTheWay - slot0).Length(), 0.1f);
+    EXPECT_GT((onTheWay - slot1).Length(), 0.1f);
+    const float midScale = blue->pTransform().GetLocalScale().x;
+    EXPECT_GT(midScale, inventory.pSettings().bubbleScaleArray[1]);
+    EXPECT_LT(midScale, inventory.pSettings().bubbleScaleArray[0]);
+    picture("reload");
+    app->pLoop().RunFrames(30);
+    ASSERT_FALSE(inventory.pIsShooting());
+    EXPECT_EQ(inventory.pBubbleQueue()[0], blue);
+    EXPECT_LT((blue->pTransform().GetPosition() - slot0).Length(), 1e-4f);
+    EXPECT_EQ(scene.FindObject("Bubbles Left")->GetComponent<TextRenderer>()->GetText(), "19");
+
+    // A tap on slot 1 swaps: the sound plays and the next bubble comes down to slot 0.
+    BubbleFacade* next = inventory.pBubbleQueue()[1];
+    frame = app->pTime().pFrameCount();
+    app->pHeadless()->pPointer().TapAt(frame + 2, ScreenOf(slot1));
+    app->pLoop().RunFrames(30);
+    EXPECT_EQ(inventory.pBubbleQueue()[0], next);
+    EXPECT_EQ(inventory.pBubbleQueue()[1], blue);
+    auto* audio = dynamic_cast<NullAudioDevice*>(&app->pBackend().pAudio());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(std::count(audio->pPlayedEffects().begin(), audio->pPlayedEffects().end(), "Audio/Sfx/swap"), 1);
+    picture("swapped");
+
+    // The throw: the cannon's bubbles and one more per bubble left fly out, then it fills again.
+    const size_t resting = spawner().pBubbleCount();
+    frame = app->pTime().pFrameCount();
+    app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("throw Button"));
+    app->pLoop().RunFrames(40);
+    EXPECT_GT(spawner().pBubbleCount(), resting - 2) << "new bubbles in the air";
+    EXPECT_LT(inventory.pBubbleQuantity(), 19) << "counting down";
+    picture("throw");
+    app->pLoop().RunFrames(300);
+    EXPECT_EQ(inventory.pBubbleQuantity(), 20) << "filled again";
+    EXPECT_EQ(spawner().pBubbleCount(), resting);
+}
+
+TEST_F(BubblesSceneTest, TheDebugOverlayShowsTheFrameTimeAndTheFitSearchsFindOnlyWhenAskedFor) {
+    OpenBubblesScene();
+    EXPECT_EQ(scene().FindObject("Debug Overlay Line"), nullptr) << "not without --debug-overlay";
+    StartApp(true);
+    app->pLoop().RunFrames(2);
+    EXPECT_NE(scene().FindObject("Debug Overlay Line"), nullptr) << "the sandbox shows it too";
+    OpenBubblesScene();
+    CannonInventoryHandler& inventory = BubblesScene::ResolveInventory(*app->pScenes().pActiveContainer());
+    for (int shot = 0; shot < 3; ++shot) {
+        const int64_t frame = app->pTime().pFrameCount();
+        app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("flight Button"));
+        app->pLoop().RunFrames(90);
+        ASSERT_FALSE(inventory.pIsShooting());
+    }
+    const GUIDebug& debug = app->pScenes().pActiveContainer()->Resolve<GUIDebug>();
+    ASSERT_TRUE(debug.pShown());
+    const std::string text = debug.pOverlayText();
+    EXPECT_EQ(text.rfind("frame 16.7 ms", 0), 0u) << text;
+    EXPECT_EQ(text.find("state"), std::string::npos) << "no game state in a developer scene";
+    ASSERT_FALSE(debug.pMessage().empty()) << "the third shot's search finds a fit on the showcase";
+    EXPECT_NE(text.find("Spawn fit color"), std::string::npos) << text;
+    if (const char* keep = std::getenv("GLIMMER_KEEP_OVERLAY_SCREENSHOT")) {
+        ASSERT_TRUE(app->pBackend().SaveScreenshot(keep));
+    }
 }
 
 }  // namespace

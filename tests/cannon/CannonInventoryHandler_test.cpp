@@ -409,6 +409,27 @@ TEST_F(Inventory, ParallelEvaluationChoosesWhatASerialPassChooses) {
     }
 }
 
+TEST_F(Inventory, ResetEmptiesTheQueueAndStopsASearchStillRunningForIt) {
+    Start(Testing::RedBottomRow(), 4);
+    ShootAndReload();
+    ShootAndReload();
+    BubbleFacade* third = cannon->Shoot();
+    cannon->Reload(third->pId());  // the fit search is due
+    Frames(1);
+    cannon->Reset();
+    Frames(40);
+    EXPECT_EQ(QueueIds(), (std::vector<int64_t>{-1, -1}));
+    EXPECT_EQ(cannon->pShootedBubbleCount(), 0);
+    EXPECT_TRUE(cannon->pPreloadColors().empty()) << "the stopped search queued no colour";
+    EXPECT_EQ(fits.size(), 2u) << "nor said anything";
+    EXPECT_FALSE(cannon->pIsReloading());
+    // The next level starts clean.
+    cannon->LoadLevel({BubbleColor::Blue}, 10);
+    cannon->FullReload();
+    EXPECT_EQ(cannon->pBubbleQueue()[0]->pBubbleColor(), BubbleColor::Blue);
+    EXPECT_FALSE(cannon->pIsShooting());
+}
+
 // ---- rewards and the win's throw --------------------------------------------------------------------
 
 TEST_F(Inventory, AtAWinTheCannonThrowsWhatIsLeftAndOneNewBubblePerBubbleLeft) {

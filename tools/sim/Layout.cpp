@@ -51,12 +51,8 @@ int Layout(const std::map<std::string, std::string>& options) {
                                      options.at("aspect")));
         aspect = *parsed;
     }
-    std::vector<std::string> problems;
-    const std::optional<BoardData> level = ReadLevel(options.at("level"), problems);
-    if (!level) {
-        for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
-        return EXIT_BAD_INPUT;
-    }
+    const std::optional<BoardData> level = ReadLevelOrReport(options.at("level"));
+    if (!level) return EXIT_BAD_INPUT;
 
     HeadlessAimBoard world(*level, aspect);
     BoardStage& stage = world.pStage();

@@ -15,13 +15,21 @@ std::optional<BubbleColor> ParseColor(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<int> ParseInt(const std::string& text) {
-    int value = 0;
+namespace {
+// The whole text as one number of type T, or nothing.
+template <class T>
+std::optional<T> ParseWhole(const std::string& text) {
+    T value{};
     const char* end = text.data() + text.size();
     auto [ptr, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || ptr != end || text.empty()) return std::nullopt;
     return value;
 }
+}  // namespace
+
+std::optional<int> ParseInt(const std::string& text) { return ParseWhole<int>(text); }
+
+std::optional<uint64_t> ParseUnsigned(const std::string& text) { return ParseWhole<uint64_t>(text); }
 
 std::optional<float> ParseFloat(const std::string& text) {
     float value = 0;
@@ -36,6 +44,14 @@ std::optional<BoardData> ReadLevel(const std::string& path, std::vector<std::str
     problems = std::move(report.problems);
     if (!problems.empty()) return std::nullopt;
     return std::move(report.level);
+}
+
+std::optional<BoardData> ReadLevelOrReport(const std::string& path) {
+    std::vector<std::string> problems;
+    std::optional<BoardData> level = ReadLevel(path, problems);
+    if (!level)
+        for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
+    return level;
 }
 
 int InputError(const char* command, const std::string& message) {

@@ -1,6 +1,7 @@
 #pragma once
 // What every glimmer-sim command shares: exit codes, reading a level as the game would, and
 // parsing option values by the names the tool prints.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,9 +20,12 @@ inline constexpr int EXIT_BAD_INPUT = 2;
 // A board colour by its member name ("Red"); nullopt for anything else.
 std::optional<BubbleColor> ParseColor(const std::string& name);
 std::optional<int> ParseInt(const std::string& text);
+std::optional<uint64_t> ParseUnsigned(const std::string& text);  // digits only
 std::optional<float> ParseFloat(const std::string& text);  // finite numbers only
 // The level as the game would load it, or the level checker's lines for a level it refuses.
 std::optional<BoardData> ReadLevel(const std::string& path, std::vector<std::string>& problems);
+// The same, the checker's lines printed on stderr for a refused level.
+std::optional<BoardData> ReadLevelOrReport(const std::string& path);
 
 // Prints "glimmer-sim: <command>: <message>" on stderr; returns EXIT_BAD_INPUT.
 int InputError(const char* command, const std::string& message);

@@ -60,12 +60,8 @@ int Trace(const std::map<std::string, std::string>& options) {
     if (fireball && options.at("booster") != "Fireball")
         return InputError("trace", Format("--booster: '{0}' has no aim of its own: only Fireball does", options.at("booster")));
 
-    std::vector<std::string> problems;
-    const std::optional<BoardData> level = ReadLevel(options.at("level"), problems);
-    if (!level) {
-        for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
-        return EXIT_BAD_INPUT;
-    }
+    const std::optional<BoardData> level = ReadLevelOrReport(options.at("level"));
+    if (!level) return EXIT_BAD_INPUT;
 
     HeadlessAimBoard world(*level);
     CannonAimHandler& aim = world.pAim();

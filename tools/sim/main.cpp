@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Cannon.h"
 #include "HeadlessBubbleSpawner.h"
 #include "SimSupport.h"
 #include "Layout.h"
@@ -36,7 +37,7 @@ using Glimmer::Sim::EXIT_INTERNAL;
 using Glimmer::Sim::EXIT_OK;
 using Glimmer::Sim::ParseColor;
 using Glimmer::Sim::ParseInt;
-using Glimmer::Sim::ReadLevel;
+using Glimmer::Sim::ReadLevelOrReport;
 
 const char* const USAGE =
     "Usage: glimmer-sim shot --level FILE --cell INDEX --color COLOR\n"
@@ -45,6 +46,8 @@ const char* const USAGE =
     "       glimmer-sim spread --level FILE\n"
     "       glimmer-sim trace --level FILE --angle DEGREES [--color COLOR] [--booster Fireball]\n"
     "       glimmer-sim layout --level FILE [--aspect W:H]\n"
+    "       glimmer-sim fit --level FILE\n"
+    "       glimmer-sim queue --level FILE --seed S --shots N\n"
     "       glimmer-sim --help\n"
     "\n"
     "shot    Puts a colour shot of COLOR into the board cell INDEX of the level in FILE and runs\n"
@@ -67,6 +70,8 @@ const std::map<std::string, std::vector<std::string>> COMMAND_OPTIONS = {
     {"spread", {"level"}},
     {"trace", {"level", "angle", "color", "booster"}},
     {"layout", {"level", "aspect"}},
+    {"fit", {"level"}},
+    {"queue", {"level", "seed", "shots"}},
 };
 
 int UsageError(const std::string& message) {
@@ -135,14 +140,6 @@ void PrintActions(const Glimmer::Board& board, int cell) {
     out["colorsInBoard"] = nlohmann::ordered_json::array();
     for (BubbleColor c : board.pColorsInBoard()) out["colorsInBoard"].push_back(Glimmer::ToText(c));
     std::printf("%s\n", out.dump().c_str());
-}
-
-std::optional<Glimmer::BoardData> ReadLevelOrReport(const std::string& path) {
-    std::vector<std::string> problems;
-    std::optional<Glimmer::BoardData> level = ReadLevel(path, problems);
-    if (!level)
-        for (const std::string& line : problems) std::fprintf(stderr, "%s\n", line.c_str());
-    return level;
 }
 
 std::optional<BubbleColor> ColorOption(const std::map<std::string, std::string>& options) {
@@ -292,6 +289,8 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stdout);
         std::fputs(Glimmer::Sim::TRACE_USAGE, stdout);
         std::fputs(Glimmer::Sim::LAYOUT_USAGE, stdout);
+        std::fputs(Glimmer::Sim::FIT_USAGE, stdout);
+        std::fputs(Glimmer::Sim::QUEUE_USAGE, stdout);
         return EXIT_OK;
     }
     const auto command = COMMAND_OPTIONS.find(args[0]);
@@ -323,6 +322,8 @@ int main(int argc, char** argv) {
     try {
         if (args[0] == "trace") return Glimmer::Sim::Trace(options);
         if (args[0] == "layout") return Glimmer::Sim::Layout(options);
+        if (args[0] == "fit") return Glimmer::Sim::Fit(options);
+        if (args[0] == "queue") return Glimmer::Sim::Queue(options);
         if (args[0] == "zone") return Zone(options);
         if (args[0] == "spread") return Spread(options);
         return Shot(options);

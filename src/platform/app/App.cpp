@@ -146,6 +146,7 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
     }
     if (_resources.pRoot().empty()) Log::Warning("No asset folder found; pass --assets DIR or set GLIMMER_ASSETS.");
 
+    _project.Bind<AppSettings>().FromInstance(_settings);
     _project.Bind<FrameTime>().FromInstance(_time);
     _project.Bind<IFrameClock>().FromInstance(*_frameClock);
     _project.Bind<Scheduler>().FromInstance(_scheduler);

@@ -53,6 +53,8 @@ bool HasScheme(const std::string& v, std::initializer_list<const char*> schemes)
     }
     return false;
 }
+// Options that take no value: present means on.
+bool IsFlag(const std::string& key) { return key == "debug-overlay"; }
 
 bool IsLogLevel(const std::string& v) { return v == "trace" || v == "info" || v == "warning" || v == "error"; }
 
@@ -106,6 +108,9 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
         s.level = static_cast<int>(level);
     } else if (key == "screenshot") {
         s.screenshot = value;
+    } else if (key == "debug-overlay") {
+        if (value != "1" && value != "0") return bad("expected 1 or 0");
+        s.debugOverlay = value == "1";
     } else {
         return Status::Fail(Format("{0}: unknown option", origin));
     }
@@ -141,6 +146,8 @@ std::string AppSettings::Usage(const std::string& program) {
         "  --level N                    open the game on level N (stored as the selected level and\n"
         "                               unlocked if it was not; default: the developer sandbox)\n"
         "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
+        "  --debug-overlay              show the frame time, the game state and the cannon's fit search\n"
+        "                               over the game [GLIMMER_DEBUG_OVERLAY=1]\n"
         "  --help                       show this text\n",
         program);
 }
@@ -150,7 +157,7 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
     static const std::pair<const char*, const char*> ENVIRONMENT[] = {
         {"GLIMMER_BACKEND", "backend"},     {"GLIMMER_RENDERER", "renderer"}, {"GLIMMER_SEED", "seed"},
         {"GLIMMER_DATA_DIR", "data-dir"},   {"GLIMMER_ASSETS", "assets"},     {"GLIMMER_LOG_FILE", "log-file"},
-        {"GLIMMER_LOG_LEVEL", "log-level"}, {"GLIMMER_NETWORK", "network"},
+        {"GLIMMER_LOG_LEVEL", "log-level"}, {"GLIMMER_NETWORK", "network"}, {"GLIMMER_DEBUG_OVERLAY", "debug-overlay"},
         {"GLIMMER_REMOTE_CONFIG", "remote-config"}, {"GLIMMER_ANALYTICS", "analytics"},
     };
     if (env) {
@@ -174,8 +181,12 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
             value = key.substr(eq + 1);
             key = key.substr(0, eq);
         }
-        if (!IsKnownOption(key)) return Error{Format("--{0}: unknown option", key)};
-        if (eq == std::string::npos) {
+        if (IsFlag(key)) {
+            if (eq != std::string::npos) return Error{Format("--{0}: takes no value (got \"{1}\")", key, value)};
+            value = "1";
+        } else if (!IsKnownOption(key)) {
+            return Error{Format("--{0}: unknown option", key)};
+        } else if (eq == std::string::npos) {
             if (i + 1 >= args.size()) return Error{Format("--{0}: missing value", key)};
             value = args[++i];
         }

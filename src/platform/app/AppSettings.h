@@ -32,6 +32,7 @@ struct AppSettings {
     std::string analytics;                        // --analytics URL, GLIMMER_ANALYTICS: http(s)://… collector
                                                   // ("" = events are kept and never sent)
     int level = 0;                                // --level N: open the game scene on level N (0 = the sandbox)
+    bool debugOverlay = false;                    // --debug-overlay, GLIMMER_DEBUG_OVERLAY=1: scenes show it
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);

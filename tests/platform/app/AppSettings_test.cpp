@@ -45,6 +45,8 @@ TEST(AppSettings, BadInputIsAnErrorNamingTheOption) {
         {{"g", "--remote-config", "http://"}, {}, "--remote-config"},
         {{"g", "--analytics", "file:///tmp/events"}, {}, "--analytics"},
         {{"g"}, {{"GLIMMER_ANALYTICS", "127.0.0.1:80/collect"}}, "GLIMMER_ANALYTICS"},
+        {{"g", "--debug-overlay=yes"}, {}, "--debug-overlay: takes no value"},
+        {{"g"}, {{"GLIMMER_DEBUG_OVERLAY", "on"}}, "GLIMMER_DEBUG_OVERLAY"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppSettings(c.args, Env(c.env));
@@ -77,6 +79,21 @@ TEST(AppSettings, AScreenshotWithoutAFrameCountTakesTheFirstFrame) {
     ASSERT_TRUE(r.pOk());
     EXPECT_EQ(r->frames, 1);
     EXPECT_NE(AppSettings::Usage("glimmer").find("--screenshot"), std::string::npos);
+}
+
+TEST(AppSettings, TheDebugOverlayIsAFlagThatTakesNoValue) {
+    auto off = ParseAppSettings({"g", "--frames", "3"}, Env({}));
+    ASSERT_TRUE(off.pOk());
+    EXPECT_FALSE(off->debugOverlay);
+    // A flag: the argument after it is the next option, not its value.
+    auto on = ParseAppSettings({"g", "--debug-overlay", "--frames", "3"}, Env({}));
+    ASSERT_TRUE(on.pOk()) << on.ErrorMessage();
+    EXPECT_TRUE(on->debugOverlay);
+    EXPECT_EQ(on->frames, 3);
+    auto fromEnv = ParseAppSettings({"g"}, Env({{"GLIMMER_DEBUG_OVERLAY", "1"}}));
+    ASSERT_TRUE(fromEnv.pOk());
+    EXPECT_TRUE(fromEnv->debugOverlay);
+    EXPECT_NE(AppSettings::Usage("glimmer").find("--debug-overlay"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Binds the cannon of a scene that has the board's stage (BoardStage.h): the cannon view built on
+// the stage's cannon object, the aim handler shooting from it (its dots pooled), the input handler
+// and the inventory, which is also what the aim reads as the cannon's loadout. Settings records the
+// scene did not bind get the shipped defaults; the score and the sound do nothing unless the scene
+// bound an IInventoryScore or an IInventorySound.
+//
+// Needs in the container (or a parent): the Scene, BoardView, Board, BoardStage, IBubbleSpawner,
+// SignalBus, Random, FrameTime, PointerState and IBackend; IPreferences and UIEventSystem when there
+// are some.
+#include "composition/BoardStage.h"
+#include "platform/container/Container.h"
+
+namespace Tolva::Glimmer {
+
+void InstallCannon(Tolva::Platform::Container& container, const BoardSceneObjects& objects);
+
+}  // namespace Tolva::Glimmer
