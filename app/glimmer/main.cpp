@@ -7,8 +7,11 @@
 #include "BubblesScene.h"
 #include "EffectsScene.h"
 #include "Sandbox.h"
+#include "composition/GameSceneInstaller.h"
 #include "composition/RemoteAndAnalyticsInstaller.h"
 #include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
+#include "play/LevelLoader.h"
 
 using namespace Tolva::Platform;
 
@@ -31,18 +34,34 @@ int main(int argc, char** argv) {
     app.pProject().Bind<Tolva::Glimmer::AppStartCounter>().FromFactory([](Container& c) {
         return std::make_unique<Tolva::Glimmer::AppStartCounter>(c.Resolve<IPreferences>());
     }).WithLifecycle();
-    app.pScenes().Register(0, "sandbox", [&app](SceneContext& ctx) {
+    // The game scene, on the level --level names.
+    app.pScenes().Register(Tolva::Glimmer::SceneIndices::GAME, "game", [&app](SceneContext& ctx) {
+        Tolva::Glimmer::InstallGameScene(ctx, app.pBackend());
+    });
+    // Until the loading and map scenes exist, a start without --level opens the sandbox, whose
+    // buttons open the bubble entities' and the effects' developer scenes.
+    app.pScenes().Register(Sandbox::BUILD_INDEX, "sandbox", [&app](SceneContext& ctx) {
         Sandbox::Install(ctx, app.pTweens(), app.pBackend().pAudio(), app.pPointer(), app.pBackend());
     });
-    // The sandbox's "bubbles" button opens the bubble entities' developer scene.
-    app.pScenes().Register(1, "bubbles", [&app](SceneContext& ctx) {
+    app.pScenes().Register(Tolva::Glimmer::BubblesScene::BUILD_INDEX, "bubbles", [&app](SceneContext& ctx) {
         Tolva::Glimmer::BubblesScene::Install(ctx, app.pBackend());
     });
-    // Its "effects" button opens the board-scrolling and effects developer scene.
     app.pScenes().Register(Tolva::Glimmer::EffectsScene::BUILD_INDEX, "effects", [&app](SceneContext& ctx) {
         Tolva::Glimmer::EffectsScene::Install(ctx, app.pBackend());
     });
-    app.pScenes().LoadSceneNow(0);
+    if (settings.level > 0) {
+        // Any level can be tried: it becomes the selected level, unlocked if it was not. A level
+        // the game has not got changes nothing.
+        if (!app.pProject().Resolve<Resources>().Exists(Tolva::Glimmer::LevelLoader::LevelPath(settings.level))) {
+            std::fprintf(stderr, "glimmer: --level %d: there is no such level (%s)\n", settings.level,
+                         Tolva::Glimmer::LevelLoader::LevelPath(settings.level).c_str());
+            return 2;
+        }
+        Tolva::Glimmer::SelectLevelToTry(app.pProject().Resolve<IPreferences>(), settings.level);
+        app.pScenes().LoadSceneNow(Tolva::Glimmer::SceneIndices::GAME);
+    } else {
+        app.pScenes().LoadSceneNow(Sandbox::BUILD_INDEX);
+    }
 
     auto start = std::chrono::steady_clock::now();
     int64_t frames = 0;

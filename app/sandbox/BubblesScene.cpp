@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DevScenes.h"
+#include "Sandbox.h"
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
@@ -320,7 +321,7 @@ void Install(SceneContext& ctx, const IBackend& backend) {
             .AddListener([showcase, action] { ((**showcase).*action)(); });
     }
     DevScenes::AddButton(scene, canvas, "back", {455, BUTTON_ROWS[0]}, BUTTON_SIZE).AddListener([&scenes] {
-        scenes.LoadScene(0);
+        scenes.LoadScene(Tolva::Platform::Sandbox::BUILD_INDEX);
     });
 }
 

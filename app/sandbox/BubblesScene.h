@@ -26,6 +26,7 @@ class CannonInventoryHandler;
 namespace Tolva::Glimmer::BubblesScene {
 
 inline constexpr const char* LEVEL_PATH = "Data/Dev/bubbles_showcase";
+inline constexpr int BUILD_INDEX = 11;
 inline constexpr BubbleColor LOADED_COLOR = BubbleColor::Red;
 inline constexpr float BOOSTER_ROW_Y = -4.2f;
 

@@ -4,7 +4,7 @@
 // bottom centre of their canvas.
 #include <string>
 
-#include "composition/BoardStage.h"
+#include "composition/BoardSceneInstaller.h"
 #include "platform/app/SceneManager.h"
 #include "platform/backends/Backend.h"
 
@@ -14,14 +14,9 @@
 
 namespace Tolva::Glimmer::DevScenes {
 
-struct BoardScene {
-    Tolva::Platform::Camera& camera;
-    BoardSceneObjects objects;
-};
-
-// A main camera fitted to the screen, the board's objects with a cannon sprite, the effects,
-// the bubble entities, and `Board` and `BoardStage` (ticking) bound in the scene's container.
-BoardScene InstallBoardScene(Tolva::Platform::SceneContext& ctx, const Tolva::Platform::IBackend& backend);
+// The game's board on its stage (composition/BoardSceneInstaller.h).
+using Tolva::Glimmer::BoardScene;
+using Tolva::Glimmer::InstallBoardScene;
 
 // A button named "<label> Button" at `anchoredPosition` (canvas units from the bottom centre).
 Tolva::Platform::Button& AddButton(Tolva::Platform::Scene& scene, Tolva::Platform::Canvas& canvas,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DevScenes.h"
+#include "Sandbox.h"
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
@@ -314,7 +315,7 @@ void Install(SceneContext& ctx, const IBackend& backend) {
             DevScenes::AddButton(scene, canvas, e.label, at, {200, 95})
                 .AddListener([showcase, action] { ((**showcase).*action)(); });
         }
-    DevScenes::AddButton(scene, canvas, "back", {420, 120}, {200, 95}).AddListener([&scenes] { scenes.LoadScene(0); });
+    DevScenes::AddButton(scene, canvas, "back", {420, 120}, {200, 95}).AddListener([&scenes] { scenes.LoadScene(Tolva::Platform::Sandbox::BUILD_INDEX); });
 }
 
 }  // namespace Tolva::Glimmer::EffectsScene

@@ -15,7 +15,7 @@
 namespace Tolva::Glimmer::EffectsScene {
 
 inline constexpr const char* LEVEL_PATH = "Data/Dev/effects_showcase";
-inline constexpr int BUILD_INDEX = 2;
+inline constexpr int BUILD_INDEX = 12;
 
 // Builds the scene: camera, board stage, entities, effects, score header, buttons. Needs the App's
 // project services (Resources, Random, FrameTime, TweenManager, PointerState, SceneManager,

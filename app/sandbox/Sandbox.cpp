@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "BubblesScene.h"
 #include "DevScenes.h"
+#include "EffectsScene.h"
 #include "platform/backends/Backend.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/render/SpriteRecipes.h"
@@ -174,9 +176,9 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
     // move, and the effects scene (build index 2), where the board slides in and every effect plays.
     SceneManager& scenes = ctx.container.Resolve<SceneManager>();
     Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "bubbles", {-380, 170}, {260, 110})
-        .AddListener([&scenes] { scenes.LoadScene(1); });
+        .AddListener([&scenes] { scenes.LoadScene(Tolva::Glimmer::BubblesScene::BUILD_INDEX); });
     Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "effects", {-380, 300}, {260, 110})
-        .AddListener([&scenes] { scenes.LoadScene(2); });
+        .AddListener([&scenes] { scenes.LoadScene(Tolva::Glimmer::EffectsScene::BUILD_INDEX); });
 
     Tolva::Glimmer::DevScenes::InstallDebugOverlay(ctx, canvas);
     ctx.container.Bind<FingerFollower>()

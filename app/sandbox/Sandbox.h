@@ -16,6 +16,8 @@
 
 namespace Tolva::Platform::Sandbox {
 
+// The developer scenes stand after the game's own (loading 0, map 1, game 2).
+inline constexpr int BUILD_INDEX = 10;
 inline constexpr float ORTHOGRAPHIC_SIZE = 8.0f;  // 16 world units tall
 inline constexpr int GRID_COLUMNS = 6;  // the fewest; more when the recipes would not fit in rows
 

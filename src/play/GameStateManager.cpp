@@ -1,21 +1,37 @@
 #include "play/GameStateManager.h"
 
 #include <cassert>
+#include <utility>
 
 #include "platform/log/Format.h"
+#include "platform/log/Log.h"
 
 namespace Tolva::Glimmer {
 
-GameStateManager::GameStateManager(const StateList& states) : _states(states) {
-    for (size_t i = 0; i < _states.size(); ++i) {
-        if (!_states[i])
+namespace {
+void CheckStates(const GameStateManager::StateList& states) {
+    for (size_t i = 0; i < states.size(); ++i) {
+        if (!states[i])
             throw std::invalid_argument(Tolva::Platform::Format("GameStateManager: no object for state {0}",
                                                                 ToText(static_cast<GameStates>(i))));
     }
 }
+}  // namespace
+
+GameStateManager::GameStateManager(const StateList& states) : _states(states) { CheckStates(_states); }
+
+GameStateManager::GameStateManager(StateSource source) : _source(std::move(source)) {
+    if (!_source) throw std::invalid_argument("GameStateManager: no source of states");
+}
 
 void GameStateManager::Initialize() {
     assert(_currentState == GameStates::None && _currentStateHandler == nullptr);
+    if (_source) {
+        StateList states = _source();
+        CheckStates(states);
+        _states = states;
+        _source = nullptr;
+    }
     ChangeState(GameStates::Startup);
 }
 
@@ -26,6 +42,8 @@ void GameStateManager::ChangeState(GameStates state) {
     if (index < 0 || index >= GAME_STATE_COUNT)
         throw std::out_of_range(Tolva::Platform::Format("ChangeState: {0} is not a state that can be entered", index));
 
+    Tolva::Platform::Log::Trace(
+        Tolva::Platform::Format("Game state: {0} -> {1}", ToText(_currentState), ToText(state)));
     IGameState* previous = _currentStateHandler;
     _currentState = state;
     if (previous) {

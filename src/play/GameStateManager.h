@@ -6,6 +6,7 @@
 // the nested change exits the state that was just entered and enters the next,
 // and the outer call returns without touching anything again.
 #include <array>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/container/Lifecycle.h"
@@ -22,7 +23,12 @@ public:
     // Shooting, Matching, Replay, BackToMap, GameOver, Win.
     using StateList = std::array<IGameState*, GAME_STATE_COUNT>;
 
+    // Where the list comes from when the states are built with the manager in hand (each state
+    // changes state through it): read once, at Initialize, before Startup is entered.
+    using StateSource = std::function<StateList()>;
+
     explicit GameStateManager(const StateList& states);
+    explicit GameStateManager(StateSource source);
 
     GameStates CurrentState() const { return _currentState; }
 
@@ -30,7 +36,7 @@ public:
     // Startup..Win throws std::out_of_range and changes nothing.
     void ChangeState(GameStates state);
 
-    // At scene start: enters Startup.
+    // At scene start: takes the list from the source, if there is one, and enters Startup.
     void Initialize() override;
     void Tick() override;
     void LateTick() override;
@@ -38,7 +44,8 @@ public:
 private:
     IGameState* _currentStateHandler = nullptr;
     GameStates _currentState = GameStates::None;
-    StateList _states;
+    StateList _states{};
+    StateSource _source;
 };
 
 }  // namespace Tolva::Glimmer

@@ -48,11 +48,11 @@ protected:
         s.logLevel = "error";
         s.assetRoot = GLIMMER_TEST_ASSET_ROOT;
         app = std::make_unique<App>(s, "");
-        app->pScenes().Register(0, "sandbox", [this](SceneContext& ctx) {
+        app->pScenes().Register(Tolva::Platform::Sandbox::BUILD_INDEX, "sandbox", [this](SceneContext& ctx) {
             Sandbox::Install(ctx, app->pTweens(), app->pBackend().pAudio(), app->pPointer(), app->pBackend());
         });
-        app->pScenes().Register(1, "bubbles", [this](SceneContext& ctx) { BubblesScene::Install(ctx, app->pBackend()); });
-        app->pScenes().LoadSceneNow(0);
+        app->pScenes().Register(BubblesScene::BUILD_INDEX, "bubbles", [this](SceneContext& ctx) { BubblesScene::Install(ctx, app->pBackend()); });
+        app->pScenes().LoadSceneNow(Tolva::Platform::Sandbox::BUILD_INDEX);
         app->Start();
     }
     ~BubblesSceneTest() override {
@@ -73,7 +73,7 @@ protected:
         app->pHeadless()->pPointer().PressAt(frame + 2, ButtonAt("bubbles Button"));
         app->pHeadless()->pPointer().ReleaseAt(frame + 4);
         app->pLoop().RunFrames(6);
-        ASSERT_EQ(app->pScenes().pActiveBuildIndex(), 1);
+        ASSERT_EQ(app->pScenes().pActiveBuildIndex(), BubblesScene::BUILD_INDEX);
         app->pLoop().RunFrames(30);
     }
     Board& board() { return app->pScenes().pActiveContainer()->Resolve<Board>(); }
@@ -198,7 +198,7 @@ TEST_F(BubblesSceneTest, TheButtonsDropACellAndFlyAShotOntoTheBoard) {
     frame = app->pTime().pFrameCount();
     app->pHeadless()->pPointer().TapAt(frame + 2, ButtonAt("back Button"));
     app->pLoop().RunFrames(5);
-    EXPECT_EQ(app->pScenes().pActiveBuildIndex(), 0);
+    EXPECT_EQ(app->pScenes().pActiveBuildIndex(), Tolva::Platform::Sandbox::BUILD_INDEX);
 }
 
 TEST_F(BubblesSceneTest, AFlownShotLandsWithItsCellColliderOnTheCellSoTheAimStopsAtIt) {

@@ -31,10 +31,10 @@ protected:
         s.seed = 1;
         s.logLevel = "error";
         app = std::make_unique<App>(s, "");
-        app->pScenes().Register(0, "sandbox", [this](SceneContext& ctx) {
+        app->pScenes().Register(Tolva::Platform::Sandbox::BUILD_INDEX, "sandbox", [this](SceneContext& ctx) {
             Sandbox::Install(ctx, app->pTweens(), app->pBackend().pAudio(), app->pPointer(), app->pBackend());
         });
-        app->pScenes().LoadSceneNow(0);
+        app->pScenes().LoadSceneNow(Tolva::Platform::Sandbox::BUILD_INDEX);
         app->Start();
     }
     ~SandboxScene() override {

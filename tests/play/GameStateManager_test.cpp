@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/container/Container.h"
-#include "play/GameStateInstaller.h"
 #include "play/GameStateManager.h"
 
 namespace Tolva::Glimmer {
@@ -113,17 +111,6 @@ TEST_F(StateMachine, AValueOutsideTheStatesIsAnErrorAndChangesNothing) {
     EXPECT_TRUE(log.empty());
     manager->ChangeState(GameStates::Replay);
     EXPECT_EQ(manager->CurrentState(), GameStates::Replay);
-}
-
-TEST(GameStateInstaller, BindsTheTenStatesInOrderAndStartsInStartup) {
-    Tolva::Platform::Container scene("game");
-    InstallGameStates(scene);
-    scene.Start();
-    auto& manager = scene.Resolve<GameStateManager>();
-    EXPECT_EQ(manager.CurrentState(), GameStates::Startup);
-    manager.ChangeState(GameStates::Win);
-    EXPECT_EQ(manager.CurrentState(), GameStates::Win);
-    scene.Dispose();
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ std::optional<AppSettings::BackendChoice> ParseBackend(const std::string& v) {
 bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
-                                  "network", "remote-config", "analytics"};
+                                  "network", "remote-config", "analytics", "level"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -103,6 +103,10 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
     } else if (key == "analytics") {
         if (!value.empty() && !HasScheme(value, {"http", "https"})) return bad("expected an http:// or https:// URL");
         s.analytics = value;
+    } else if (key == "level") {
+        int64_t level = 0;
+        if (!ParseInt(value, level) || level < 1 || level > 1000000) return bad("expected a level number >= 1");
+        s.level = static_cast<int>(level);
     } else if (key == "screenshot") {
         s.screenshot = value;
     } else if (key == "debug-overlay") {
@@ -140,6 +144,8 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               file://PATH (default: the bundled defaults) [GLIMMER_REMOTE_CONFIG]\n"
         "  --analytics URL              http(s)://... collector the analytics events are posted to\n"
         "                               (default: none, events are kept on disk) [GLIMMER_ANALYTICS]\n"
+        "  --level N                    open the game on level N (stored as the selected level and\n"
+        "                               unlocked if it was not; default: the developer sandbox)\n"
         "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
         "  --debug-overlay              show the frame time, the game state and the cannon's fit search\n"
         "                               over the game [GLIMMER_DEBUG_OVERLAY=1]\n"

@@ -31,6 +31,7 @@ struct AppSettings {
                                                   // file://PATH ("" = the bundled defaults)
     std::string analytics;                        // --analytics URL, GLIMMER_ANALYTICS: http(s)://… collector
                                                   // ("" = events are kept and never sent)
+    int level = 0;                                // --level N: open the game scene on level N (0 = the sandbox)
     bool debugOverlay = false;                    // --debug-overlay, GLIMMER_DEBUG_OVERLAY=1: scenes show it
     bool showHelp = false;                        // --help
 

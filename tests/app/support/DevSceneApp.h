@@ -34,16 +34,16 @@ protected:
         s.seed = 3;
         s.logLevel = "error";
         app = std::make_unique<Tolva::Platform::App>(s, "");
-        app->pScenes().Register(0, "sandbox", [this](Tolva::Platform::SceneContext& ctx) {
+        app->pScenes().Register(Tolva::Platform::Sandbox::BUILD_INDEX, "sandbox", [this](Tolva::Platform::SceneContext& ctx) {
             Tolva::Platform::Sandbox::Install(ctx, app->pTweens(), app->pBackend().pAudio(), app->pPointer(),
                                               app->pBackend());
         });
-        app->pScenes().Register(1, "bubbles",
+        app->pScenes().Register(BubblesScene::BUILD_INDEX, "bubbles",
                                 [this](Tolva::Platform::SceneContext& ctx) { BubblesScene::Install(ctx, app->pBackend()); });
         app->pScenes().Register(EffectsScene::BUILD_INDEX, "effects", [this](Tolva::Platform::SceneContext& ctx) {
             EffectsScene::Install(ctx, app->pBackend());
         });
-        app->pScenes().LoadSceneNow(0);
+        app->pScenes().LoadSceneNow(Tolva::Platform::Sandbox::BUILD_INDEX);
         app->Start();
     }
     ~DevSceneApp() override {

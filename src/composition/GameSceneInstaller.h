@@ -1,0 +1,30 @@
+#pragma once
+// The game scene: one level at a time, from its loading to the first shot (the turns and the end
+// of a level come with their states). For now this installer binds what the game has: the board
+// on its stage, the bubble entities and the effects, the cannon (its view, aim, input and
+// inventory), the score and its header, the level loader, the declared stand-ins of the services
+// still to come, the states and their manager. The level played is the selected one
+// (Constants::PREFS_LAST_LEVEL_ID).
+#include "platform/app/SceneManager.h"
+#include "platform/backends/Backend.h"
+#include "platform/prefs/Preferences.h"
+
+namespace Tolva::Glimmer {
+
+// The game's scenes by build index.
+struct SceneIndices {
+    static constexpr int LOADING = 0;
+    static constexpr int MAP = 1;
+    static constexpr int GAME = 2;
+};
+
+// Needs the App's project services (Resources, Random, FrameTime, TweenManager, PointerState,
+// SceneManager, IPreferences, SignalBus, UIEventSystem). A service the project scope or the
+// scene bound already (a real popup, a level loader) is kept.
+void InstallGameScene(Tolva::Platform::SceneContext& ctx, const Tolva::Platform::IBackend& backend);
+
+// Makes `level` the selected level and unlocks it when it is beyond the highest unlocked level,
+// so that any level can be tried; the highest unlocked level is never lowered.
+void SelectLevelToTry(Tolva::Platform::IPreferences& prefs, int level);
+
+}  // namespace Tolva::Glimmer

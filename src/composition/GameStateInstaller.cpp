@@ -1,0 +1,93 @@
+#include "composition/GameStateInstaller.h"
+
+#include "bubbles/IBubbleSpawner.h"
+#include "cannon/CannonView.h"
+#include "composition/BoardStage.h"
+#include "ingame/ITutorialController.h"
+#include "platform/random/Random.h"
+#include "play/GameStateManager.h"
+#include "play/states/GameStateBackToMap.h"
+#include "play/states/GameStateGameOver.h"
+#include "play/states/GameStateLoadingLevel.h"
+#include "play/states/GameStateMatching.h"
+#include "play/states/GameStateReplay.h"
+#include "play/states/GameStateRewarding.h"
+#include "play/states/GameStateShooting.h"
+#include "play/states/GameStateStartup.h"
+#include "play/states/GameStateWaitingForInput.h"
+#include "play/states/GameStateWin.h"
+#include "rewards/IHardLevelController.h"
+#include "services/ads/IAdManager.h"
+#include "services/shell/IFrameRateController.h"
+#include "services/sound/ISoundController.h"
+
+namespace Tolva::Glimmer {
+
+using Tolva::Platform::Container;
+using Tolva::Platform::Random;
+using Tolva::Platform::SignalBus;
+
+namespace {
+template <class S>
+void BindPlaceholder(Container& c) {
+    c.Bind<S>().FromFactory([](Container&) { return std::make_unique<S>(); });
+}
+}  // namespace
+
+void InstallGameStates(Container& c) {
+    // The states hold the manager and the manager holds the states: the manager is made first
+    // and takes its list at scene start, once every state exists.
+    c.Bind<GameStateManager>()
+        .FromFactory([](Container& c) {
+            return std::make_unique<GameStateManager>([&c] {
+                return GameStateManager::StateList{
+                    &c.Resolve<GameStateStartup>(),  &c.Resolve<GameStateLoadingLevel>(),
+                    &c.Resolve<GameStateRewarding>(), &c.Resolve<GameStateWaitingForInput>(),
+                    &c.Resolve<GameStateShooting>(), &c.Resolve<GameStateMatching>(),
+                    &c.Resolve<GameStateReplay>(),   &c.Resolve<GameStateBackToMap>(),
+                    &c.Resolve<GameStateGameOver>(), &c.Resolve<GameStateWin>(),
+                };
+            });
+        })
+        .WithLifecycle();
+    c.Bind<GameStateStartup>().FromFactory([](Container& c) {
+        return std::make_unique<GameStateStartup>(c.Resolve<GameStateManager>(), c.Resolve<HighlightBubbleHandler>(),
+                                                  c.Resolve<CannonAimHandler>());
+    });
+    c.Bind<GameStateLoadingLevel>().FromFactory([](Container& c) {
+        BoardStage& stage = c.Resolve<BoardStage>();
+        return std::make_unique<GameStateLoadingLevel>(GameStateLoadingLevel::Services{
+            .manager = c.Resolve<GameStateManager>(),
+            .board = c.Resolve<Board>(),
+            .boardMoving = stage.moving,
+            .spawner = c.Resolve<IBubbleSpawner>(),
+            .inventory = c.Resolve<CannonInventoryHandler>(),
+            .score = c.Resolve<ScoreController>(),
+            .cameraSize = stage.cameraSize,
+            .background = stage.background,
+            .bounds = stage.bounds,
+            .cannonView = c.Resolve<CannonView>(),
+            .cannonProperties = stage.properties,
+            .levels = c.Resolve<LevelLoader>(),
+            .frameRate = c.Resolve<IFrameRateController>(),
+            .hardLevels = c.Resolve<IHardLevelController>(),
+            .tutorial = c.Resolve<ITutorialController>(),
+            .sound = c.Resolve<ISoundController>(),
+            .ads = c.Resolve<IAdManager>(),
+            .signals = c.Resolve<SignalBus>(),
+        });
+    });
+    c.Bind<GameStateRewarding>().FromFactory([](Container& c) {
+        return std::make_unique<GameStateRewarding>(c.Resolve<GameStateManager>(), c.Resolve<LevelLoader>(),
+                                                    c.Resolve<SignalBus>(), c.Resolve<Random>());
+    });
+    BindPlaceholder<GameStateWaitingForInput>(c);
+    BindPlaceholder<GameStateShooting>(c);
+    BindPlaceholder<GameStateMatching>(c);
+    BindPlaceholder<GameStateReplay>(c);
+    BindPlaceholder<GameStateBackToMap>(c);
+    BindPlaceholder<GameStateGameOver>(c);
+    BindPlaceholder<GameStateWin>(c);
+}
+
+}  // namespace Tolva::Glimmer

@@ -1,0 +1,75 @@
+#include "play/states/GameStateLoadingLevel.h"
+
+#include <string>
+#include <vector>
+
+#include "ingame/HeaderSignals.h"
+#include "platform/log/Log.h"
+#include "play/GlobalData.h"
+#include "rewards/RewardSignals.h"
+#include "services/analytics/AnalyticsHelper.h"
+#include "services/shell/TransitionSignals.h"
+
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
+
+Vec3 GameStateLoadingLevel::HeaderPosition() const {
+    const CannonProperties& p = _s.cannonProperties;
+    const float rows = static_cast<float>(p.minDisplayBubbleRows + p.rowsFromCannonToBoard);
+    return {0, _s.cannonView.pCannonPosition().y + Board::ROW_HEIGHT * rows, 0};
+}
+
+Task<void> GameStateLoadingLevel::Load() {
+    _s.sound.PlayMusic();
+    co_await DelayFrames(FRAMES_AFTER_MUSIC);
+
+    if (!_s.ads.IsBannerLoaded()) _s.ads.RequestBanner();
+
+    const std::optional<BoardData> level = _s.levels.LoadLastLevel();
+    if (!level) {
+        // The transition screen stays up: there is nothing to show.
+        Log::Error(LEVEL_MISSING);
+        co_return;
+    }
+    _s.frameRate.SetBatterySavingFPS();
+    const int selected = _s.levels.GetSelectedLevelId();
+    AnalyticsHelper::LogEvent("play_game", {{"level_name", std::to_string(selected)}});
+
+    _s.spawner.Reset();
+    co_await _s.board.LoadLevel(*level);
+    co_await DelayFrames(FRAMES_AFTER_BOARD);
+
+    _s.inventory.LoadLevel(level->colorInQueue, level->bubbleQuantity);
+    _s.inventory.FullReload();
+    _s.score.LoadGoalScores(std::vector<int>(level->goals.begin(), level->goals.end()));
+    _s.cameraSize.UpdateSizeDependOnLevel();
+    _s.background.UpdateBackgroundSizeDependOnLevel();
+    _s.bounds.UpdateBoundPositionsDependOnLevel();
+    _s.boardMoving.SetupPositionOnGameStarting();
+    co_await DelayFrames(FRAMES_AFTER_FITTING);
+
+    _s.signals.Fire(GUITransition_Hiding{});
+    _s.frameRate.SetNormalFPS();
+    co_await DelayFrames(FRAMES_AFTER_TRANSITION);
+
+    GlobalData::CurrentGameScreen = GameScreens::Playing;
+    if (_s.hardLevels.IsHardLevel(selected)) _s.signals.Fire(HardLevelAlert_Showing{});
+
+    _boardMovingCTS.Replace();
+    co_await _s.boardMoving.MoveToCorrectPosition(_boardMovingCTS.Token(), MovingType::GameStarting);
+
+    _s.signals.Fire(HardLevelAlert_Hiding{});
+    _s.signals.Fire(Header_PositionUpdated{HeaderPosition()});
+
+    _s.tutorial.SetupByLevel(selected);
+    _s.sound.PlayStartGame();
+    co_await DelayFrames(FRAMES_AFTER_TUTORIAL);
+
+    GlobalData::OutOfMovesPopupShownCount = 0;
+    GlobalData::StartMatchCount += 1;
+    GlobalData::IsPlayingHighestLevel = selected == _s.levels.GetHighestPlayedLevelId();
+    _s.manager.ChangeState(GameStates::Rewarding);
+}
+
+}  // namespace Tolva::Glimmer
