@@ -33,6 +33,7 @@ protected:
         s.dataDir = dir;
         s.seed = 3;
         s.logLevel = "error";
+        s.assetRoot = GLIMMER_TEST_ASSET_ROOT;  // the source tree's assets, wherever the tests are built
         app = std::make_unique<Tolva::Platform::App>(s, "");
         app->pScenes().Register(Tolva::Platform::Sandbox::BUILD_INDEX, "sandbox", [this](Tolva::Platform::SceneContext& ctx) {
             Tolva::Platform::Sandbox::Install(ctx, app->pTweens(), app->pBackend().pAudio(), app->pPointer(),
