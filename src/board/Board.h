@@ -146,6 +146,8 @@ public:
     // Rebuilds the waving map: the neighbours of the landing cell (−1: none) are pushed away from
     // it, and the surviving neighbours of every popped or broken cell away from that cell.
     void CalculateWavingBubbles(int shootedBubbleIndexInBoard);
+    // Forgets the nudges once they have been played.
+    void ClearWavingBubbles() { _wavingBubbleDictionary.Clear(); }
 
     // ---- boosters and zones ---------------------------------------------------------------------
     // Every booster calculation brings the checking board back to the current board, fills

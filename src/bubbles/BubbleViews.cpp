@@ -13,6 +13,12 @@ void BubbleView::Setup(Transform& rendererTransform, SpriteRenderer& renderer, s
     _transform = &transform();
 }
 
+BubbleFacade* BubbleView::OwnerOfZone(const Collider2D& zone) {
+    const GameObject* owner = zone.gameObject().pParent();
+    const BubbleView* view = owner ? owner->GetComponent<BubbleView>() : nullptr;
+    return view ? view->pFacade() : nullptr;
+}
+
 void BubbleView::EnableCollider(bool enabled) {
     for (Collider2D* c : _colliders) c->SetEnabled(enabled);
 }

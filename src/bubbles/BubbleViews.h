@@ -43,6 +43,8 @@ public:
     // The entity this view belongs to (the aim finds a sniper or black hole from its zone).
     BubbleFacade* pFacade() const { return _facade; }
     void SetFacade(BubbleFacade* facade) { _facade = facade; }
+    // The sniper or black hole whose capture zone `zone` is, or nullptr for any other collider.
+    static BubbleFacade* OwnerOfZone(const Tolva::Platform::Collider2D& zone);
 
 protected:
     BubbleFacade* _facade = nullptr;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "board/Board.h"
+#include "bubbles/BubbleCollider.h"
 #include "bubbles/BubbleFacade.h"
 #include "bubbles/BubbleViews.h"
 #include "level/BubbleUtilities.h"
@@ -263,6 +264,15 @@ void CannonAimHandler::SpawnDots(int count) {
         dot.SetEnable(false);
         _dots.push_back(&dot);
     }
+}
+
+std::vector<int>& CannonAimHandler::FireballCells(std::vector<int>& out) const {
+    out.clear();
+    for (const RaycastHit2D& burned : _hittedResultsByFireball) {
+        const BubbleCollider* cell = burned.collider ? BubbleCollider::Of(*burned.collider) : nullptr;
+        if (cell && cell->pIndexInBoard() >= 0) out.push_back(cell->pIndexInBoard());
+    }
+    return out;
 }
 
 }  // namespace Tolva::Glimmer

@@ -77,6 +77,9 @@ public:
     const std::vector<Tolva::Platform::RaycastHit2D>& pHittedResultsByFireball() const {
         return _hittedResultsByFireball;
     }
+    // The board cells (not the roof) whose colliders the last fireball trace met, in the order it
+    // met them, into `out`; returns out.
+    std::vector<int>& FireballCells(std::vector<int>& out) const;
     const std::vector<AimDot*>& pDots() const { return _dots; }
     const RemoteAimLineSettings& pRemoteAimSettings() const { return _remoteAimSettings; }
     bool pShowingPath() const { return _showingPath; }

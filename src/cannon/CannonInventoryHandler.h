@@ -125,6 +125,14 @@ public:
     // and the booster container and bubbles-left text hidden. False for another type. The booster
     // buttons' rules (states, stocks, signals) wrap this.
     bool LoadBooster(BubbleType type);
+    // The cancel button and the four booster buttons of the cannon, pressed. What they do comes
+    // with the booster buttons (their states, stocks and the loaded booster's return); until then
+    // a press changes nothing.
+    void CancelBooster() {}
+    void PressedBoosterLightning() {}
+    void PressedBoosterBomb() {}
+    void PressedBoosterRainbow() {}
+    void PressedBoosterFireball() {}
 
     // ---- read-only --------------------------------------------------------------------------------
     const BubbleFacade* pLoadedBubble() const override;

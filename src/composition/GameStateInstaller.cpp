@@ -16,6 +16,10 @@
 #include "play/states/GameStateStartup.h"
 #include "play/states/GameStateWaitingForInput.h"
 #include "play/states/GameStateWin.h"
+#include "platform/net/Reachability.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/time/FrameTime.h"
+#include "popups/IMoreBubblesController.h"
 #include "rewards/IHardLevelController.h"
 #include "services/ads/IAdManager.h"
 #include "services/shell/IFrameRateController.h"
@@ -24,6 +28,9 @@
 namespace Tolva::Glimmer {
 
 using Tolva::Platform::Container;
+using Tolva::Platform::FrameTime;
+using Tolva::Platform::IPreferences;
+using Tolva::Platform::IReachability;
 using Tolva::Platform::Random;
 using Tolva::Platform::SignalBus;
 
@@ -81,9 +88,56 @@ void InstallGameStates(Container& c) {
         return std::make_unique<GameStateRewarding>(c.Resolve<GameStateManager>(), c.Resolve<LevelLoader>(),
                                                     c.Resolve<SignalBus>(), c.Resolve<Random>());
     });
-    BindPlaceholder<GameStateWaitingForInput>(c);
-    BindPlaceholder<GameStateShooting>(c);
-    BindPlaceholder<GameStateMatching>(c);
+    c.Bind<GameStateWaitingForInput>().FromFactory([](Container& c) {
+        return std::make_unique<GameStateWaitingForInput>(GameStateWaitingForInput::Services{
+            .manager = c.Resolve<GameStateManager>(),
+            .boardView = c.Resolve<BoardView>(),
+            .board = c.Resolve<Board>(),
+            .input = c.Resolve<CannonInputHandler>(),
+            .aim = c.Resolve<CannonAimHandler>(),
+            .inventory = c.Resolve<CannonInventoryHandler>(),
+            .cannonView = c.Resolve<CannonView>(),
+            .inputSettings = c.Resolve<CannonInputHandlerSettings>(),
+            .aimSettings = c.Resolve<CannonAimHandlerSettings>(),
+            .shootingSettings = c.Resolve<ShootingSettings>(),
+            .highlights = c.Resolve<HighlightBubbleHandler>(),
+            .moreBubbles = c.Resolve<IMoreBubblesController>(),
+            .signals = c.Resolve<SignalBus>(),
+            .ads = c.Resolve<IAdManager>(),
+            .reachability = c.Resolve<IReachability>(),
+            .prefs = c.Resolve<IPreferences>(),
+            .levels = c.Resolve<LevelLoader>(),
+        });
+    });
+    c.Bind<GameStateShooting>().FromFactory([](Container& c) {
+        return std::make_unique<GameStateShooting>(GameStateShooting::Services{
+            .manager = c.Resolve<GameStateManager>(),
+            .board = c.Resolve<Board>(),
+            .boardView = c.Resolve<BoardView>(),
+            .spawner = c.Resolve<IBubbleSpawner>(),
+            .inventory = c.Resolve<CannonInventoryHandler>(),
+            .aim = c.Resolve<CannonAimHandler>(),
+            .cannonView = c.Resolve<CannonView>(),
+            .settings = c.Resolve<ShootingSettings>(),
+            .aimSettings = c.Resolve<CannonAimHandlerSettings>(),
+            .sound = c.Resolve<ISoundController>(),
+        });
+    });
+    c.Bind<GameStateMatching>().FromFactory([](Container& c) {
+        return std::make_unique<GameStateMatching>(GameStateMatching::Services{
+            .manager = c.Resolve<GameStateManager>(),
+            .board = c.Resolve<Board>(),
+            .boardMoving = c.Resolve<BoardStage>().moving,
+            .spawner = c.Resolve<IBubbleSpawner>(),
+            .effects = c.Resolve<IPopEffectHandler>(),
+            .inventory = c.Resolve<CannonInventoryHandler>(),
+            .score = c.Resolve<ScoreController>(),
+            .sound = c.Resolve<ISoundController>(),
+            .signals = c.Resolve<SignalBus>(),
+            .settings = c.Resolve<MatchingSettings>(),
+            .time = c.Resolve<FrameTime>(),
+        });
+    });
     BindPlaceholder<GameStateReplay>(c);
     BindPlaceholder<GameStateBackToMap>(c);
     BindPlaceholder<GameStateGameOver>(c);

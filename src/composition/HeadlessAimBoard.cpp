@@ -58,9 +58,7 @@ std::optional<int> HeadlessAimBoard::CellOf(const Collider2D* collider) {
 }
 
 std::optional<int> HeadlessAimBoard::ZoneOwnerCell(const Collider2D& zone) {
-    const GameObject* owner = zone.gameObject().pParent();
-    const BubbleView* bubbleView = owner ? owner->GetComponent<BubbleView>() : nullptr;
-    const BubbleFacade* entity = bubbleView ? bubbleView->pFacade() : nullptr;
+    const BubbleFacade* entity = BubbleView::OwnerOfZone(zone);
     if (!entity) return std::nullopt;
     return entity->pIndexInBoard();
 }
