@@ -66,4 +66,26 @@ double Rounded(float v) {
 
 nlohmann::ordered_json Point(Tolva::Platform::Vec2 p) { return nlohmann::ordered_json::array({Rounded(p.x), Rounded(p.y)}); }
 
+nlohmann::ordered_json ActionsJson(const std::vector<MatchingAction>& actions) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const MatchingAction& action : actions) {
+        nlohmann::ordered_json a;
+        a["type"] = ToText(action.type);
+        a["bubbleIndexInBoard"] = action.bubbleIndexInBoard;
+        a["matchingBubbleColor"] = ToText(action.matchingBubbleColor);
+        a["actionTime"] = action.actionTime;
+        if (action.type == MatchingActionType::PopByBlackHole)
+            a["blackHoleBubbleIndexInBoard"] = action.blackHoleBubbleIndexInBoard;
+        if (action.type == MatchingActionType::PopBySniper) a["sniperBubbleIndexInBoard"] = action.sniperBubbleIndexInBoard;
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+nlohmann::ordered_json ColorsJson(const std::vector<BubbleColor>& colors) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (BubbleColor c : colors) out.push_back(ToText(c));
+    return out;
+}
+
 }  // namespace Tolva::Glimmer::Sim

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/MatchingAction.h"
 #include "level/BoardData.h"
 #include "platform/math/Vector.h"
 
@@ -33,5 +34,11 @@ int InputError(const char* command, const std::string& message);
 // World coordinates as printed: millimetre precision, and never "-0.0".
 double Rounded(float v);
 nlohmann::ordered_json Point(Tolva::Platform::Vec2 p);
+
+// Board actions as printed, in playback order: type, bubbleIndexInBoard, matchingBubbleColor,
+// actionTime, and the zone's cell for a shot taken by a black hole or sniper.
+nlohmann::ordered_json ActionsJson(const std::vector<MatchingAction>& actions);
+// Colours by name.
+nlohmann::ordered_json ColorsJson(const std::vector<BubbleColor>& colors);
 
 }  // namespace Tolva::Glimmer::Sim

@@ -18,6 +18,7 @@
 #include "HeadlessBubbleSpawner.h"
 #include "SimSupport.h"
 #include "Layout.h"
+#include "Play.h"
 #include "Trace.h"
 #include "board/Board.h"
 #include "level/BoardData.h"
@@ -48,6 +49,8 @@ const char* const USAGE =
     "       glimmer-sim layout --level FILE [--aspect W:H]\n"
     "       glimmer-sim fit --level FILE\n"
     "       glimmer-sim queue --level FILE --seed S --shots N\n"
+    "       glimmer-sim play --level FILE [--number N] [--seed S] --aim A1,A2,... [--swap-before T1,T2,...]\n"
+    "                        [--data-dir DIR]\n"
     "       glimmer-sim --help\n"
     "\n"
     "shot    Puts a colour shot of COLOR into the board cell INDEX of the level in FILE and runs\n"
@@ -72,6 +75,7 @@ const std::map<std::string, std::vector<std::string>> COMMAND_OPTIONS = {
     {"layout", {"level", "aspect"}},
     {"fit", {"level"}},
     {"queue", {"level", "seed", "shots"}},
+    {"play", {"level", "number", "seed", "aim", "swap-before", "data-dir"}},
 };
 
 int UsageError(const std::string& message) {
@@ -124,21 +128,8 @@ std::string CellProblem(const Glimmer::Board& board, int cell) {
 void PrintActions(const Glimmer::Board& board, int cell) {
     nlohmann::ordered_json out;
     out["cell"] = cell;
-    out["actions"] = nlohmann::ordered_json::array();
-    for (const Glimmer::MatchingAction& action : board.pMatchingActions()) {
-        nlohmann::ordered_json a;
-        a["type"] = Glimmer::ToText(action.type);
-        a["bubbleIndexInBoard"] = action.bubbleIndexInBoard;
-        a["matchingBubbleColor"] = Glimmer::ToText(action.matchingBubbleColor);
-        a["actionTime"] = action.actionTime;
-        if (action.type == Glimmer::MatchingActionType::PopByBlackHole)
-            a["blackHoleBubbleIndexInBoard"] = action.blackHoleBubbleIndexInBoard;
-        if (action.type == Glimmer::MatchingActionType::PopBySniper)
-            a["sniperBubbleIndexInBoard"] = action.sniperBubbleIndexInBoard;
-        out["actions"].push_back(std::move(a));
-    }
-    out["colorsInBoard"] = nlohmann::ordered_json::array();
-    for (BubbleColor c : board.pColorsInBoard()) out["colorsInBoard"].push_back(Glimmer::ToText(c));
+    out["actions"] = Glimmer::Sim::ActionsJson(board.pMatchingActions());
+    out["colorsInBoard"] = Glimmer::Sim::ColorsJson(board.pColorsInBoard());
     std::printf("%s\n", out.dump().c_str());
 }
 
@@ -291,6 +282,7 @@ int main(int argc, char** argv) {
         std::fputs(Glimmer::Sim::LAYOUT_USAGE, stdout);
         std::fputs(Glimmer::Sim::FIT_USAGE, stdout);
         std::fputs(Glimmer::Sim::QUEUE_USAGE, stdout);
+        std::fputs(Glimmer::Sim::PLAY_USAGE, stdout);
         return EXIT_OK;
     }
     const auto command = COMMAND_OPTIONS.find(args[0]);
@@ -324,6 +316,7 @@ int main(int argc, char** argv) {
         if (args[0] == "layout") return Glimmer::Sim::Layout(options);
         if (args[0] == "fit") return Glimmer::Sim::Fit(options);
         if (args[0] == "queue") return Glimmer::Sim::Queue(options);
+        if (args[0] == "play") return Glimmer::Sim::Play(options);
         if (args[0] == "zone") return Zone(options);
         if (args[0] == "spread") return Spread(options);
         return Shot(options);

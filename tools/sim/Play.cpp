@@ -1,0 +1,281 @@
+#include "Play.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "SimSupport.h"
+#include "board/Board.h"
+#include "board/BoardView.h"
+#include "cannon/CannonAimHandler.h"
+#include "cannon/CannonInventoryHandler.h"
+#include "cannon/CannonView.h"
+#include "composition/GameSceneInstaller.h"
+#include "ingame/ScoreController.h"
+#include "platform/app/App.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/log/Format.h"
+#include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
+#include "play/GameStateManager.h"
+#include "play/LevelLoader.h"
+#include "play/states/GameStateShooting.h"
+
+namespace Tolva::Glimmer::Sim {
+
+using namespace Tolva::Platform;
+namespace fs = std::filesystem;
+
+const char* const PLAY_USAGE =
+    "play    Plays the level in FILE through the real game scene, headless on a virtual clock\n"
+    "        (1/60 s frames, a 540x960 screen), from its start: for each aim Ai (degrees, 0 right,\n"
+    "        90 straight up, 0 to 180) the finger presses at the point that way from the cannon,\n"
+    "        holds four frames and lets go; the next aim waits until the turn has ended and the\n"
+    "        cannon has reloaded. --swap-before T1,T2,... taps the cannon's swap spot before those\n"
+    "        turns (counted from 1). One JSON object per turn, then a summary:\n"
+    "          {\"turn\": 1, \"angle\": 90.0, \"shot\": \"Red\", \"cell\": 30, \"actions\": [...],\n"
+    "           \"score\": 90, \"bubblesLeft\": 29, \"colorsInBoard\": [...], \"queue\": [\"Blue\", ...]}\n"
+    "          {\"result\": \"Win\" | \"OutOfMoves\" | \"Playing\", \"turns\": N, \"score\": S, \"stars\": K}\n"
+    "        actions as `shot` prints them, in playback order; cell is the shot's landing cell, null\n"
+    "        for a shot taken by a black hole or sniper; queue the colours the cannon shows, the\n"
+    "        loaded one first. An aim the cannon refuses (flatter than 20 degrees) is the line\n"
+    "        {\"turn\": T, \"angle\": A, \"refused\": true} and fires nothing. Play stops at a win or\n"
+    "        when the cannon is out of bubbles (no more bubbles are offered), or after the last aim.\n"
+    "        --number N is the level number the game believes it plays (default: N of a file named\n"
+    "        level_N.json, else 1); --seed S seeds the game's random generator (default 1). The\n"
+    "        progress is kept in a throw-away folder unless --data-dir DIR names one. The same\n"
+    "        level, seed and aims give the same output, byte for byte.\n";
+
+namespace {
+
+constexpr uint64_t DEFAULT_SEED = 1;
+constexpr int HOLD_FRAMES = 4;
+// How far from the cannon the finger presses: well inside the screen at every aim the cannon takes.
+constexpr double PRESS_DISTANCE = 6;
+// Game time after which a level that has not reached its first turn, or a turn that has not
+// ended, is taken for a stuck game rather than waited on.
+constexpr int MAX_START_FRAMES = 60 * 120;
+constexpr int MAX_TURN_FRAMES = 60 * 60;
+
+// A folder made for this run and removed with everything in it when the run ends.
+class ThrowAwayFolder {
+public:
+    ThrowAwayFolder() {
+        std::string pattern = (fs::temp_directory_path() / "glimmer-sim-play-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run in " + pattern);
+        _path = pattern;
+    }
+    ~ThrowAwayFolder() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    ThrowAwayFolder(const ThrowAwayFolder&) = delete;
+    ThrowAwayFolder& operator=(const ThrowAwayFolder&) = delete;
+    const fs::path& pPath() const { return _path; }
+
+private:
+    fs::path _path;
+};
+
+class ScopedStderrLog {
+public:
+    ScopedStderrLog() { Log::AddSink(_sink); }
+    ~ScopedStderrLog() { Log::RemoveSink(_sink); }
+
+private:
+    std::shared_ptr<ILogSink> _sink = std::make_shared<StderrLogSink>();
+};
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
+}
+
+// N of ".../level_N.json", else 1.
+int NumberFromFileName(const std::string& path) {
+    static const std::regex pattern("level_([0-9]+)\\.json");
+    const std::string name = fs::path(path).filename().string();
+    std::smatch match;
+    if (!std::regex_match(name, match, pattern)) return 1;
+    const std::optional<int> n = ParseInt(match[1].str());
+    return n && *n >= 1 ? *n : 1;
+}
+
+// The game scene in the headless App, with the finger scripted through the backend.
+class PlayedGame {
+public:
+    PlayedGame(const AppSettings& settings, int level) : _app(settings, "") {
+        _app.pScenes().Register(SceneIndices::GAME, "game",
+                                [this](SceneContext& ctx) { InstallGameScene(ctx, _app.pBackend()); });
+        SelectLevelToTry(_app.pProject().Resolve<IPreferences>(), level);
+        _app.pScenes().LoadSceneNow(SceneIndices::GAME);
+        _app.Start();
+    }
+
+    GameStates State() { return Scope().Resolve<GameStateManager>().CurrentState(); }
+    bool Over() {
+        const GameStates s = State();
+        return s == GameStates::Win || s == GameStates::GameOver;
+    }
+    // Runs until the game waits for the finger with the cannon at rest, or is over.
+    bool Settle(int maxFrames) {
+        for (int i = 0; i <= maxFrames; ++i) {
+            if (Over()) return true;
+            if (State() == GameStates::WaitingForInput && !Inventory().pIsReloading() && !Inventory().pIsShooting())
+                return true;
+            _app.pLoop().RunFrames(1);
+        }
+        return false;
+    }
+    // Presses at `world` from the next frame, holds and lets go; runs up to the frame of the release.
+    void PressHoldRelease(Vec3 world, int holdFrames) {
+        HeadlessBackend& backend = *_app.pHeadless();
+        const Vec2 screen = Scope().Resolve<BoardView>().pCamera().WorldToScreen(world, backend.pScreen());
+        const int64_t next = backend.pFrame() + 1;
+        backend.pPointer().PressAt(next, screen);
+        backend.pPointer().ReleaseAt(next + holdFrames);
+        _app.pLoop().RunFrames(holdFrames + 1);
+    }
+    Vec3 TowardsAngle(double degrees) {
+        return CannonAimHandler::PointTowards(Scope().Resolve<CannonView>().pCannonPosition(), degrees, PRESS_DISTANCE);
+    }
+    Vec3 SwapSpot() { return Scope().Resolve<CannonView>().pSlotPosition(0); }
+
+    Container& Scope() { return *_app.pScenes().pActiveContainer(); }
+    CannonInventoryHandler& Inventory() { return Scope().Resolve<CannonInventoryHandler>(); }
+    Board& GameBoard() { return Scope().Resolve<Board>(); }
+    ScoreController& Score() { return Scope().Resolve<ScoreController>(); }
+
+    // The colours the cannon shows: the slots the bubbles left fill, the loaded one first.
+    nlohmann::ordered_json Queue() {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        const std::vector<BubbleFacade*>& queue = Inventory().pBubbleQueue();
+        for (size_t i = 0; i < queue.size() && static_cast<int>(i) < Inventory().pBubbleQuantity(); ++i)
+            if (queue[i]) out.push_back(ToText(queue[i]->pBubbleColor()));
+        return out;
+    }
+
+private:
+    App _app;
+};
+
+}  // namespace
+
+int Play(const std::map<std::string, std::string>& options) {
+    for (const char* required : {"level", "aim"})
+        if (!options.contains(required)) return InputError("play", Format("--{0} is required", required));
+
+    std::vector<float> aims;
+    for (const std::string& part : SplitCommas(options.at("aim"))) {
+        const std::optional<float> angle = ParseFloat(part);
+        if (!angle || *angle < 0 || *angle > 180)
+            return InputError("play", Format("--aim: '{0}' is not an angle from 0 to 180 degrees", part));
+        aims.push_back(*angle);
+    }
+    std::set<int> swapBefore;
+    if (options.contains("swap-before"))
+        for (const std::string& part : SplitCommas(options.at("swap-before"))) {
+            const std::optional<int> turn = ParseInt(part);
+            if (!turn || *turn < 1)
+                return InputError("play", Format("--swap-before: '{0}' is not a turn number from 1 up", part));
+            if (*turn > static_cast<int>(aims.size()))
+                return InputError("play", Format("--swap-before: turn {0} is after the last aim (turn {1})", *turn,
+                                                 aims.size()));
+            swapBefore.insert(*turn);
+        }
+    uint64_t seed = DEFAULT_SEED;
+    if (options.contains("seed")) {
+        const std::optional<uint64_t> s = ParseUnsigned(options.at("seed"));
+        if (!s) return InputError("play", Format("--seed: '{0}' is not a whole number from 0 up", options.at("seed")));
+        seed = *s;
+    }
+    const std::string& file = options.at("level");
+    int number = NumberFromFileName(file);
+    if (options.contains("number")) {
+        const std::optional<int> n = ParseInt(options.at("number"));
+        if (!n || *n < 1)
+            return InputError("play", Format("--number: '{0}' is not a level number from 1 up", options.at("number")));
+        number = *n;
+    }
+    if (!ReadLevelOrReport(file)) return EXIT_BAD_INPUT;
+    Result<std::string> text = ReadRegularFile(file, BoardData::MAX_FILE_BYTES);
+    if (!text) return InputError("play", text.ErrorMessage());
+
+    // The game reads its level from its assets: the file goes there under the number it plays.
+    ThrowAwayFolder folder;
+    const fs::path levels = folder.pPath() / "assets" / (LevelLoader::LevelPath(number) + ".json");
+    fs::create_directories(levels.parent_path());
+    std::ofstream(levels, std::ios::binary) << text.Value();
+
+    AppSettings settings;
+    settings.backend = AppSettings::BackendChoice::Headless;
+    settings.assetRoot = (folder.pPath() / "assets").string();
+    settings.dataDir = options.contains("data-dir") ? options.at("data-dir") : (folder.pPath() / "data").string();
+    settings.seed = seed;
+    settings.logLevel = "warning";
+    ScopedStderrLog log;
+    PlayedGame game(settings, number);
+    if (!game.Settle(MAX_START_FRAMES))
+        throw std::runtime_error(Format("the level did not reach its first turn (the game stayed in {0})", ToText(game.State())));
+
+    int turns = 0;
+    for (size_t i = 0; i < aims.size() && !game.Over(); ++i) {
+        const int turn = static_cast<int>(i) + 1;
+        if (swapBefore.contains(turn)) {
+            game.PressHoldRelease(game.SwapSpot(), 1);
+            if (!game.Settle(MAX_TURN_FRAMES)) throw std::runtime_error(Format("turn {0}: the swap never ended", turn));
+        }
+        const BubbleFacade* loaded = game.Inventory().pLoadedBubble();
+        const BubbleColor color = loaded ? loaded->pBubbleColor() : BubbleColor::None;
+        game.PressHoldRelease(game.TowardsAngle(aims[i]), HOLD_FRAMES);
+        ++turns;
+
+        nlohmann::ordered_json line;
+        line["turn"] = turn;
+        line["angle"] = Rounded(aims[i]);
+        if (game.State() == GameStates::WaitingForInput) {
+            line["refused"] = true;
+            std::printf("%s\n", line.dump().c_str());
+            continue;
+        }
+        const int cell = game.State() == GameStates::Shooting ? game.Scope().Resolve<GameStateShooting>().pTargetIndex() : -1;
+        const nlohmann::ordered_json actions = ActionsJson(game.GameBoard().pMatchingActions());
+        if (!game.Settle(MAX_TURN_FRAMES))
+            throw std::runtime_error(Format("turn {0} did not end (the game stayed in {1})", turn, ToText(game.State())));
+        line["shot"] = ToText(color);
+        line["cell"] = cell >= 0 ? nlohmann::ordered_json(cell) : nlohmann::ordered_json(nullptr);
+        line["actions"] = actions;
+        line["score"] = game.Score().pCurrentScore();
+        line["bubblesLeft"] = game.Inventory().pBubbleQuantity();
+        line["colorsInBoard"] = ColorsJson(game.GameBoard().pColorsInBoard());
+        line["queue"] = game.Queue();
+        std::printf("%s\n", line.dump().c_str());
+    }
+
+    nlohmann::ordered_json summary;
+    summary["result"] = game.State() == GameStates::Win        ? "Win"
+                        : game.State() == GameStates::GameOver ? "OutOfMoves"
+                                                               : "Playing";
+    summary["turns"] = turns;
+    summary["score"] = game.Score().pCurrentScore();
+    summary["stars"] = game.Score().GetGoalAmountReached();
+    std::printf("%s\n", summary.dump().c_str());
+    return EXIT_OK;
+}
+
+}  // namespace Tolva::Glimmer::Sim
