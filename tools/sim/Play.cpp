@@ -6,9 +6,9 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -108,11 +108,12 @@ std::vector<std::string> SplitCommas(const std::string& text) {
 
 // N of ".../level_N.json", else 1.
 int NumberFromFileName(const std::string& path) {
-    static const std::regex pattern("level_([0-9]+)\\.json");
     const std::string name = fs::path(path).filename().string();
-    std::smatch match;
-    if (!std::regex_match(name, match, pattern)) return 1;
-    const std::optional<int> n = ParseInt(match[1].str());
+    constexpr std::string_view prefix = "level_", suffix = ".json";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) return 1;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return 1;
+    const std::optional<int> n = ParseInt(digits);
     return n && *n >= 1 ? *n : 1;
 }
 
