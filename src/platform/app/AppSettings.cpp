@@ -35,7 +35,7 @@ std::optional<AppSettings::BackendChoice> ParseBackend(const std::string& v) {
 bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
-                                  "network", "remote-config", "analytics"};
+                                  "network", "remote-config", "analytics", "ads"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -100,6 +100,8 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
     } else if (key == "analytics") {
         if (!value.empty() && !HasScheme(value, {"http", "https"})) return bad("expected an http:// or https:// URL");
         s.analytics = value;
+    } else if (key == "ads") {
+        s.ads = value;  // the game reads it and refuses what it cannot use
     } else if (key == "screenshot") {
         s.screenshot = value;
     } else {
@@ -134,6 +136,10 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               file://PATH (default: the bundled defaults) [GLIMMER_REMOTE_CONFIG]\n"
         "  --analytics URL              http(s)://... collector the analytics events are posted to\n"
         "                               (default: none, events are kept on disk) [GLIMMER_ANALYTICS]\n"
+        "  --ads SETTINGS               the simulated ad networks: off, or comma-separated\n"
+        "                               [admob.|fan.|unity.]key=value settings such as fill=0.8,latency=0.5\n"
+        "                               (keys: enabled init initfail fill latency showfail interstitial\n"
+        "                               video autoclose leave reward destroy thread) [GLIMMER_ADS]\n"
         "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
         "  --help                       show this text\n",
         program);
@@ -146,6 +152,7 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
         {"GLIMMER_DATA_DIR", "data-dir"},   {"GLIMMER_ASSETS", "assets"},     {"GLIMMER_LOG_FILE", "log-file"},
         {"GLIMMER_LOG_LEVEL", "log-level"}, {"GLIMMER_NETWORK", "network"},
         {"GLIMMER_REMOTE_CONFIG", "remote-config"}, {"GLIMMER_ANALYTICS", "analytics"},
+        {"GLIMMER_ADS", "ads"},
     };
     if (env) {
         for (auto [variable, key] : ENVIRONMENT) {

@@ -31,6 +31,8 @@ struct AppSettings {
                                                   // file://PATH ("" = the bundled defaults)
     std::string analytics;                        // --analytics URL, GLIMMER_ANALYTICS: http(s)://… collector
                                                   // ("" = events are kept and never sent)
+    std::string ads;                              // --ads SETTINGS, GLIMMER_ADS: the simulated ad networks, read
+                                                  // by the game ("" = their defaults, "off", key=value,...)
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);

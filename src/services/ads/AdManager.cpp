@@ -464,14 +464,27 @@ bool AdManager::ShowRewardedVideo() {
 
 void AdManager::HandleVideoAdLoaded() { _isRequestingVideo = false; }
 void AdManager::HandleVideoAdFailedToLoad() { _isRequestingVideo = false; }
-void AdManager::HandleVideoAdOpening() { _watchRewardedVideoState = WatchRewardedVideoState::Showing; }
-void AdManager::HandleVideoAdFailedToShow() { _watchRewardedVideoState = WatchRewardedVideoState::ShownFailed; }
+void AdManager::HandleVideoAdOpening() {
+    Log::Trace("Rewarded video opening");
+    _watchRewardedVideoState = WatchRewardedVideoState::Showing;
+}
+void AdManager::HandleVideoAdFailedToShow() {
+    Log::Trace("Rewarded video failed to show");
+    _watchRewardedVideoState = WatchRewardedVideoState::ShownFailed;
+}
 
 void AdManager::HandleVideoAdClosed() {
-    if (!_hasRewarded) _watchRewardedVideoState = WatchRewardedVideoState::Skip;
+    Log::TraceF("Rewarded video closed (rewarded: {0})", _hasRewarded.load());
+    if (_hasRewarded) return;
+    // Closed before its reward: skipped, unless it had already failed to show.
+    WatchRewardedVideoState state = _watchRewardedVideoState;
+    while ((state == WatchRewardedVideoState::None || state == WatchRewardedVideoState::Showing) &&
+           !_watchRewardedVideoState.compare_exchange_weak(state, WatchRewardedVideoState::Skip)) {
+    }
 }
 
 void AdManager::HandleVideoEarnedReward() {
+    Log::Trace("Rewarded video earned its reward");
     _hasRewarded = true;
     _watchRewardedVideoState = WatchRewardedVideoState::Succeed;
 }
@@ -491,10 +504,12 @@ void AdManager::StepVideoOutcome() {
     if (state != WatchRewardedVideoState::ShownFailed && state != WatchRewardedVideoState::Skip &&
         state != WatchRewardedVideoState::Succeed)
         return;
+    Log::TraceF("Rewarded video ended: {0}", ToText(state));
     // Settled before the handlers run, so a handler may start the next video.
     _startedShowingRewardedVideo = false;
     _lastWatchRewardedVideoState = state;
     _watchRewardedVideoState = WatchRewardedVideoState::None;
+    ++_videoOutcomesSettled;
     _onWatchVideoReward.Invoke(state == WatchRewardedVideoState::Succeed);
     RequestVideoRewarded();
 }
@@ -513,6 +528,7 @@ Task<bool> AdManager::AsyncShowRewardedVideo() {
             co_await WaitUntil(loadedOrLate);
         }
     }
+    const int settledBefore = _videoOutcomesSettled;
     if (!ShowRewardedVideo()) {
         Log::Info("After requesting Rewarded Video, still no ads to show!");
         overlay.Hide();
@@ -520,9 +536,9 @@ Task<bool> AdManager::AsyncShowRewardedVideo() {
         co_return false;
     }
     overlay.Hide();
-    auto handled = [this] {
-        return !_startedShowingRewardedVideo && _watchRewardedVideoState == WatchRewardedVideoState::None;
-    };
+    // Until the frame step has settled this video's outcome. (A report that arrives after that,
+    // such as the close of a video whose reward was already counted, belongs to no video.)
+    auto handled = [this, settledBefore] { return _videoOutcomesSettled > settledBefore; };
     co_await WaitUntil(handled);
     Log::Info(std::string("After showing rewarded video, result ") + ToText(_lastWatchRewardedVideoState));
     switch (_lastWatchRewardedVideoState) {

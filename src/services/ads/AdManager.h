@@ -260,6 +260,7 @@ private:
     std::atomic<bool> _hasRewarded{false};
     bool _videoWaterfallRunning = false;
     bool _startedShowingRewardedVideo = false;
+    int _videoOutcomesSettled = 0;  // how many shown videos the frame step has settled
     double _videoStartedAt = 0;
     std::atomic<WatchRewardedVideoState> _watchRewardedVideoState{WatchRewardedVideoState::None};
     WatchRewardedVideoState _lastWatchRewardedVideoState = WatchRewardedVideoState::None;

@@ -111,6 +111,38 @@ TEST_F(AdManagerVideoTest, AnEarlierVideosRewardIsNotTheRewardOfTheNextVideo) {
     EXPECT_FALSE(watched.Result());
 }
 
+TEST_F(AdManagerVideoTest, ACloseThatArrivesAfterTheOutcomeWasSettledDoesNotHoldTheTaskForm) {
+    for (const Ending& e : Endings()) {
+        SCOPED_TRACE(e.name);
+        Admob().AnswerVideo(true);
+        Frames(1);
+        Task<bool> watched = manager->AsyncShowRewardedVideo();
+        // The outcome before the close, settled by a frame step; the close comes after it.
+        manager->HandleVideoAdOpening();
+        if (e.rewarded)
+            manager->HandleVideoEarnedReward();
+        else
+            manager->HandleVideoAdFailedToShow();
+        Frames(1);
+        manager->HandleVideoAdClosed();
+        Frames(2);
+        ASSERT_TRUE(watched.pIsDone());
+        EXPECT_EQ(watched.Result(), e.rewarded);
+        if (!e.rewarded) break;  // one of each is enough
+    }
+}
+
+TEST_F(AdManagerVideoTest, AVideoThatFailedToShowStaysFailedWhenItsCloseFollows) {
+    Task<bool> watched = manager->AsyncShowRewardedVideo();
+    manager->HandleVideoAdFailedToShow();
+    manager->HandleVideoAdClosed();  // as one network reports a show failure
+    Frames(2);
+    ASSERT_TRUE(watched.pIsDone());
+    EXPECT_FALSE(watched.Result());
+    EXPECT_EQ(manager->pLastWatchRewardedVideoState(), WatchRewardedVideoState::ShownFailed);
+    EXPECT_TRUE(Logged("rewarded_video_showing_failed"));
+}
+
 TEST_F(AdManagerVideoTest, WithoutAVideoTheTaskFormRequestsAndWaitsUpToThreeSeconds) {
     Admob().videoLoaded = false;
     Task<bool> watched = manager->AsyncShowRewardedVideo();

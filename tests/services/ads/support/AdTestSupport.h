@@ -20,6 +20,8 @@
 #include "services/ads/AdManager.h"
 #include "services/ads/AdSignals.h"
 #include "services/ads/AdView.h"
+#include "services/ads/SimulatedAdNetworks.h"
+#include "platform/app/AppSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/support/ServiceFakes.h"
 
@@ -107,7 +109,19 @@ public:
     }
 };
 
-class AdManagerFixture : public Tolva::Platform::Testing::LoopFixture {
+// What the ad manager is built with in the tests: the log, an AdView, the bus, an in-memory store,
+// a wall clock on 5 March 2026 at noon and a connection.
+struct AdTestWorld {
+    Tolva::Platform::ScopedLogCapture log;
+    Tolva::Platform::Scene scene{"ads"};
+    AdView& view = scene.CreateObject("AdView").AddComponent<AdView>();
+    Tolva::Platform::SignalBus signals;
+    std::unique_ptr<Tolva::Platform::SqlitePreferences> prefs = Tolva::Platform::SqlitePreferences::OpenInMemory();
+    Tolva::Platform::FakeWallClock wallClock{Tolva::Platform::DateTime{2026, 3, 5, 12, 0, 0}};
+    Tolva::Platform::FixedReachability reachability{true};
+};
+
+class AdManagerFixture : public Tolva::Platform::Testing::LoopFixture, protected AdTestWorld {
 protected:
     AdManagerFixture() { loop.AddStage(ticks); }
     ~AdManagerFixture() override {
@@ -171,13 +185,6 @@ protected:
         }
     };
 
-    Tolva::Platform::ScopedLogCapture log;
-    Tolva::Platform::Scene scene{"ads"};
-    AdView& view = scene.CreateObject("AdView").AddComponent<AdView>();
-    Tolva::Platform::SignalBus signals;
-    std::unique_ptr<Tolva::Platform::SqlitePreferences> prefs = Tolva::Platform::SqlitePreferences::OpenInMemory();
-    Tolva::Platform::FakeWallClock wallClock{Tolva::Platform::DateTime{2026, 3, 5, 12, 0, 0}};
-    Tolva::Platform::FixedReachability reachability{true};
     RecordingAnalytics analytics;
     std::vector<std::string> overlay;  // the ads-loading overlay's records, in order
     int welcomeBacks = 0;
@@ -185,6 +192,74 @@ protected:
     std::map<AdProvider, FakeAdapter*> adapters;
     std::unique_ptr<AdManager> manager;
     Ticks ticks{&manager};
+};
+
+// The ad manager over the real adapters and the simulated networks, on the virtual clock. Focus
+// changes on the bus (a click takes the player to the advertiser) reach the manager.
+class SimulatedAdStack : public Tolva::Platform::Testing::LoopFixture, protected AdTestWorld {
+protected:
+    SimulatedAdStack() { loop.AddStage(ticks); }
+    ~SimulatedAdStack() override {
+        if (networks) networks->Dispose();  // the worker stops before the manager goes
+        manager.reset();
+        networks.reset();
+        AnalyticsHelper::Reset();
+        GlobalData::ResetForTests();
+    }
+    void SetUp() override {
+        AnalyticsHelper::Reset();
+        GlobalData::ResetForTests();
+        signals.Subscribe<Tolva::Platform::ApplicationFocusChanged>([this](const Tolva::Platform::ApplicationFocusChanged& f) {
+            focusChanges.push_back(f.hasFocus);
+            if (!manager) return;
+            f.hasFocus ? manager->OnGainedFocus() : manager->OnLostFocus();
+        });
+    }
+
+    // Starts the manager with `priority` (the stored JSON list) over networks with `settings`,
+    // and waits for the networks to initialise.
+    void Start(const SimulatedAdNetworksSettings& settings, const char* priority) {
+        networks = std::make_unique<SimulatedAdNetworks>(settings, AdManagerSettings::Defaults(), 11, time,
+                                                         reachability, &signals);
+        prefs->SetString("prefs_saved_network_priority", priority);
+        manager = std::make_unique<AdManager>(
+            view, AdManagerSettings::Defaults(), AdManager::Services{signals, *prefs, time, wallClock, reachability},
+            [this](AdProvider provider) { return networks->CreateAdapter(provider); });
+        manager->Initialize();
+        ASSERT_TRUE(StepUntil([this] { return manager->pIsInitialized(); }, 5));
+    }
+    // Steps frames until `done` or `seconds` of virtual time. The worker thread runs alongside;
+    // only a wait that lasts a second of virtual time also waits for it (a slow machine).
+    bool StepUntil(const std::function<bool()>& done, double seconds) {
+        const int64_t frames = static_cast<int64_t>(seconds * 60);
+        for (int64_t i = 0; i < frames; ++i) {
+            if (done()) return true;
+            Frames(1);
+            if (i % 60 == 59) networks->WaitForWorkers(2);
+        }
+        return done();
+    }
+    void Seconds(double s) { Frames(static_cast<int64_t>(s * 60 + 0.5)); }
+    // Runs a task to its end (or `seconds`); its result.
+    template <class T>
+    std::optional<T> Finish(Tolva::Platform::Task<T>& task, double seconds) {
+        if (!StepUntil([&task] { return task.pIsDone(); }, seconds)) return std::nullopt;
+        return task.Result();
+    }
+
+    struct Ticks final : Tolva::Platform::IFrameStage {
+        explicit Ticks(SimulatedAdStack& s) : stack(s) {}
+        SimulatedAdStack& stack;
+        void OnUpdate() override {
+            if (stack.networks) stack.networks->Tick();
+            if (stack.manager) stack.manager->Tick();
+        }
+    };
+
+    std::vector<bool> focusChanges;
+    std::unique_ptr<SimulatedAdNetworks> networks;
+    std::unique_ptr<AdManager> manager;
+    Ticks ticks{*this};
 };
 
 }  // namespace Tolva::Glimmer::Testing
