@@ -270,11 +270,16 @@ void AdManager::HandleInterstitialAdFailedToLoad() {
 }
 
 void AdManager::HandleInterstitialAdOpening() {
+    Log::Trace("Interstitial opening");
     _isShowingInterstitial = true;
     _mainThread.Run([this] { _onOpeningInterstitialAd.Invoke(); });
 }
 
-void AdManager::HandleInterstitialAdClosed() { _justClosedInterstitial = true; }
+// The close goes through the main thread too, behind the opening handed there before it: the frame
+// step never handles a close before the opening's handlers have heard of the opening.
+void AdManager::HandleInterstitialAdClosed() {
+    _mainThread.Run([this] { _justClosedInterstitial = true; });
+}
 
 void AdManager::HandleInterstitialAdClicked() {
     _mainThread.Run([] { GlobalData::CurrentNativeScreen = NativeScreens::CLICKED_INTERSTITIAL_ADS; });

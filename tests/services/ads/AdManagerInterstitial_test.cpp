@@ -2,6 +2,8 @@
 // waterfalls, the request refusals, the task form's waits and the frequency rules.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "play/Constants.h"
 #include "popups/PopupSignals.h"
 #include "services/ads/AdPrefsKeys.h"
@@ -261,6 +263,27 @@ TEST_F(AdManagerInterstitialTest, TheTaskFormShowsALoadedInterstitialAndComplete
     Frames(1);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(Admob().interstitialRequests, 2);
+}
+
+TEST_F(AdManagerInterstitialTest, AnOpeningAndCloseReportedOnAnotherThreadReachTheHandlersInOrder) {
+    Start();
+    LoadInterstitialFrom(Admob());
+    Task<void> shown = manager->AsyncShowInterstitial(InterstitialType::Win);
+    int closes = 0;
+    manager->onClosedInterstitialAd().Add([&closes] { ++closes; });
+    // A network thread reports the opening and the close in a burst, while the main thread is in
+    // the middle of a frame step (here: while it runs the work handed to it).
+    auto burst = [this] {
+        std::thread network([this] {
+            manager->HandleInterstitialAdOpening();
+            manager->HandleInterstitialAdClosed();
+        });
+        network.join();
+    };
+    std::thread([this, &burst] { manager->RunOnMainThread(burst); }).join();
+    Frames(3);
+    EXPECT_TRUE(shown.pIsDone()) << "the opening was noted before the close was handled";
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(AdManagerInterstitialTest, TheTaskFormCompletesAfterOneSecondWhenTheAdNeverOpens) {
