@@ -16,6 +16,11 @@ GUIAdsLoading::GUIAdsLoading(Scene& scene, SignalBus& signalBus, TweenManager& t
     : _signalBus(signalBus), _tweens(tweens), _scenes(scenes) {
     GameObject& root = scene.CreateObject("GUIAdsLoading");
     _objects = root.AddComponent<ObjectLife>().pLifetime();
+    // Objects that go before the overlay take its tweens with them.
+    _objectsGone = _objects.OnEnd([this] {
+        _messageAnimation.Kill();
+        _fade.Kill();
+    });
     _canvas = &AddOverlayCanvas(root, OVERLAY_ORDER);
     _blocker = &root.AddComponent<UIBlocker>();
     GameObject& shadow = AddStretched(root, "Shadow");
@@ -32,6 +37,7 @@ GUIAdsLoading::GUIAdsLoading(Scene& scene, SignalBus& signalBus, TweenManager& t
 GUIAdsLoading::~GUIAdsLoading() {
     for (Subscription& s : _subscriptions) _signalBus.Unsubscribe(s);
     if (!Alive()) return;
+    _objects.RemoveOnEnd(_objectsGone);
     _messageAnimation.Kill();
     _fade.Kill();
 }

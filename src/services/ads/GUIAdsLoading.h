@@ -44,6 +44,7 @@ private:
     Tolva::Platform::TweenManager& _tweens;
     Tolva::Platform::SceneManager* _scenes;
     Tolva::Platform::Lifetime _objects;
+    uint64_t _objectsGone = 0;
     Tolva::Platform::Canvas* _canvas = nullptr;
     Tolva::Platform::UIBlocker* _blocker = nullptr;
     Tolva::Platform::Image* _shadow = nullptr;
