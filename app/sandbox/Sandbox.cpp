@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AdsPanel.h"
 #include "DevScenes.h"
 #include "platform/backends/Backend.h"
 #include "platform/container/Lifecycle.h"
@@ -177,6 +178,8 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
         .AddListener([&scenes] { scenes.LoadScene(1); });
     Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "effects", {-380, 300}, {260, 110})
         .AddListener([&scenes] { scenes.LoadScene(2); });
+    // With the ads bound, an "ads" button opens a panel for trying them.
+    Tolva::Glimmer::DevScenes::AddAdsPanel(ctx, canvas);
 
     ctx.container.Bind<FingerFollower>()
         .FromFactory([&finger, &camera, &pointer, &backend, &audio, &statusText](Container&) {
