@@ -242,8 +242,6 @@ TEST_F(AdManagerBannerTest, ClicksSpreadWiderThanTheWindowOrAConditionOfZeroDoNo
     EXPECT_FALSE(manager->pViolatedBannerClickRule());
     EXPECT_EQ(manager->pClickedBannerTimes().size(), 1u);
 
-    manager.reset();
-    created.clear();
     prefs->SetString(Keys::CONDITION_CHECKING_INVALID_CLICK, R"({"click_number":0,"time":15})");
     StartCalm();
     for (int i = 0; i < 8; ++i) manager->HandleBannerAdClicked();
@@ -283,8 +281,6 @@ TEST_F(AdManagerBannerTest, AtTheStartYesterdaysClickCountersAreResetAndTodaysKe
                                      {"05/03/2025", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        manager.reset();
-        created.clear();
         prefs->SetString(Keys::LAST_CLICKED_ADS_DATE, c.stored);
         prefs->SetInt(Keys::BANNER_CLICK_TIME_COUNT_TODAY, 4);
         prefs->SetInt(Keys::INTERSTITIAL_CLICK_TIME_COUNT_TODAY, 1);

@@ -52,9 +52,6 @@ TEST_F(AdManagerInterstitialTest, ThePriorityListComesFromItsJsonWithUnknownName
     };
     for (const PriorityCase& c : cases) {
         SCOPED_TRACE(c.stored);
-        manager.reset();
-        created.clear();
-        adapters.clear();
         if (*c.stored)
             prefs->SetString(Keys::SAVED_NETWORK_PRIORITY, c.stored);
         else
@@ -178,7 +175,6 @@ TEST_F(AdManagerInterstitialTest, RequestInterstitialRefusesWithItsMessagesAndTe
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.name);
-        manager.reset();
         prefs->DeleteAll();
         Start();  // its first request is still running at Admob
         r.arrange();

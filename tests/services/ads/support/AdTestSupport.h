@@ -143,6 +143,9 @@ protected:
     // Builds the manager over fake adapters and starts it; with `initialize` every adapter
     // reports itself initialised and the manager's initialisation wait runs out.
     void Start(bool initialize = true) {
+        manager.reset();  // a test may start again: the old manager and its adapters go first
+        created.clear();
+        adapters.clear();
         manager = std::make_unique<AdManager>(
             view, AdManagerSettings::Defaults(),
             AdManager::Services{signals, *prefs, time, wallClock, reachability},
