@@ -49,7 +49,6 @@ void SimulatedAdNetwork::Initialize(std::function<void(bool, const std::string&)
         Log::InfoF("{0} (simulated) is switched off: it never finishes initialising", _name);
         return;
     }
-    _initializing = true;
     After(_settings.initSeconds, [this, done = std::move(done)] {
         if (_settings.initFails) {
             Report([done] { done(false, "simulated initialization failure"); });

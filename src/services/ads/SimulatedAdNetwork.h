@@ -173,7 +173,6 @@ private:
     ISimulatedAdScreen* _screen = nullptr;
     std::function<void()> _leave;
     std::atomic<bool> _initialized{false};
-    bool _initializing = false;
     std::vector<Timer> _timers;
     std::vector<std::function<void()>> _mainReports;
     std::unique_ptr<Tolva::Platform::BackgroundWorker> _worker;
