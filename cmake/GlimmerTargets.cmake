@@ -8,6 +8,10 @@ if(GLIMMER_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(glimmer_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(GLIMMER_TSAN)
+  target_compile_options(glimmer_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(glimmer_options INTERFACE -fsanitize=thread)
+endif()
 
 # glimmer_layer(<target> <dir>...): one static library from every .cpp under the dirs
 # (no target at all while the dirs hold no sources).

@@ -7,6 +7,7 @@
 #include "BubblesScene.h"
 #include "EffectsScene.h"
 #include "Sandbox.h"
+#include "composition/AdsInstaller.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/RemoteAndAnalyticsInstaller.h"
 #include "platform/log/Log.h"
@@ -26,10 +27,17 @@ int main(int argc, char** argv) {
         std::fputs(AppSettings::Usage("glimmer").c_str(), stdout);
         return 0;
     }
+    auto ads = Tolva::Glimmer::SimulatedAdNetworksSettings::Parse(settings.ads);
+    if (!ads) {
+        std::fprintf(stderr, "glimmer: %s\n\n%s", ads.ErrorMessage().c_str(), AppSettings::Usage("glimmer").c_str());
+        return 2;
+    }
     Log::AddSink(std::make_shared<StderrLogSink>());
     App app(settings, argc > 0 ? argv[0] : "");
-    // Project-wide services: remote configuration and analytics start with the project scope.
+    // Project-wide services: remote configuration and analytics start with the project scope,
+    // then the ad manager over the simulated ad networks.
     Tolva::Glimmer::InstallRemoteAndAnalytics(app.pProject(), settings, app.pDataDirectory());
+    Tolva::Glimmer::InstallAds(app.pProject(), app.pScenes().pProjectScene(), *ads, app.pRandom().pSeed());
     // Stand-in for the loading scene's app-start count and "open_game" event, until it exists.
     app.pProject().Bind<Tolva::Glimmer::AppStartCounter>().FromFactory([](Container& c) {
         return std::make_unique<Tolva::Glimmer::AppStartCounter>(c.Resolve<IPreferences>());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AdsPanel.h"
 #include "BubblesScene.h"
 #include "DevScenes.h"
 #include "EffectsScene.h"
@@ -179,6 +180,8 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
         .AddListener([&scenes] { scenes.LoadScene(Tolva::Glimmer::BubblesScene::BUILD_INDEX); });
     Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "effects", {-380, 300}, {260, 110})
         .AddListener([&scenes] { scenes.LoadScene(Tolva::Glimmer::EffectsScene::BUILD_INDEX); });
+    // With the ads bound, an "ads" button opens a panel for trying them.
+    Tolva::Glimmer::DevScenes::AddAdsPanel(ctx, canvas);
 
     Tolva::Glimmer::DevScenes::InstallDebugOverlay(ctx, canvas);
     ctx.container.Bind<FingerFollower>()

@@ -35,7 +35,7 @@ std::optional<AppSettings::BackendChoice> ParseBackend(const std::string& v) {
 bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
-                                  "network", "remote-config", "analytics", "level"};
+                                  "network", "remote-config", "analytics", "level", "ads"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -107,6 +107,8 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
         int64_t level = 0;
         if (!ParseInt(value, level) || level < 1 || level > 1000000) return bad("expected a level number >= 1");
         s.level = static_cast<int>(level);
+    } else if (key == "ads") {
+        s.ads = value;  // the game reads it and refuses what it cannot use
     } else if (key == "screenshot") {
         s.screenshot = value;
     } else if (key == "debug-overlay") {
@@ -146,6 +148,10 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               (default: none, events are kept on disk) [GLIMMER_ANALYTICS]\n"
         "  --level N                    open the game on level N (stored as the selected level and\n"
         "                               unlocked if it was not; default: the developer sandbox)\n"
+        "  --ads SETTINGS               the simulated ad networks: off, or comma-separated\n"
+        "                               [admob.|fan.|unity.]key=value settings such as fill=0.8,latency=0.5\n"
+        "                               (keys: enabled init initfail fill latency showfail interstitial\n"
+        "                               video autoclose leave reward destroy thread) [GLIMMER_ADS]\n"
         "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
         "  --debug-overlay              show the frame time, the game state and the cannon's fit search\n"
         "                               over the game [GLIMMER_DEBUG_OVERLAY=1]\n"
@@ -161,6 +167,7 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
         {"GLIMMER_LOG_LEVEL", "log-level"}, {"GLIMMER_NETWORK", "network"},
         {"GLIMMER_REMOTE_CONFIG", "remote-config"}, {"GLIMMER_ANALYTICS", "analytics"},
         {"GLIMMER_DEBUG_OVERLAY", "debug-overlay"},
+        {"GLIMMER_ADS", "ads"},
     };
     if (env) {
         for (auto [variable, key] : ENVIRONMENT) {

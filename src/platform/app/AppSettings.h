@@ -33,6 +33,8 @@ struct AppSettings {
                                                   // ("" = events are kept and never sent)
     int level = 0;                                // --level N: open the game scene on level N (0 = the sandbox)
     bool debugOverlay = false;                    // --debug-overlay, GLIMMER_DEBUG_OVERLAY=1: scenes show it
+    std::string ads;                              // --ads SETTINGS, GLIMMER_ADS: the simulated ad networks, read
+                                                  // by the game ("" = their defaults, "off", key=value,...)
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,9 @@ struct Rgb {
 
 class DevSceneApp : public ::testing::Test {
 protected:
-    DevSceneApp() {
+    // `install` binds project services before the first scene is built and the app starts.
+    explicit DevSceneApp(const std::function<void(Tolva::Platform::App&)>& install = {},
+                         const std::string& network = "offline") {
         char pattern[] = "/tmp/glimmer-devscene-XXXXXX";
         dir = mkdtemp(pattern);
         Tolva::Platform::AppSettings s;
@@ -34,7 +37,9 @@ protected:
         s.seed = 3;
         s.logLevel = "error";
         s.assetRoot = GLIMMER_TEST_ASSET_ROOT;  // the source tree's assets, wherever the tests are built
+        s.network = network;
         app = std::make_unique<Tolva::Platform::App>(s, "");
+        if (install) install(*app);
         app->pScenes().Register(Tolva::Platform::Sandbox::BUILD_INDEX, "sandbox", [this](Tolva::Platform::SceneContext& ctx) {
             Tolva::Platform::Sandbox::Install(ctx, app->pTweens(), app->pBackend().pAudio(), app->pPointer(),
                                               app->pBackend());

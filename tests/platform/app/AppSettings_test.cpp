@@ -74,6 +74,16 @@ TEST(AppSettings, RemoteConfigurationAndAnalyticsUrlsComeFromEitherPlace) {
     EXPECT_EQ(none->analytics, "");
 }
 
+TEST(AppSettings, TheAdSettingsComeFromEitherPlaceAndAreListedInTheHelp) {
+    auto fromEnv = ParseAppSettings({"g"}, Env({{"GLIMMER_ADS", "off"}}));
+    ASSERT_TRUE(fromEnv.pOk());
+    EXPECT_EQ(fromEnv->ads, "off");
+    auto fromArgs = ParseAppSettings({"g", "--ads", "fill=0.8,latency=0.5"}, Env({{"GLIMMER_ADS", "off"}}));
+    ASSERT_TRUE(fromArgs.pOk());
+    EXPECT_EQ(fromArgs->ads, "fill=0.8,latency=0.5") << "the command line wins";
+    EXPECT_NE(AppSettings::Usage("glimmer").find("--ads SETTINGS"), std::string::npos);
+}
+
 TEST(AppSettings, AScreenshotWithoutAFrameCountTakesTheFirstFrame) {
     auto r = ParseAppSettings({"g", "--screenshot", "out.png"}, Env({}));
     ASSERT_TRUE(r.pOk());
