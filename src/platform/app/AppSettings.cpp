@@ -35,7 +35,7 @@ std::optional<AppSettings::BackendChoice> ParseBackend(const std::string& v) {
 bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
-                                  "network", "remote-config", "analytics", "level"};
+                                  "network", "remote-config", "analytics", "level", "record", "replay"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -107,6 +107,9 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
         int64_t level = 0;
         if (!ParseInt(value, level) || level < 1 || level > 1000000) return bad("expected a level number >= 1");
         s.level = static_cast<int>(level);
+    } else if (key == "record" || key == "replay") {
+        if (value.empty()) return bad("expected a file name");
+        (key == "record" ? s.recordFile : s.replayFile) = value;
     } else if (key == "screenshot") {
         s.screenshot = value;
     } else if (key == "debug-overlay") {
@@ -147,6 +150,10 @@ std::string AppSettings::Usage(const std::string& program) {
         "  --level N                    open the game on level N (stored as the selected level and\n"
         "                               unlocked if it was not; default: the developer sandbox)\n"
         "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
+        "  --record FILE                write the run's seed, level, screen and every frame's time and\n"
+        "                               pointer to FILE; the game prints a digest of its end at exit\n"
+        "  --replay FILE                run a recording again, headless on its frame times and pointer,\n"
+        "                               and print the same digest (the recording's settings win)\n"
         "  --debug-overlay              show the frame time, the game state and the cannon's fit search\n"
         "                               over the game [GLIMMER_DEBUG_OVERLAY=1]\n"
         "  --help                       show this text\n",
@@ -195,6 +202,7 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
         Status st = Apply(s, key, value, "--" + key);
         if (!st) return Error{st.ErrorMessage()};
     }
+    if (!s.recordFile.empty() && !s.replayFile.empty()) return Error{"--record and --replay: choose one"};
     if (!s.screenshot.empty() && s.frames == 0 && s.seconds == 0) s.frames = 1;
     return s;
 }
