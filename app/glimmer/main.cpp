@@ -1,20 +1,43 @@
 // glimmer: the game.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/app/App.h"
 #include "BubblesScene.h"
 #include "EffectsScene.h"
 #include "Sandbox.h"
 #include "composition/AdsInstaller.h"
+#include "composition/GameDigest.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/RemoteAndAnalyticsInstaller.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "play/LevelLoader.h"
 
 using namespace Tolva::Platform;
+
+namespace {
+
+// A replay keeps to a data folder of its own, removed at exit: it must not touch the player's
+// progress or queue analytics events of a game nobody played.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        char pattern[] = "/tmp/glimmer-replay-XXXXXX";
+        if (const char* made = mkdtemp(pattern)) path = made;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     auto parsed = ParseAppSettings(argc, argv);
@@ -22,18 +45,51 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glimmer: %s\n\n%s", parsed.ErrorMessage().c_str(), AppSettings::Usage("glimmer").c_str());
         return 2;
     }
-    const AppSettings& settings = *parsed;
-    if (settings.showHelp) {
+    if (parsed->showHelp) {
         std::fputs(AppSettings::Usage("glimmer").c_str(), stdout);
         return 0;
     }
-    auto ads = Tolva::Glimmer::SimulatedAdNetworksSettings::Parse(settings.ads);
+    auto ads = Tolva::Glimmer::SimulatedAdNetworksSettings::Parse(parsed->ads);
     if (!ads) {
         std::fprintf(stderr, "glimmer: %s\n\n%s", ads.ErrorMessage().c_str(), AppSettings::Usage("glimmer").c_str());
         return 2;
     }
+    AppParts parts;
+    std::optional<FrameRecording> recording;
+    std::optional<ScratchFolder> scratch;
+    if (!parsed->replayFile.empty()) {
+        auto read = ReadFrameRecording(parsed->replayFile);
+        if (!read) {
+            std::fprintf(stderr, "glimmer: --replay: %s\n", read.ErrorMessage().c_str());
+            return 2;
+        }
+        recording = std::move(read.Value());
+        scratch.emplace();
+        AppSettings& s = *parsed;
+        // What shaped the recorded run comes from the recording; the replay runs headless, offline,
+        // for exactly the recorded frames.
+        s.seed = recording->seed;
+        s.level = recording->level;
+        s.backend = AppSettings::BackendChoice::Headless;
+        s.frames = static_cast<int64_t>(recording->frames.size());
+        s.seconds = 0;
+        s.network = "offline";
+        s.analytics.clear();
+        if (!scratch->path.empty()) s.dataDir = scratch->path;
+        HeadlessOptions options;
+        options.screen.width = recording->screenWidth;
+        options.screen.height = recording->screenHeight;
+        options.screen.safeArea = {0, 0, static_cast<float>(recording->screenWidth), static_cast<float>(recording->screenHeight)};
+        parts.backend = std::make_unique<HeadlessBackend>(options);
+        parts.replay = &*recording;
+    }
+    const AppSettings& settings = *parsed;
     Log::AddSink(std::make_shared<StderrLogSink>());
-    App app(settings, argc > 0 ? argv[0] : "");
+    App app(settings, argc > 0 ? argv[0] : "", std::move(parts));
+    if (!app.pRecordingError().empty()) {
+        std::fprintf(stderr, "glimmer: --record: %s\n", app.pRecordingError().c_str());
+        return 2;
+    }
     // Project-wide services: remote configuration and analytics start with the project scope,
     // then the ad manager over the simulated ad networks.
     Tolva::Glimmer::InstallRemoteAndAnalytics(app.pProject(), settings, app.pDataDirectory());
@@ -90,6 +146,15 @@ int main(int argc, char** argv) {
             Log::Info("Screenshot written to " + settings.screenshot);
         } else {
             status = 1;
+        }
+    }
+    if (!settings.recordFile.empty() || !settings.replayFile.empty()) {
+        app.FinishRecording();
+        Container* scene = app.pScenes().pActiveContainer();
+        if (scene && app.pScenes().pActiveBuildIndex() == Tolva::Glimmer::SceneIndices::GAME) {
+            std::printf("glimmer %s\n", Tolva::Glimmer::DigestOfGame(*scene).ToLine().c_str());
+        } else {
+            std::printf("glimmer digest none (no game scene: record with --level N)\n");
         }
     }
     std::printf("glimmer (%s): %lld frames, %.2f s of game time, %.1f ms of wall time\n", app.pBackend().pName(),

@@ -55,6 +55,21 @@ public:
         PointerSample sample;
         BackendEvents events;
         _app._backend->PumpEvents(sample, events);
+        if (const FrameRecording* replay = _app._replay) {
+            // The recorded input replaces the backend's; past its end the pointer rests.
+            const RecordedFrame* f = _next < replay->frames.size() ? &replay->frames[_next] : nullptr;
+            ++_next;
+            sample = f ? f->pointer : PointerSample{};
+            events.focusLost = f && f->focusLost;
+            events.focusGained = f && f->focusGained;
+        }
+        if (_app._recorder) {
+            _app._recorder->Write({.delta = _app._time.pUnscaledDeltaTime(),
+                                   .realNow = _app._time.pRealtimeSinceStartup(),
+                                   .pointer = sample,
+                                   .focusLost = events.focusLost,
+                                   .focusGained = events.focusGained});
+        }
         _app._pointer.Advance(sample);
         _app.OnBackendEvents(events);
         _app._ui.Process(_app._pointer, _app._backend->pScreen());
@@ -62,6 +77,7 @@ public:
 
 private:
     App& _app;
+    size_t _next = 0;
 };
 
 // Reads the scenes into the draw list and hands it to the backend.
@@ -97,7 +113,8 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
       _headless(dynamic_cast<HeadlessBackend*>(_backend.get())),
       // Asked-for headless runs on the virtual clock, as fast as it goes; a window (or a
       // window that fell back for lack of a display) keeps real time.
-      _frameClock(parts.frameClock ? std::move(parts.frameClock)
+      _frameClock(parts.replay       ? std::make_unique<ReplayClock>(*parts.replay)
+                  : parts.frameClock ? std::move(parts.frameClock)
                                    : (settings.backend == AppSettings::BackendChoice::Headless
                                           ? std::unique_ptr<IFrameClock>(std::make_unique<VirtualClock>(settings.frameDelta))
                                           : std::unique_ptr<IFrameClock>(std::make_unique<RealClock>(settings.targetFrameRate)))),
@@ -120,6 +137,16 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
         Log::Warning("Cannot write the log file " + logPath + "; logging to stderr only.");
     }
     Log::InfoF("Random seed {0} (replay with --seed {0})", _random.pSeed());
+    _replay = parts.replay;
+    if (!settings.recordFile.empty()) {
+        const Screen screen = _backend->pScreen();
+        _recorder = std::make_unique<FrameRecordingWriter>(settings.recordFile, _random.pSeed(), settings.level,
+                                                           screen.width, screen.height);
+        if (!_recorder->pIsOpen()) {
+            _recordingError = _recorder->pError();
+            _recorder.reset();
+        }
+    }
 
     if (parts.preferences) {
         _preferences = std::move(parts.preferences);
@@ -195,6 +222,7 @@ App::~App() {
     _scenes.reset();  // the scene scope goes before the project scope it hangs from
     _project.Dispose();
     SaveAll();
+    FinishRecording();
     if (_fileSink) Log::RemoveSink(_fileSink);
 }
 

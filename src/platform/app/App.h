@@ -8,6 +8,7 @@
 
 #include "platform/app/AppSettings.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/app/FrameRecording.h"
 #include "platform/app/SceneManager.h"
 #include "platform/backends/Backend.h"
 #include "platform/container/Container.h"
@@ -35,6 +36,9 @@ struct AppParts {
     std::unique_ptr<IFrameClock> frameClock;
     std::unique_ptr<IReachability> reachability;
     std::unique_ptr<IBackend> backend;
+    // Plays this recording's frame times and pointer instead of the clock's and the backend's
+    // (it must outlive the App).
+    const FrameRecording* replay = nullptr;
 };
 
 class App {
@@ -75,6 +79,13 @@ public:
     FrameLoop& pLoop() { return _loop; }
     Container& pProject() { return _project; }
     const std::string& pDataDirectory() const { return _dataDirectory; }
+
+    // Why --record could not write its file ("" when it records or was not asked to).
+    const std::string& pRecordingError() const { return _recordingError; }
+    // Writes the recording's end line now (the destructor does it otherwise).
+    void FinishRecording() {
+        if (_recorder) _recorder->Finish();
+    }
 
     // Starts the project scope (its services' Initialize hooks) and adds its ticks to the loop.
     void Start();
@@ -118,6 +129,9 @@ private:
     std::unique_ptr<InputStage> _inputStage;
     std::unique_ptr<ProjectStage> _projectStage;
     std::unique_ptr<DrawStage> _drawStage;
+    const FrameRecording* _replay = nullptr;
+    std::unique_ptr<FrameRecordingWriter> _recorder;
+    std::string _recordingError;
     bool _started = false;
     bool _quitAnnounced = false;
 };

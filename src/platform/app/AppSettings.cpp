@@ -35,7 +35,8 @@ std::optional<AppSettings::BackendChoice> ParseBackend(const std::string& v) {
 bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
-                                  "network", "remote-config", "analytics", "level", "ads"};
+                                  "network", "remote-config", "analytics", "level", "ads", "record",
+                                  "replay"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -109,6 +110,9 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
         s.level = static_cast<int>(level);
     } else if (key == "ads") {
         s.ads = value;  // the game reads it and refuses what it cannot use
+    } else if (key == "record" || key == "replay") {
+        if (value.empty()) return bad("expected a file name");
+        (key == "record" ? s.recordFile : s.replayFile) = value;
     } else if (key == "screenshot") {
         s.screenshot = value;
     } else if (key == "debug-overlay") {
@@ -153,6 +157,10 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               (keys: enabled init initfail fill latency showfail interstitial\n"
         "                               video autoclose leave reward destroy thread) [GLIMMER_ADS]\n"
         "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
+        "  --record FILE                write the run's seed, level, screen and every frame's time and\n"
+        "                               pointer to FILE; the game prints a digest of its end at exit\n"
+        "  --replay FILE                run a recording again, headless on its frame times and pointer,\n"
+        "                               and print the same digest (the recording's settings win)\n"
         "  --debug-overlay              show the frame time, the game state and the cannon's fit search\n"
         "                               over the game [GLIMMER_DEBUG_OVERLAY=1]\n"
         "  --help                       show this text\n",
@@ -202,6 +210,7 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
         Status st = Apply(s, key, value, "--" + key);
         if (!st) return Error{st.ErrorMessage()};
     }
+    if (!s.recordFile.empty() && !s.replayFile.empty()) return Error{"--record and --replay: choose one"};
     if (!s.screenshot.empty() && s.frames == 0 && s.seconds == 0) s.frames = 1;
     return s;
 }

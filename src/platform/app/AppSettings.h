@@ -32,6 +32,8 @@ struct AppSettings {
     std::string analytics;                        // --analytics URL, GLIMMER_ANALYTICS: http(s)://… collector
                                                   // ("" = events are kept and never sent)
     int level = 0;                                // --level N: open the game scene on level N (0 = the sandbox)
+    std::string recordFile;                       // --record FILE: write the run's seed, settings and input
+    std::string replayFile;                       // --replay FILE: run a recording again, headless
     bool debugOverlay = false;                    // --debug-overlay, GLIMMER_DEBUG_OVERLAY=1: scenes show it
     std::string ads;                              // --ads SETTINGS, GLIMMER_ADS: the simulated ad networks, read
                                                   // by the game ("" = their defaults, "off", key=value,...)

@@ -47,6 +47,9 @@ TEST(AppSettings, BadInputIsAnErrorNamingTheOption) {
         {{"g"}, {{"GLIMMER_ANALYTICS", "127.0.0.1:80/collect"}}, "GLIMMER_ANALYTICS"},
         {{"g", "--debug-overlay=yes"}, {}, "--debug-overlay: takes no value"},
         {{"g"}, {{"GLIMMER_DEBUG_OVERLAY", "on"}}, "GLIMMER_DEBUG_OVERLAY"},
+        {{"g", "--record"}, {}, "--record: missing value"},
+        {{"g", "--replay="}, {}, "--replay"},
+        {{"g", "--record", "a.rec", "--replay", "b.rec"}, {}, "choose one"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppSettings(c.args, Env(c.env));
