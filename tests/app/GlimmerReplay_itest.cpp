@@ -24,13 +24,15 @@ TEST(GlimmerReplay, TheReplayPrintsTheRecordingRunsDigestAndABrokenFileIsRefused
     Platform::Testing::TempFolder data;
     const std::string rec = data.File("run.rec");
     Testing::ChildProcess recording({GLIMMER_EXE, "--backend", "headless", "--level", "1", "--frames", "240",
-                                     "--data-dir", data.File("d"), "--log-level", "error", "--record", rec});
+                                     "--data-dir", data.File("d"), "--log-level", "error", "--record", rec,
+                                     "--assets", GLIMMER_TEST_ASSET_ROOT});
     ASSERT_TRUE(recording.pStarted());
     ASSERT_EQ(recording.WaitForExit(60), 0) << recording.pOutput();
     const std::string recorded = DigestLine(recording.pOutput());
     ASSERT_NE(recorded.find("state WaitingForInput"), std::string::npos) << recording.pOutput();
 
-    Testing::ChildProcess replay({GLIMMER_EXE, "--replay", rec, "--log-level", "error"});
+    Testing::ChildProcess replay(
+        {GLIMMER_EXE, "--replay", rec, "--log-level", "error", "--assets", GLIMMER_TEST_ASSET_ROOT});
     ASSERT_TRUE(replay.pStarted());
     ASSERT_EQ(replay.WaitForExit(60), 0) << replay.pOutput();
     EXPECT_EQ(DigestLine(replay.pOutput()), recorded);
