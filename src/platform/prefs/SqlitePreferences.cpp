@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/prefs/SqliteFileSet.h"
 
 namespace Tolva::Platform {
 namespace {
@@ -103,57 +104,13 @@ Status Exec(sqlite3* db, const char* sql) {
     return Status::Fail(std::move(text));
 }
 
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 std::string FolderOf(const std::string& filePath) { return fs::path(filePath).parent_path().string(); }
-
-std::string UtcStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
-    return stamp;
-}
 
 constexpr const char* SIDE_FILES[] = {"-wal", "-shm", "-journal"};
 
 bool Exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
-}
-
-// Renames a damaged database and its side files out of the way, keeping the
-// side files next to it under matching names so the set can still be opened.
-// Side files go first and everything is put back on a failure: a -wal left
-// behind alone would be replayed into the fresh file made at the old name.
-Result<std::string> MoveAside(const std::string& path) {
-    std::string base = path + ".corrupt-" + UtcStamp();
-    std::string target = base;
-    for (int n = 2; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
-        target = base + "-" + std::to_string(n);
-
-    std::vector<std::string> suffixes;
-    for (const char* suffix : SIDE_FILES)
-        if (Exists(path + suffix)) suffixes.emplace_back(suffix);
-    suffixes.emplace_back("");  // the database itself, last
-
-    std::error_code ec;
-    for (size_t i = 0; i < suffixes.size(); ++i) {
-        fs::rename(path + suffixes[i], target + suffixes[i], ec);
-        if (!ec) continue;
-        std::string error =
-            Format("could not rename '{0}' to '{1}': {2}", path + suffixes[i], target + suffixes[i], ec.message());
-        for (size_t back = 0; back < i; ++back) fs::rename(target + suffixes[back], path + suffixes[back], ec);
-        return Error{error};
-    }
-    SyncFolder(FolderOf(path));
-    return target;
 }
 
 using Rows = std::unordered_map<std::string, std::variant<int, float, std::string>, std::hash<std::string>>;
@@ -474,7 +431,7 @@ Opened OpenWritable(const std::string& filePath) {
         std::string why = o.c.verdict == Verdict::Damaged
                               ? o.c.error
                               : Format("is empty while its backup holds {0} keys", bak.rows.size());
-        Result<std::string> moved = MoveAside(filePath);
+        Result<std::string> moved = MoveSqliteFileSetAside(filePath);
         if (!moved) {
             // Nothing is lost: the file stays as it is until a run that can move it.
             o.c.db.reset();
@@ -504,7 +461,7 @@ Opened OpenWritable(const std::string& filePath) {
             o.keepBackup = true;
         }
     } else if (hasBackup && bak.verdict == Verdict::Damaged) {
-        Result<std::string> bakMoved = MoveAside(bakPath);
+        Result<std::string> bakMoved = MoveSqliteFileSetAside(bakPath);
         const char* too = setAside ? " too" : "";
         if (bakMoved) {
             Log::ErrorF("Preferences backup '{0}' is damaged{1} ({2}); moved it to '{3}'", bakPath, too, bak.error,

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
-#include "platform/time/WallClock.h"
+#include "platform/prefs/SqliteFileSet.h"
 #include "services/analytics/AnalyticsBatch.h"
 
 namespace Tolva::Glimmer {
@@ -100,27 +100,6 @@ std::optional<AnalyticsParameters> ParamsFrom(const std::string& text, int64_t s
     return parameters;
 }
 
-// "yyyyMMddTHHmmss" of the UTC time now, for the name a damaged file is moved to.
-std::string UtcStamp() {
-    DateTime t = SystemWallClock().UtcNow();
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-    return stamp;
-}
-
-// Renames a damaged file and its side files to one free "<file>.corrupt-<stamp>" name.
-Result<std::string> MoveAside(const std::string& path) {
-    std::error_code ec;
-    std::string base = path + ".corrupt-" + UtcStamp(), target = base;
-    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
-    for (const char* side : {"-wal", "-shm", "-journal"}) {
-        if (fs::exists(path + side, ec)) fs::rename(path + side, target + side, ec);
-    }
-    fs::rename(path, target, ec);
-    if (ec) return Error{Format("cannot rename it to '{0}': {1}", target, ec.message())};
-    return target;
-}
-
 struct Opened {
     DbPtr db;
     std::string error;
@@ -209,7 +188,7 @@ Result<std::unique_ptr<AnalyticsEventQueue>> AnalyticsEventQueue::Open(const std
 
     Opened o = OpenChecked(filePath);
     if (!o.db && o.damaged) {
-        Result<std::string> moved = MoveAside(filePath);
+        Result<std::string> moved = MoveSqliteFileSetAside(filePath);
         if (!moved)
             return Error{Format("Analytics queue '{0}' is damaged ({1}) and {2}", filePath, o.error, moved.ErrorMessage())};
         Log::ErrorF("Analytics queue '{0}' is damaged ({1}); moved it to '{2}' and started an empty queue", filePath,
