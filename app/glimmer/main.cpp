@@ -14,9 +14,12 @@
 #include "composition/GameDigest.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/RemoteAndAnalyticsInstaller.h"
+#include "ingame/ScoreInstaller.h"
+#include "map/LevelChooserScene.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
+#include "play/Constants.h"
 #include "play/LevelLoader.h"
 
 using namespace Tolva::Platform;
@@ -98,12 +101,18 @@ int main(int argc, char** argv) {
     app.pProject().Bind<Tolva::Glimmer::AppStartCounter>().FromFactory([](Container& c) {
         return std::make_unique<Tolva::Glimmer::AppStartCounter>(c.Resolve<IPreferences>());
     }).WithLifecycle();
-    // The game scene, on the level --level names.
+    // The best score and stars of every won level, for the whole run.
+    if (!app.pProject().HasBinding<Tolva::Glimmer::ILevelScoreHolder>()) Tolva::Glimmer::InstallLevelScores(app.pProject());
+    // The game scene plays the selected level.
     app.pScenes().Register(Tolva::Glimmer::SceneIndices::GAME, "game", [&app](SceneContext& ctx) {
         Tolva::Glimmer::InstallGameScene(ctx, app.pBackend());
     });
-    // Until the loading and map scenes exist, a start without --level opens the sandbox, whose
-    // buttons open the bubble entities' and the effects' developer scenes.
+    // Until the map scene exists, a plain level chooser stands in for it.
+    app.pScenes().Register(Tolva::Glimmer::SceneIndices::MAP, "level chooser", [&app](SceneContext& ctx) {
+        Tolva::Glimmer::InstallLevelChooserScene(ctx, app.pBackend(), Tolva::Glimmer::SceneIndices::GAME);
+    });
+    // --sandbox opens the developer sandbox, whose buttons open the bubble entities' and the
+    // effects' developer scenes.
     app.pScenes().Register(Sandbox::BUILD_INDEX, "sandbox", [&app](SceneContext& ctx) {
         Sandbox::Install(ctx, app.pTweens(), app.pBackend().pAudio(), app.pPointer(), app.pBackend());
     });
@@ -113,18 +122,27 @@ int main(int argc, char** argv) {
     app.pScenes().Register(Tolva::Glimmer::EffectsScene::BUILD_INDEX, "effects", [&app](SceneContext& ctx) {
         Tolva::Glimmer::EffectsScene::Install(ctx, app.pBackend());
     });
-    if (settings.level > 0) {
+    if (settings.sandbox) {
+        app.pScenes().LoadSceneNow(Sandbox::BUILD_INDEX);
+    } else {
         // Any level can be tried: it becomes the selected level, unlocked if it was not. A level
         // the game has not got changes nothing.
-        if (!app.pProject().Resolve<Resources>().Exists(Tolva::Glimmer::LevelLoader::LevelPath(settings.level))) {
+        if (settings.level > 0 &&
+            !app.pProject().Resolve<Resources>().Exists(Tolva::Glimmer::LevelLoader::LevelPath(settings.level))) {
             std::fprintf(stderr, "glimmer: --level %d: there is no such level (%s)\n", settings.level,
                          Tolva::Glimmer::LevelLoader::LevelPath(settings.level).c_str());
             return 2;
         }
-        Tolva::Glimmer::SelectLevelToTry(app.pProject().Resolve<IPreferences>(), settings.level);
-        app.pScenes().LoadSceneNow(Tolva::Glimmer::SceneIndices::GAME);
-    } else {
-        app.pScenes().LoadSceneNow(Sandbox::BUILD_INDEX);
+        IPreferences& prefs = app.pProject().Resolve<IPreferences>();
+        const int start = Tolva::Glimmer::ChooseStartScene(prefs, settings.level);
+        if (start == Tolva::Glimmer::SceneIndices::MAP && !settings.recordFile.empty()) {
+            // A replay starts from no progress, where the game opens on level 1, not the chooser.
+            Log::Warning(Format("--record: this run opens the level chooser on your progress (levels 1 to {0}); its "
+                                "replay starts from no progress and will not follow it: record with --level N or "
+                                "from a fresh --data-dir",
+                                prefs.GetInt(Tolva::Glimmer::Constants::PREFS_CURRENT_LEVEL_ID, 1)));
+        }
+        app.pScenes().LoadSceneNow(start);
     }
 
     auto start = std::chrono::steady_clock::now();

@@ -74,4 +74,14 @@ void SelectLevelToTry(IPreferences& prefs, int level) {
     if (prefs.GetInt(Constants::PREFS_CURRENT_LEVEL_ID, 1) < level) prefs.SetInt(Constants::PREFS_CURRENT_LEVEL_ID, level);
 }
 
+int ChooseStartScene(IPreferences& prefs, int level) {
+    if (level > 0) {
+        SelectLevelToTry(prefs, level);
+        return SceneIndices::GAME;
+    }
+    if (prefs.GetInt(Constants::PREFS_CURRENT_LEVEL_ID, 1) > 1) return SceneIndices::MAP;
+    SelectLevelToTry(prefs, 1);
+    return SceneIndices::GAME;
+}
+
 }  // namespace Tolva::Glimmer

@@ -27,4 +27,10 @@ void InstallGameScene(Tolva::Platform::SceneContext& ctx, const Tolva::Platform:
 // so that any level can be tried; the highest unlocked level is never lowered.
 void SelectLevelToTry(Tolva::Platform::IPreferences& prefs, int level);
 
+// The scene the game opens first, as the loading scene will choose it. With `level` > 0 (asked
+// for on the command line) the game scene on that level, through SelectLevelToTry. Otherwise the
+// game scene on level 1 while the highest unlocked level is 1 (level 1 becomes the selected
+// level), and the map (for now the level chooser) once a later level is unlocked.
+int ChooseStartScene(Tolva::Platform::IPreferences& prefs, int level);
+
 }  // namespace Tolva::Glimmer

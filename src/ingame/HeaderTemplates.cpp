@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/scene/UiBuilding.h"
+
 namespace Tolva::Glimmer::HeaderTemplates {
 
 using namespace Tolva::Platform;
@@ -16,12 +18,7 @@ constexpr int BURST_SPARKLES = 8;
 
 RectTransform& UiObject(Scene& scene, Transform& parent, const char* name, Vec2 anchor, Vec2 pivot, Vec2 size,
                         Vec2 position) {
-    RectTransform& rect = scene.CreateObject(name, &parent).AddComponent<RectTransform>();
-    rect.SetAnchors(anchor, anchor);
-    rect.SetPivot(pivot);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(position);
-    return rect;
+    return CreateUiObject(scene, parent, name, anchor, anchor, pivot, size, position);
 }
 
 // Covers its parent's whole rect.
@@ -46,11 +43,7 @@ Image& Picture(RectTransform& rect, const std::string& sprite, Color color) {
 }
 
 Text& Label(RectTransform& rect, const std::string& text, float fontSize, bool bold, Color color) {
-    Text& label = Quiet(rect.gameObject().AddComponent<Text>(text));
-    label.SetFontSize(fontSize);
-    label.SetBold(bold);
-    label.SetColor(color);
-    return label;
+    return AddLabel(rect, text, fontSize, bold, color);
 }
 
 // A ring that grows and fades, and sparkles thrown out evenly all round, turning as they go.

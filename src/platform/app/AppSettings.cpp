@@ -56,7 +56,7 @@ bool HasScheme(const std::string& v, std::initializer_list<const char*> schemes)
 }
 
 // Options that take no value: present means on.
-bool IsFlag(const std::string& key) { return key == "debug-overlay"; }
+bool IsFlag(const std::string& key) { return key == "debug-overlay" || key == "sandbox"; }
 
 bool IsLogLevel(const std::string& v) { return v == "trace" || v == "info" || v == "warning" || v == "error"; }
 
@@ -118,6 +118,8 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
     } else if (key == "debug-overlay") {
         if (value != "1" && value != "0") return bad("expected 1 or 0");
         s.debugOverlay = value == "1";
+    } else if (key == "sandbox") {
+        s.sandbox = value == "1";
     } else {
         return Status::Fail(Format("{0}: unknown option", origin));
     }
@@ -151,7 +153,10 @@ std::string AppSettings::Usage(const std::string& program) {
         "  --analytics URL              http(s)://... collector the analytics events are posted to\n"
         "                               (default: none, events are kept on disk) [GLIMMER_ANALYTICS]\n"
         "  --level N                    open the game on level N (stored as the selected level and\n"
-        "                               unlocked if it was not; default: the developer sandbox)\n"
+        "                               unlocked if it was not; default: the level chooser, or level 1\n"
+        "                               while no level beyond it is unlocked)\n"
+        "  --sandbox                    open the developer sandbox (every sprite, the bubbles, effects\n"
+        "                               and ads scenes) instead of the game\n"
         "  --ads SETTINGS               the simulated ad networks: off, or comma-separated\n"
         "                               [admob.|fan.|unity.]key=value settings such as fill=0.8,latency=0.5\n"
         "                               (keys: enabled init initfail fill latency showfail interstitial\n"
@@ -211,6 +216,9 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
         if (!st) return Error{st.ErrorMessage()};
     }
     if (!s.recordFile.empty() && !s.replayFile.empty()) return Error{"--record and --replay: choose one"};
+    // Recordings are of the game: the developer scenes are neither recorded nor replayed.
+    if (s.sandbox && (s.level > 0 || !s.recordFile.empty() || !s.replayFile.empty()))
+        return Error{"--sandbox opens the developer scenes: not with --level, --record or --replay"};
     if (!s.screenshot.empty() && s.frames == 0 && s.seconds == 0) s.frames = 1;
     return s;
 }

@@ -7,8 +7,10 @@
 //   seed 1234
 //   level 1
 //   screen 540 960
-//   frame <dt> <realNow> <down> <x> <y> <canceled> <tapped> <focusLost> <focusGained>
+//   frame <dt> <realNow> <down> <x> <y> <canceled> <tapped> <focusLost> <focusGained> [<wheel>]
 //   ...
+//
+// The wheel's notches follow only on frames in which the wheel turned.
 //   end <frame count>
 //
 // Numbers are written so they read back to the same bits. A file without its end line (the run

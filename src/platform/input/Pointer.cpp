@@ -5,6 +5,7 @@ namespace Tolva::Platform {
 void PointerState::Advance(const PointerSample& sample) {
     Vec2 previous = _position;
     _pressed = _released = false;
+    _wheel = sample.wheel;
 
     if (_pendingRelease) {
         // The press was so short that press and release fell in one sample: end it now.

@@ -26,6 +26,9 @@ struct PointerSample {
     // A press and its release both happened since the last sample (a very quick tap):
     // the pointer reports Began this frame and Ended the next.
     bool pressedAndReleased = false;
+    // Mouse-wheel notches turned since the last sample: positive away from the user (scroll up),
+    // fractions from fine-grained wheels and touchpads.
+    float wheel = 0;
 };
 
 // The pointer as the game reads it for the current frame.
@@ -38,6 +41,8 @@ public:
     bool pHeld() const { return _held; }
     bool pReleasedThisFrame() const { return _released; }
     Vec2 pPosition() const { return _position; }
+    // Wheel notches turned this frame (PointerSample::wheel); 0 without a wheel.
+    float pWheel() const { return _wheel; }
 
     // Advances to a new frame from a backend sample. A press and release within one
     // frame still show as Began this frame and Ended the next.
@@ -49,6 +54,7 @@ private:
     bool _wasDown = false;
     bool _pendingRelease = false;
     bool _pressed = false, _held = false, _released = false;
+    float _wheel = 0;
     int _nextFinger = 0;
 };
 

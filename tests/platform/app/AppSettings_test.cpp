@@ -50,6 +50,10 @@ TEST(AppSettings, BadInputIsAnErrorNamingTheOption) {
         {{"g", "--record"}, {}, "--record: missing value"},
         {{"g", "--replay="}, {}, "--replay"},
         {{"g", "--record", "a.rec", "--replay", "b.rec"}, {}, "choose one"},
+        {{"g", "--sandbox=1"}, {}, "--sandbox: takes no value"},
+        {{"g", "--sandbox", "--level", "2"}, {}, "--sandbox opens the developer scenes"},
+        {{"g", "--record", "a.rec", "--sandbox"}, {}, "--sandbox opens the developer scenes"},
+        {{"g", "--sandbox", "--replay", "b.rec"}, {}, "--sandbox opens the developer scenes"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppSettings(c.args, Env(c.env));
@@ -107,6 +111,17 @@ TEST(AppSettings, TheDebugOverlayIsAFlagThatTakesNoValue) {
     ASSERT_TRUE(fromEnv.pOk());
     EXPECT_TRUE(fromEnv->debugOverlay);
     EXPECT_NE(AppSettings::Usage("glimmer").find("--debug-overlay"), std::string::npos);
+}
+
+TEST(AppSettings, TheSandboxIsAFlagOffByDefault) {
+    auto game = ParseAppSettings({"g"}, Env({}));
+    ASSERT_TRUE(game.pOk());
+    EXPECT_FALSE(game->sandbox);
+    auto sandbox = ParseAppSettings({"g", "--sandbox", "--frames", "3"}, Env({}));
+    ASSERT_TRUE(sandbox.pOk()) << sandbox.ErrorMessage();
+    EXPECT_TRUE(sandbox->sandbox);
+    EXPECT_EQ(sandbox->frames, 3);
+    EXPECT_NE(AppSettings::Usage("glimmer").find("--sandbox"), std::string::npos);
 }
 
 }  // namespace

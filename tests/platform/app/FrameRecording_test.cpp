@@ -24,7 +24,8 @@ TEST(FrameRecording, WhatIsWrittenReadsBackExactly) {
     frames[1] = {.delta = 0.1 + 0.2, .realNow = 12345.678901234567,
                  .pointer = {.down = true, .position = {270.125f, 1.0f / 3.0f}, .canceled = false, .pressedAndReleased = true},
                  .focusLost = true, .focusGained = false};
-    frames[2] = {.delta = 0, .realNow = 12345.7, .pointer = {.down = false, .position = {-4, 960}, .canceled = true},
+    frames[2] = {.delta = 0, .realNow = 12345.7,
+                 .pointer = {.down = false, .position = {-4, 960}, .canceled = true, .wheel = -1.0f / 3.0f},
                  .focusLost = false, .focusGained = true};
     {
         FrameRecordingWriter writer(path, 18446744073709551615ull, 7, 720, 1280);
@@ -50,6 +51,7 @@ TEST(FrameRecording, WhatIsWrittenReadsBackExactly) {
         EXPECT_EQ(a.pointer.pressedAndReleased, b.pointer.pressedAndReleased) << i;
         EXPECT_EQ(a.focusLost, b.focusLost) << i;
         EXPECT_EQ(a.focusGained, b.focusGained) << i;
+        EXPECT_EQ(a.pointer.wheel, b.pointer.wheel) << i;
     }
     // The replay clock gives the recorded times back, and holds the last one past the end.
     ReplayClock clock(*read);
@@ -83,6 +85,8 @@ TEST(FrameRecording, AFileThatIsNotAWholeRecordingIsRefused) {
         {"a flag that is not 0 or 1", head + "frame 0.016 0.016 2 10 20 0 0 0 0\nend 1\n", "expected \"frame"},
         {"a frame too long", head + "frame 5 0.016 1 10 20 0 0 0 0\nend 1\n", "out of range"},
         {"a number with junk", head + "frame 0.016x 0.016 1 10 20 0 0 0 0\nend 1\n", "expected \"frame"},
+        {"a wheel that is not a number", head + "frame 0.016 0.016 1 10 20 0 0 0 0 up\nend 1\n", "expected \"frame"},
+        {"a field after the wheel", head + "frame 0.016 0.016 1 10 20 0 0 0 0 1 1\nend 1\n", "expected \"frame"},
         {"an unknown line", head + "pointer 1 2\nend 0\n", "unknown line"},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/input/Pointer.h"
 
 namespace Tolva::Platform {
@@ -59,6 +60,28 @@ TEST(Pointer, ACanceledTouchEndsAsCanceledAndEachPressGetsANewFinger) {
     EXPECT_EQ(p.GetTouch(0).phase, TouchPhase::Canceled);
     p.Advance({true, {2, 2}});
     EXPECT_NE(p.GetTouch(0).fingerId, first);
+}
+
+// The wheel counts for the frame whose sample carried it, also in the frame that ends a quick
+// tap (the pointer's early way out) and while the finger is down; a script's turns in one frame add up.
+TEST(Pointer, TheWheelTurnsOnlyInTheFrameOfItsSample) {
+    ScriptedPointer script;
+    script.WheelAt(2, 1);
+    script.TapAt(3, {5, 5});
+    script.WheelAt(4, -0.5f);
+    script.WheelAt(4, -1);
+    script.PressAt(6, {5, 5});
+    script.WheelAt(6, 2);
+    const float expected[] = {0, 1, 0, -1.5f, 0, 2, 0};
+    PointerState p;
+    for (int64_t frame = 1; frame <= 7; ++frame) {
+        SCOPED_TRACE(frame);
+        PointerSample sample;
+        script.Sample(frame, sample);
+        p.Advance(sample);
+        EXPECT_EQ(p.pWheel(), expected[frame - 1]);
+    }
+    EXPECT_TRUE(p.pHeld()) << "the wheel leaves the finger alone";
 }
 
 }  // namespace

@@ -26,9 +26,11 @@ void ScriptedPointer::MoveTo(int64_t frame, Vec2 position) { Add(frame, Kind::Mo
 void ScriptedPointer::ReleaseAt(int64_t frame) { Add(frame, Kind::Release, {}, "ReleaseAt"); }
 void ScriptedPointer::TapAt(int64_t frame, Vec2 position) { Add(frame, Kind::Tap, position, "TapAt"); }
 void ScriptedPointer::CancelAt(int64_t frame) { Add(frame, Kind::Cancel, {}, "CancelAt"); }
+void ScriptedPointer::WheelAt(int64_t frame, float notches) { Add(frame, Kind::Wheel, {notches, 0}, "WheelAt"); }
 
 void ScriptedPointer::Sample(int64_t frame, PointerSample& out) {
     bool pressed = false, canceled = false;
+    float wheel = 0;
     size_t used = 0;
     for (; used < _steps.size() && _steps[used].frame <= frame; ++used) {
         const Step& s = _steps[used];
@@ -49,6 +51,7 @@ void ScriptedPointer::Sample(int64_t frame, PointerSample& out) {
                 if (_down) canceled = true;
                 _down = false;
                 break;
+            case Kind::Wheel: wheel += s.position.x; break;
         }
     }
     _steps.erase(_steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(used));
@@ -57,6 +60,7 @@ void ScriptedPointer::Sample(int64_t frame, PointerSample& out) {
     out.position = _position;
     out.canceled = canceled;
     out.pressedAndReleased = pressed && !_down && !canceled;
+    out.wheel = wheel;
 }
 
 // ---- backend ---------------------------------------------------------------------------

@@ -27,6 +27,9 @@ public:
     void TapAt(int64_t frame, Vec2 position);
     // The system takes the touch away (as on focus loss).
     void CancelAt(int64_t frame);
+    // The mouse wheel turned by `notches` in that frame (positive away from the user); several
+    // turns in one frame add up.
+    void WheelAt(int64_t frame, float notches);
 
     // Applies the steps of `frame` and fills the sample.
     void Sample(int64_t frame, PointerSample& out);
@@ -34,7 +37,7 @@ public:
     size_t pPendingSteps() const { return _steps.size(); }
 
 private:
-    enum class Kind : uint8_t { Press, Move, Release, Tap, Cancel };
+    enum class Kind : uint8_t { Press, Move, Release, Tap, Cancel, Wheel };
     struct Step {
         int64_t frame;
         Kind kind;

@@ -128,6 +128,7 @@ void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
     events = BackendEvents{};
     pointer.canceled = false;
     pointer.pressedAndReleased = false;
+    pointer.wheel = 0;
     bool pressed = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -154,6 +155,10 @@ void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
                 _down = false;
                 break;
             case SDL_MOUSEMOTION: _position = ToScreen(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEWHEEL:
+                // Positive is away from the user whatever the system's "natural scrolling" says.
+                pointer.wheel += e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+                break;
             default: break;
         }
     }

@@ -1,0 +1,287 @@
+// The level chooser (the map's stand-in) in the headless App: it lists exactly the unlocked
+// levels with the stars of their records, scrolls by finger and wheel within its ends, and a tap
+// selects a level and opens the game scene on it. Also which scene the game opens first.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/Board.h"
+#include "composition/GameSceneInstaller.h"
+#include "ingame/LevelScoreHolder.h"
+#include "ingame/ScoreInstaller.h"
+#include "map/LevelChooserScene.h"
+#include "map/StageGenerator.h"
+#include "platform/app/App.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/SqlitePreferences.h"
+#include "platform/scene/Canvas.h"
+#include "play/Constants.h"
+#include "play/GameStateManager.h"
+#include "play/GlobalData.h"
+#include "play/LevelLoader.h"
+
+namespace Tolva::Glimmer::Testing {
+namespace {
+
+using namespace Tolva::Platform;
+namespace fs = std::filesystem;
+using Record = ILevelScoreHolder::Data;
+
+// Levels with a file in the fixture's asset root: the three shipped levels over and over, so
+// level n is shipped level (n - 1) % 3 + 1.
+constexpr int LEVEL_FILES = 40;
+
+struct Progress {
+    int highest = 1;
+    std::vector<Record> records;
+};
+
+// A headless App like the game's: the chooser as scene 1, the game scene as scene 2, the level
+// records project-wide, an asset root of LEVEL_FILES levels.
+class LevelChooserScene : public ::testing::Test {
+protected:
+    LevelChooserScene() {
+        GlobalData::ResetForTests();
+        char pattern[] = "/tmp/glimmer-chooser-XXXXXX";
+        dir = mkdtemp(pattern);
+        const fs::path levels = fs::path(dir) / "assets/Data/Levels";
+        fs::create_directories(levels);
+        const fs::path shipped = fs::path(GLIMMER_TEST_ASSET_ROOT) / "Data/Levels";
+        for (int n = 1; n <= LEVEL_FILES; ++n)
+            fs::copy_file(shipped / ("level_" + std::to_string((n - 1) % 3 + 1) + ".json"),
+                          levels / ("level_" + std::to_string(n) + ".json"));
+        log = std::make_shared<CaptureLogSink>();
+        Log::AddSink(log);
+        AppSettings s;
+        s.backend = AppSettings::BackendChoice::Headless;
+        s.dataDir = dir + "/data";
+        s.assetRoot = dir + "/assets";
+        s.seed = 7;
+        s.logLevel = "warning";
+        app = std::make_unique<App>(s, "");
+        InstallLevelScores(app->pProject());
+        app->pScenes().Register(SceneIndices::MAP, "level chooser", [this](SceneContext& ctx) {
+            InstallLevelChooserScene(ctx, app->pBackend(), SceneIndices::GAME);
+        });
+        app->pScenes().Register(SceneIndices::GAME, "game",
+                                [this](SceneContext& ctx) { InstallGameScene(ctx, app->pBackend()); });
+    }
+    ~LevelChooserScene() override {
+        app.reset();
+        Log::RemoveSink(log);
+        GlobalData::ResetForTests();
+        fs::remove_all(dir);
+    }
+
+    // The chooser opens on that progress.
+    void Open(const Progress& p) {
+        IPreferences& prefs = app->pPreferences();
+        prefs.SetInt(Constants::PREFS_CURRENT_LEVEL_ID, p.highest);
+        prefs.SetString(LevelScoreHolder::PREFS_ALL_SAVED_LEVEL_SCORE, LevelScoreHolder::ToJson({p.records}));
+        app->pScenes().LoadSceneNow(SceneIndices::MAP);
+        app->Start();
+        Run(1);
+    }
+
+    void Run(int frames) { app->pLoop().RunFrames(frames); }
+    int64_t NextFrame() { return app->pTime().pFrameCount() + 1; }
+    ScriptedPointer& finger() { return app->pHeadless()->pPointer(); }
+    bool OnChooser() { return app->pScenes().pActiveBuildIndex() == SceneIndices::MAP; }
+    LevelChooser& chooser() { return app->pScenes().pActiveContainer()->Resolve<LevelChooser>(); }
+    Vec2 Screen() {
+        const Tolva::Platform::Screen screen = app->pBackend().pScreen();
+        return {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    }
+
+    // Taps the level's button; it must be in view.
+    void TapLevel(int level) {
+        const std::optional<Vec2> at = chooser().ScreenPositionOf(level);
+        ASSERT_TRUE(at) << "level " << level << " is not in view";
+        finger().TapAt(NextFrame(), *at);
+        Run(2);
+    }
+    // Presses at `from`, moves to `to` in `steps` frames and lets go.
+    void Drag(Vec2 from, Vec2 to, int steps = 10) {
+        const int64_t start = NextFrame();
+        finger().PressAt(start, from);
+        for (int i = 1; i <= steps; ++i)
+            finger().MoveTo(start + i, from + (to - from) * (static_cast<float>(i) / steps));
+        finger().ReleaseAt(start + steps + 1);
+        Run(steps + 2);
+    }
+    void Wheel(float notches) {
+        finger().WheelAt(NextFrame(), notches);
+        Run(1);
+    }
+
+    // The levels the buttons in view show (by their labels), with the stars lit on each.
+    std::map<int, int> Shown() {
+        std::map<int, int> shown;
+        for (const LevelChooser::Cell& cell : chooser().pCells()) {
+            if (!cell.root->gameObject().pActiveInHierarchy()) continue;
+            int lit = 0;
+            for (const Image* star : cell.stars) lit += star->GetSprite() == "star" ? 1 : 0;
+            shown[std::stoi(cell.number->GetText())] = lit;
+        }
+        return shown;
+    }
+    // Every level shown from the top of the grid to its bottom, a wheel notch at a time.
+    std::map<int, int> Sweep() {
+        Wheel(1e6f);
+        EXPECT_EQ(chooser().pScroll(), 0) << "the wheel brings the grid back to its top";
+        std::map<int, int> seen = Shown();
+        for (int i = 0; i < 10000 && chooser().pScroll() < chooser().pMaxScroll(); ++i) {
+            Wheel(-1);
+            seen.merge(Shown());
+        }
+        return seen;
+    }
+
+    std::string dir;
+    std::shared_ptr<CaptureLogSink> log;
+    std::unique_ptr<App> app;
+};
+
+TEST_F(LevelChooserScene, ListsExactlyTheLevelsFromOneToTheHighestUnlocked) {
+    Open({.highest = 34});
+    const std::map<int, int> seen = Sweep();
+    ASSERT_EQ(seen.size(), 34u);
+    EXPECT_EQ(seen.begin()->first, 1);
+    EXPECT_EQ(seen.rbegin()->first, 34);
+}
+
+TEST_F(LevelChooserScene, AStoredHighestLevelOutsideTheMapIsBroughtInsideIt) {
+    struct Case {
+        int stored;
+        int shown;
+    } cases[] = {{0, 1}, {-7, 1}, {StageGenerator::MAX_STAGE_COUNT + 1, StageGenerator::MAX_STAGE_COUNT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        app->pPreferences().SetInt(Constants::PREFS_CURRENT_LEVEL_ID, c.stored);
+        if (app->pScenes().pActiveBuildIndex() < 0) {
+            app->pScenes().LoadSceneNow(SceneIndices::MAP);
+            app->Start();
+        } else {
+            app->pScenes().LoadSceneNow(SceneIndices::MAP);
+        }
+        Run(1);
+        EXPECT_EQ(chooser().pHighestLevel(), c.shown);
+        EXPECT_EQ(Shown().rbegin()->first, c.shown) << "it opens on the highest level";
+        EXPECT_TRUE(log->Contains("is outside 1", LogLevel::Warning));
+    }
+}
+
+TEST_F(LevelChooserScene, EachLevelShowsTheStarsOfItsRecord) {
+    // Records for some levels only, one without a star, one beyond the highest level.
+    const std::vector<Record> records = {{1, 1830, 3}, {2, 920, 1}, {4, 500, 2}, {6, 40, 0}, {9, 700, 3}, {12, 900, 3}};
+    Open({.highest = 9, .records = records});
+    std::map<int, int> expected;
+    for (int level = 1; level <= 9; ++level) expected[level] = 0;
+    for (const Record& r : records)
+        if (r.level <= 9) expected[r.level] = r.starAmount;
+    EXPECT_EQ(Sweep(), expected);
+}
+
+TEST_F(LevelChooserScene, OpensWithTheHighestLevelInViewAndScrollsWithinBothEnds) {
+    Open({.highest = 40});
+    EXPECT_GT(chooser().pMaxScroll(), 0);
+    EXPECT_TRUE(chooser().ScreenPositionOf(40)) << "the highest level is in view at the start";
+    EXPECT_FALSE(chooser().ScreenPositionOf(1));
+
+    // Dragging down far past the top stops at the first row; the drag opened nothing.
+    const Vec2 middle = Screen() * 0.5f;
+    Drag(middle, middle - Vec2{0, Screen().y * 3}, 30);
+    EXPECT_EQ(chooser().pScroll(), 0);
+    EXPECT_TRUE(chooser().ScreenPositionOf(1));
+    EXPECT_TRUE(OnChooser()) << "a drag that starts and ends on a level is not a tap";
+
+    // The grid follows the finger one to one.
+    const float before = chooser().pScroll();
+    Drag(middle, middle + Vec2{0, 100});
+    EXPECT_NEAR(chooser().pScroll() - before, 100 * Canvas::REFERENCE_HEIGHT / Screen().y, 0.5f);
+
+    // Dragging up far past the end stops at the last row, and the wheel scrolls back from there.
+    Drag(middle, middle + Vec2{0, Screen().y * 3}, 30);
+    EXPECT_EQ(chooser().pScroll(), chooser().pMaxScroll());
+    Wheel(-3);
+    EXPECT_EQ(chooser().pScroll(), chooser().pMaxScroll()) << "the wheel stops at the end too";
+    Wheel(2);
+    EXPECT_EQ(chooser().pScroll(), chooser().pMaxScroll() - 2 * LevelChooser::WHEEL_STEP);
+    EXPECT_TRUE(OnChooser());
+}
+
+TEST_F(LevelChooserScene, AGridShorterThanTheScreenDoesNotScroll) {
+    Open({.highest = 3});
+    EXPECT_EQ(chooser().pMaxScroll(), 0);
+    const Vec2 middle = Screen() * 0.5f;
+    Drag(middle, middle + Vec2{0, 300});
+    Wheel(-4);
+    EXPECT_EQ(chooser().pScroll(), 0);
+    EXPECT_EQ(Shown().size(), 3u);
+}
+
+TEST_F(LevelChooserScene, ATapSelectsTheLevelAndTheGameSceneLoadsIt) {
+    Open({.highest = 7});
+    TapLevel(5);
+    EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
+    EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), 5);
+    EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_CURRENT_LEVEL_ID, 1), 7) << "the progress stays";
+
+    Container& game = *app->pScenes().pActiveContainer();
+    GameStateManager& states = game.Resolve<GameStateManager>();
+    for (int i = 0; i < 2000 && states.CurrentState() != GameStates::WaitingForInput; ++i) Run(1);
+    ASSERT_EQ(states.CurrentState(), GameStates::WaitingForInput);
+    const std::optional<BoardData> five = game.Resolve<LevelLoader>().Load(5);
+    ASSERT_TRUE(five);
+    EXPECT_EQ(game.Resolve<Board>().pData(), *five) << "level 5 is a copy of shipped level 2, not level 1";
+}
+
+TEST_F(LevelChooserScene, ALevelWithoutAFileIsShownButOpensNothing) {
+    Open({.highest = LEVEL_FILES + 2});
+    TapLevel(LEVEL_FILES + 1);
+    EXPECT_TRUE(OnChooser());
+    EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), 1);
+    EXPECT_TRUE(log->Contains("has no level file", LogLevel::Warning));
+    // A level that has one still opens.
+    TapLevel(LEVEL_FILES);
+    EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
+    EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), LEVEL_FILES);
+}
+
+TEST(ChooseStartScene, LevelOneAloneOpensTheGameMoreOpensTheChooserAndALevelAskedForOpensThatLevel) {
+    struct Case {
+        std::optional<int> highest;  // stored before, or none
+        std::optional<int> selected;
+        int level;  // asked for on the command line, 0 for none
+        int scene;
+        int expectedSelected, expectedHighest;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, 0, SceneIndices::GAME, 1, 1},  // a fresh install plays level 1
+        {1, 6, 0, SceneIndices::GAME, 1, 1},                        // only level 1 open: level 1, whatever was selected
+        {2, 2, 0, SceneIndices::MAP, 2, 2},
+        {30, 12, 0, SceneIndices::MAP, 12, 30},  // the chooser leaves the selection alone
+        {30, 12, 3, SceneIndices::GAME, 3, 30},
+        {2, 2, 9, SceneIndices::GAME, 9, 9},  // a level asked for is unlocked
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "highest " << c.highest.value_or(0) << ", --level " << c.level);
+        std::unique_ptr<SqlitePreferences> prefs = SqlitePreferences::OpenInMemory();
+        if (c.highest) prefs->SetInt(Constants::PREFS_CURRENT_LEVEL_ID, *c.highest);
+        if (c.selected) prefs->SetInt(Constants::PREFS_LAST_LEVEL_ID, *c.selected);
+        EXPECT_EQ(ChooseStartScene(*prefs, c.level), c.scene);
+        EXPECT_EQ(prefs->GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), c.expectedSelected);
+        EXPECT_EQ(prefs->GetInt(Constants::PREFS_CURRENT_LEVEL_ID, 1), c.expectedHighest);
+    }
+}
+
+}  // namespace
+}  // namespace Tolva::Glimmer::Testing
