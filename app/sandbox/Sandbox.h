@@ -2,8 +2,8 @@
 // The sandbox: a scene that shows every sprite recipe in a grid with its name, a
 // few running tweens, UI text and a button, and a bubble that follows the finger
 // (with a click sound), so a person — and a screenshot test — can see that
-// drawing, input, tweens and sound work. It stands in for the game's scenes until
-// they exist.
+// drawing, input, tweens and sound work. `glimmer --sandbox` opens it; its buttons
+// open the other developer scenes.
 #include <string>
 #include <vector>
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "map/LevelChooserScene.h"
 #include "map/StageGenerator.h"
 #include "platform/app/App.h"
+#include "platform/app/FrameRecording.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
@@ -60,13 +62,21 @@ protected:
                           levels / ("level_" + std::to_string(n) + ".json"));
         log = std::make_shared<CaptureLogSink>();
         Log::AddSink(log);
+        NewApp("data");
+    }
+    // An App on its own data folder; `replay` plays a recording's frames and pointer.
+    void NewApp(const std::string& data, const std::string& recordFile = "", const FrameRecording* replay = nullptr) {
+        app.reset();
         AppSettings s;
         s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir + "/data";
+        s.dataDir = dir + "/" + data;
         s.assetRoot = dir + "/assets";
         s.seed = 7;
         s.logLevel = "warning";
-        app = std::make_unique<App>(s, "");
+        s.recordFile = recordFile;
+        AppParts parts;
+        parts.replay = replay;
+        app = std::make_unique<App>(s, "", std::move(parts));
         InstallLevelScores(app->pProject());
         app->pScenes().Register(SceneIndices::MAP, "level chooser", [this](SceneContext& ctx) {
             InstallLevelChooserScene(ctx, app->pBackend(), SceneIndices::GAME);
@@ -254,6 +264,30 @@ TEST_F(LevelChooserScene, ALevelWithoutAFileIsShownButOpensNothing) {
     TapLevel(LEVEL_FILES);
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
     EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), LEVEL_FILES);
+}
+
+// A recorded run on the chooser, scrolled with the wheel before the tap, replays to the same
+// level: the wheel is part of the recording (without it the tap lands on another level).
+TEST_F(LevelChooserScene, ARecordedRunScrolledByTheWheelReplaysToTheSameLevel) {
+    const std::string file = dir + "/chooser.rec";
+    NewApp("record", file);
+    Open({.highest = 40});
+    const float opened = chooser().pScroll();
+    Wheel(3);
+    ASSERT_EQ(chooser().pScroll(), opened - 3 * LevelChooser::WHEEL_STEP);
+    const int tapped = std::next(Shown().begin(), static_cast<long>(Shown().size() / 2))->first;
+    finger().TapAt(NextFrame(), *chooser().ScreenPositionOf(tapped));
+    Run(3);
+    ASSERT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
+    app->FinishRecording();
+
+    auto recording = ReadFrameRecording(file);
+    ASSERT_TRUE(recording) << recording.ErrorMessage();
+    NewApp("replay", "", &*recording);
+    Open({.highest = 40});
+    Run(static_cast<int>(recording->frames.size()));
+    EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
+    EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), tapped);
 }
 
 TEST(ChooseStartScene, LevelOneAloneOpensTheGameMoreOpensTheChooserAndALevelAskedForOpensThatLevel) {
