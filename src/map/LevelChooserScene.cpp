@@ -31,7 +31,7 @@ float LevelChooserGrid::ScrollToShow(int level) const {
 }
 
 float LevelChooserGrid::RowCentreY(int row, float scroll) {
-    return -(PADDING + (static_cast<float>(row) + 0.5f) * ROW_PITCH) + scroll;
+    return -(TOP_PADDING + (static_cast<float>(row) + 0.5f) * ROW_PITCH) + scroll;
 }
 
 float LevelChooserGrid::ColumnCentreX(int column, float viewportWidth) {
@@ -40,7 +40,7 @@ float LevelChooserGrid::ColumnCentreX(int column, float viewportWidth) {
 }
 
 int LevelChooserGrid::FirstShownRow(float scroll) {
-    return std::max(0, static_cast<int>(std::floor((scroll - PADDING) / ROW_PITCH)));
+    return std::max(0, static_cast<int>(std::floor((scroll - TOP_PADDING) / ROW_PITCH)));
 }
 
 // ---- the chooser -------------------------------------------------------------------------
@@ -160,7 +160,10 @@ void LevelChooser::Choose(int level) {
     if (!HasLevelFile(level)) {
         Log::WarningF("Level chooser: level {0} has no level file ({1}); nothing opened", level,
                       LevelLoader::LevelPath(level));
-        if (_parts.status) _parts.status->SetText(Format("Level {0} is not in the game yet", level));
+        if (_parts.status) {
+            _parts.status->SetText(Format("Level {0} is not in the game yet", level));
+            _parts.status->transform().pParent()->gameObject().SetActive(true);
+        }
         return;
     }
     Log::InfoF("Level chooser: level {0} chosen", level);
@@ -283,8 +286,12 @@ void InstallLevelChooserScene(SceneContext& ctx, const IBackend& backend, int ga
     parts.subtitle =
         &AddLabel(CreateUiObject(scene, bar.transform(), "Subtitle", {0, 1}, {1, 1}, {0.5f, 1}, {-80, 60}, {0, -196}),
                   "", 40, false, SUBTITLE_COLOR);
-    parts.status = &AddLabel(CreateUiObject(scene, root, "Status", {0, 0}, {1, 0}, {0.5f, 0}, {-80, 70}, {0, 40}), "",
-                             44, true, STATUS_COLOR);
+    RectTransform& statusPanel = CreateUiObject(scene, root, "Status", {0, 0}, {1, 0}, {0.5f, 0}, {-60, 96}, {0, 28});
+    Quiet(statusPanel.gameObject().AddComponent<Image>("panel")).SetColor(BAR_COLOR);
+    parts.status =
+        &AddLabel(CreateUiObject(scene, statusPanel.transform(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}), "", 44,
+                  true, STATUS_COLOR);
+    statusPanel.gameObject().SetActive(false);
 
     c.Bind<LevelChooser>()
         .FromFactory([&backend, gameScene, parts](Container& c) {

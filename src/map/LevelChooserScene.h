@@ -35,7 +35,8 @@ struct LevelChooserGrid {
     static constexpr int COLUMNS = 4;
     static constexpr float ROW_PITCH = 290;
     static constexpr float MAX_COLUMN_PITCH = 250;
-    static constexpr float PADDING = 40;  // above the first row and below the last
+    static constexpr float TOP_PADDING = 40;      // above the first row
+    static constexpr float BOTTOM_PADDING = 150;  // below the last, where the status line shows
 
     int levelCount = 1;
     float viewportHeight = 0;
@@ -43,7 +44,7 @@ struct LevelChooserGrid {
     int Rows() const { return (levelCount + COLUMNS - 1) / COLUMNS; }
     static int RowOf(int level) { return (level - 1) / COLUMNS; }
     static int ColumnOf(int level) { return (level - 1) % COLUMNS; }
-    float ContentHeight() const { return 2 * PADDING + static_cast<float>(Rows()) * ROW_PITCH; }
+    float ContentHeight() const { return TOP_PADDING + BOTTOM_PADDING + static_cast<float>(Rows()) * ROW_PITCH; }
     float MaxScroll() const;
     float ClampScroll(float scroll) const;
     // The scroll that puts the level's row in the middle of the viewport, clamped.
@@ -81,7 +82,7 @@ public:
         Tolva::Platform::Camera* camera = nullptr;
         Tolva::Platform::RectTransform* viewport = nullptr;  // the scrolling area; cells outside it hide
         Tolva::Platform::Text* subtitle = nullptr;
-        Tolva::Platform::Text* status = nullptr;  // why a tap opened nothing
+        Tolva::Platform::Text* status = nullptr;  // why a tap opened nothing, on a panel shown with it
         std::vector<Cell> cells;                  // enough for every row that can show at once
     };
     struct Services {
