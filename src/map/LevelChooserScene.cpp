@@ -289,7 +289,7 @@ void InstallLevelChooserScene(SceneContext& ctx, const IBackend& backend, int ga
     RectTransform& statusPanel = CreateUiObject(scene, root, "Status", {0, 0}, {1, 0}, {0.5f, 0}, {-60, 96}, {0, 28});
     Quiet(statusPanel.gameObject().AddComponent<Image>("panel")).SetColor(BAR_COLOR);
     parts.status =
-        &AddLabel(CreateUiObject(scene, statusPanel.transform(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}), "", 44,
+        &AddLabel(CreateUiObject(scene, statusPanel.transform(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}), "", 38,
                   true, STATUS_COLOR);
     statusPanel.gameObject().SetActive(false);
 
