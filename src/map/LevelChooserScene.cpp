@@ -72,6 +72,8 @@ void LevelChooser::Setup() {
     _grid.viewportHeight = _parts.viewport->pRectHeight();
     _hasFile.assign(static_cast<size_t>(highest), -1);
     _scroll = _grid.ScrollToShow(highest);
+    // Whoever sent the player here covered the screen for the change of scene.
+    _s.signals.Fire(GUITransition_Hiding{});
     if (_parts.subtitle)
         _parts.subtitle->SetText(highest == 1 ? std::string("Level 1 is open: tap it to play")
                                               : Format("Levels 1 to {0} open: tap one to play", highest));

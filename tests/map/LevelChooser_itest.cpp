@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
 #include "play/LevelLoader.h"
+#include "services/shell/TransitionSignals.h"
 
 namespace Tolva::Glimmer::Testing {
 namespace {
@@ -239,8 +241,16 @@ TEST_F(LevelChooserScene, AGridShorterThanTheScreenDoesNotScroll) {
 }
 
 TEST_F(LevelChooserScene, ATapSelectsTheLevelAndTheGameSceneLoadsIt) {
+    std::vector<std::string> transitions;
+    SignalBus& bus = app->pSignals();
+    const Subscription showing = bus.Subscribe<GUITransition_Showing>(
+        [&](const GUITransition_Showing& t) { transitions.push_back("show " + t.message); });
+    const Subscription hiding =
+        bus.Subscribe<GUITransition_Hiding>(std::function<void()>([&] { transitions.push_back("hide"); }));
     Open({.highest = 7});
+    EXPECT_EQ(transitions, std::vector<std::string>{"hide"}) << "the chooser uncovers the screen when it opens";
     TapLevel(5);
+    EXPECT_EQ(transitions, (std::vector<std::string>{"hide", "show entering game"}));
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
     EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), 5);
     EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_CURRENT_LEVEL_ID, 1), 7) << "the progress stays";
@@ -252,6 +262,8 @@ TEST_F(LevelChooserScene, ATapSelectsTheLevelAndTheGameSceneLoadsIt) {
     const std::optional<BoardData> five = game.Resolve<LevelLoader>().Load(5);
     ASSERT_TRUE(five);
     EXPECT_EQ(game.Resolve<Board>().pData(), *five) << "level 5 is a copy of shipped level 2, not level 1";
+    bus.Unsubscribe(showing);
+    bus.Unsubscribe(hiding);
 }
 
 TEST_F(LevelChooserScene, ALevelWithoutAFileIsShownButOpensNothing) {
