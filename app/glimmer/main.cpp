@@ -134,15 +134,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         IPreferences& prefs = app.pProject().Resolve<IPreferences>();
-        const int start = Tolva::Glimmer::ChooseStartScene(prefs, settings.level);
-        if (start == Tolva::Glimmer::SceneIndices::MAP && !settings.recordFile.empty()) {
+        const int firstScene = Tolva::Glimmer::ChooseStartScene(prefs, settings.level);
+        if (firstScene == Tolva::Glimmer::SceneIndices::MAP && !settings.recordFile.empty()) {
             // A replay starts from no progress, where the game opens on level 1, not the chooser.
             Log::Warning(Format("--record: this run opens the level chooser on your progress (levels 1 to {0}); its "
                                 "replay starts from no progress and will not follow it: record with --level N or "
                                 "from a fresh --data-dir",
                                 prefs.GetInt(Tolva::Glimmer::Constants::PREFS_CURRENT_LEVEL_ID, 1)));
         }
-        app.pScenes().LoadSceneNow(start);
+        app.pScenes().LoadSceneNow(firstScene);
     }
 
     auto start = std::chrono::steady_clock::now();
