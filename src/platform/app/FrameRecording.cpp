@@ -78,11 +78,11 @@ Result<FrameRecording> ParseFrameRecording(const std::string& text, const std::s
             if (!seed || !level || !screen) return fail("a frame before the seed, level and screen lines");
             RecordedFrame f;
             float x = 0, y = 0;
-            if (w.size() != 10 || !Read(w[1], f.delta) || !Read(w[2], f.realNow) || !ReadFlag(w[3], f.pointer.down) ||
+            if ((w.size() != 10 && w.size() != 11) || !Read(w[1], f.delta) || !Read(w[2], f.realNow) || !ReadFlag(w[3], f.pointer.down) ||
                 !Read(w[4], x) || !Read(w[5], y) || !ReadFlag(w[6], f.pointer.canceled) ||
                 !ReadFlag(w[7], f.pointer.pressedAndReleased) || !ReadFlag(w[8], f.focusLost) ||
-                !ReadFlag(w[9], f.focusGained))
-                return fail("expected \"frame DT NOW DOWN X Y CANCELED TAPPED FOCUSLOST FOCUSGAINED\"");
+                !ReadFlag(w[9], f.focusGained) || (w.size() == 11 && !ReadFlag(w[10], f.backPressed)))
+                return fail("expected \"frame DT NOW DOWN X Y CANCELED TAPPED FOCUSLOST FOCUSGAINED [BACK]\"");
             if (!(f.delta >= 0 && f.delta <= 1) || !(f.realNow >= 0)) return fail("frame time out of range");
             f.pointer.position = {x, y};
             rec.frames.push_back(f);
@@ -125,10 +125,10 @@ FrameRecordingWriter::~FrameRecordingWriter() { Finish(); }
 void FrameRecordingWriter::Write(const RecordedFrame& f) {
     if (!_file) return;
     ++_frames;
-    std::fprintf(_file, "frame %s %s %d %s %s %d %d %d %d\n", Exact(f.delta).c_str(), Exact(f.realNow).c_str(),
+    std::fprintf(_file, "frame %s %s %d %s %s %d %d %d %d %d\n", Exact(f.delta).c_str(), Exact(f.realNow).c_str(),
                  f.pointer.down ? 1 : 0, Exact(f.pointer.position.x).c_str(), Exact(f.pointer.position.y).c_str(),
                  f.pointer.canceled ? 1 : 0, f.pointer.pressedAndReleased ? 1 : 0, f.focusLost ? 1 : 0,
-                 f.focusGained ? 1 : 0);
+                 f.focusGained ? 1 : 0, f.backPressed ? 1 : 0);
 }
 
 void FrameRecordingWriter::Finish() {

@@ -31,6 +31,7 @@ struct RecordedFrame {
     PointerSample pointer;
     bool focusLost = false;
     bool focusGained = false;
+    bool backPressed = false;  // an optional last field: recordings made before it have none
 };
 
 struct FrameRecording {

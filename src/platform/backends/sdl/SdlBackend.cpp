@@ -154,6 +154,9 @@ void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
                 _down = false;
                 break;
             case SDL_MOUSEMOTION: _position = ToScreen(e.motion.x, e.motion.y); break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE && e.key.repeat == 0) events.backPressed = true;
+                break;
             default: break;
         }
     }
