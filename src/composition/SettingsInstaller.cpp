@@ -110,8 +110,8 @@ void InstallSettingPopup(Container& scene, Transform& parent, SettingScreen scre
 }
 
 void InstallGameSceneSettings(Container& scene, Canvas& hud, Camera& camera) {
-    GameObject& pause = AddRect(hud.gameObject(), "Pause Button", {0, 1}, {0, 1},
-                                {PauseButtonLayout::LEFT, -PauseButtonLayout::TOP},
+    GameObject& pause = AddRect(hud.gameObject(), "Pause Button", {0, 0}, {0, 0},
+                                {PauseButtonLayout::LEFT, PauseButtonLayout::BOTTOM},
                                 {PauseButtonLayout::SIZE, PauseButtonLayout::SIZE});
     pause.AddComponent<Image>("icon_pause");
     Button& button = pause.AddComponent<Button>();

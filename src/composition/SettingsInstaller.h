@@ -7,7 +7,7 @@
 //   InstallSettingPopup              a scene's settings panel of either form under a canvas; Escape
 //                                    toggles it (in a level by pressing the pause button, so the
 //                                    pause follows the button's rules)
-//   InstallGameSceneSettings         the game scene: the pause button under the header, the in-game
+//   InstallGameSceneSettings         the game scene: the pause button by the cannon, the in-game
 //                                    panel and the hard-level banner
 #include "platform/container/Container.h"
 #include "platform/scene/Camera.h"
@@ -25,11 +25,12 @@ void InstallSettingsProjectServices(Tolva::Platform::Container& project, Tolva::
 // it uses that nothing binds yet. Needs the Scene and the App's project services.
 void InstallSettingPopup(Tolva::Platform::Container& scene, Tolva::Platform::Transform& parent, SettingScreen screen);
 
-// The pause button's place: under the header, at the top left of the HUD.
+// The pause button's place: the bottom left corner of the HUD, beside the cannon, where no bubble
+// of the board ever is and the boosters (to the cannon's right) are not.
 struct PauseButtonLayout {
     static constexpr float SIZE = 132;
-    static constexpr float LEFT = 96;   // its centre from the left edge, canvas units
-    static constexpr float TOP = 300;   // its centre from the top edge
+    static constexpr float LEFT = 100;    // its centre from the left edge, canvas units
+    static constexpr float BOTTOM = 130;  // its centre from the bottom edge
 };
 
 // Binds the pause button (also the board view's), the in-game SettingPopup and HardLevelAlert

@@ -104,8 +104,9 @@ void AddSymbolRecipes(SpriteRecipes& recipes) {
     SpriteInfo bubble;
     bubble.widthPx = bubble.heightPx = B;
     bubble.pixelsPerUnit = SpriteRecipes::PIXELS_PER_UNIT;
+    // Larger than the plain eye (24 px), so the symbol reads: it still sits inside the cross-hair.
     SpriteInfo eye = bubble;
-    eye.widthPx = eye.heightPx = 24;
+    eye.widthPx = eye.heightPx = 34;
     const Vec2 centre{B * 0.5f, B * 0.5f};
     for (const char* name : COLOURS) {
         const std::string colour = name;
@@ -123,9 +124,9 @@ void AddSymbolRecipes(SpriteRecipes& recipes) {
         });
         recipes.Add(SymbolSpriteName("se", colour), eye, [colour](PixelCanvas& c) {
             const Vec2 mid = c.pCenter();
-            c.Paint([=](Vec2 p) { return Shape::Circle(p, mid, 11.5f); }, Color{0.10f, 0.10f, 0.14f, 0.9f});
-            c.Paint([=](Vec2 p) { return Shape::Circle(p, mid, 10.0f); }, Color{0.97f, 0.97f, 0.95f, 1});
-            PaintSymbol(c, colour, mid, 7.0f, true);
+            c.Paint([=](Vec2 p) { return Shape::Circle(p, mid, 16.5f); }, Color{0.10f, 0.10f, 0.14f, 0.9f});
+            c.Paint([=](Vec2 p) { return Shape::Circle(p, mid, 14.8f); }, Color{0.97f, 0.97f, 0.95f, 1});
+            PaintSymbol(c, colour, mid, 10.5f, true);
         });
     }
     SpriteInfo toggle = bubble;
