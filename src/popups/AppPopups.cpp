@@ -34,7 +34,7 @@ AppPopup::AppPopup(Scene& scene, const AppPopupLook& look, const AppPopupService
     _shadow->SetColor(Color::Clear());
 
     GameObject& box = AddRect(root, "Container", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 620});
-    if (look.hasContainer) box.AddComponent<Image>("panel");
+    if (look.hasContainer) box.AddComponent<Image>("panel").SetColor(Color{0.20f, 0.24f, 0.42f, 0.97f});
     _container = &box.transform();
     AddLabel(box, "Title", look.title, 76, {0, 190}, Color::White()).SetBold(true);
     AddLabel(box, "Message", look.message, 44, {0, 40}, Color{0.92f, 0.94f, 1.0f, 1});

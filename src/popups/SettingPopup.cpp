@@ -16,6 +16,7 @@ using namespace Tolva::Platform;
 namespace {
 
 constexpr float PANEL_WIDTH = 820;
+constexpr Color PANEL_TINT{0.20f, 0.24f, 0.42f, 0.97f};  // dark, so white words read on it
 constexpr float ROW_HEIGHT = 150;
 constexpr int MAP_SCENE = 1;  // the map (the level chooser) by build index
 
@@ -44,7 +45,7 @@ SettingPopup::SettingPopup(SettingScreen screen, Transform& parent, const Servic
     const int rows = inGame ? 5 : 3;
     const float height = 260 + ROW_HEIGHT * static_cast<float>(rows);
     GameObject& panel = AddRect(root, "Container", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {PANEL_WIDTH, height});
-    panel.AddComponent<Image>("panel");
+    panel.AddComponent<Image>("panel").SetColor(PANEL_TINT);
     _containerCanvasGroup = &panel.AddComponent<CanvasGroup>();
     Text& title = AddLabel(panel, "Title", inGame ? "PAUSED" : "SETTINGS", 78, {0, height * 0.5f - 110},
                            Color::White());

@@ -38,7 +38,7 @@ HardLevelAlert::HardLevelAlert(Scene& scene, Transform* parent, SignalBus& signa
     GameObject& label = scene.CreateObject("Label", _transform);
     label.transform().SetLocalPosition({0, -0.05f, 0});
     _label = &label.AddComponent<TextRenderer>("HARD LEVEL");
-    _label->SetFontSize(0.62f);
+    _label->SetFontSize(0.5f);
     _label->SetBold(true);
     _label->SetSortingOrder(SORTING_ORDER + 1);
     _look = &banner.AddComponent<BannerLook>(*_renderer, *_label);
