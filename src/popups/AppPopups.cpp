@@ -16,10 +16,10 @@ const AppPopupLook GUIWelcomeBackPopup::LOOK{"GUIWelcomeBackPopup", "Welcome bac
                                              "Your game is waiting where you left it.",
                                              0.6f, 0.1f, 0.1f, false, true, false, true};
 const AppPopupLook GUINoInternetPopup::LOOK{"GUINoInternetPopup", "No internet",
-                                            "Connect to the internet and try again.",
+                                            "Check your connection and try again.",
                                             0.6f, 0.25f, 0.15f, true, false, true, false};
 const AppPopupLook GUINotAvailableVideoPopup::LOOK{"GUINotAvailableVideoPopup", "No video right now",
-                                                   "There is no video to watch yet. Try again soon.",
+                                                   "No video to watch yet. Try again soon.",
                                                    0.8f, 0.25f, 0.15f, true, false, true, false};
 
 AppPopup::AppPopup(Scene& scene, const AppPopupLook& look, const AppPopupServices& services,
@@ -33,11 +33,11 @@ AppPopup::AppPopup(Scene& scene, const AppPopupLook& look, const AppPopupService
     _shadow = &shadow.AddComponent<Image>("white");
     _shadow->SetColor(Color::Clear());
 
-    GameObject& box = AddRect(root, "Container", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 620});
+    GameObject& box = AddRect(root, "Container", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, 620});
     if (look.hasContainer) box.AddComponent<Image>("panel").SetColor(Color{0.20f, 0.24f, 0.42f, 0.97f});
     _container = &box.transform();
     AddLabel(box, "Title", look.title, 76, {0, 190}, Color::White()).SetBold(true);
-    AddLabel(box, "Message", look.message, 44, {0, 40}, Color{0.92f, 0.94f, 1.0f, 1});
+    AddLabel(box, "Message", look.message, 38, {0, 40}, Color{0.92f, 0.94f, 1.0f, 1});
     _closeButton = &AddLabelledButton(box, "OK", {0, -170}, {360, 130});
     _closeButton->AddListener([this] { Close(); });
     _canvas->SetEnabled(false);

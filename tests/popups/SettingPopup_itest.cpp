@@ -37,88 +37,16 @@
 #include "rewards/HardLevelAlert.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/sound/SettingsSignals.h"
+#include "popups/support/SettingsFakes.h"
 #include "platform/support/Pixels.h"
 
 namespace Tolva::Glimmer {
 namespace {
 
 using namespace Tolva::Platform;
+using Testing::KeptSwitchesSound;
+using Testing::ScriptedAds;
 namespace fs = std::filesystem;
-
-// A sound controller that keeps its two switches and counts the panel's sounds.
-class KeptSwitchesSound final : public ISoundController {
-public:
-    bool sound = true, music = true;
-    int opens = 0, closes = 0;
-    bool IsSoundOn() const override { return sound; }
-    bool IsMusicOn() const override { return music; }
-    void SwitchSound() override { sound = !sound; }
-    void SwitchMusic() override { music = !music; }
-    void PlayMusic() override {}
-    void StopMusic() override {}
-    void PlayClick() override {}
-    void PlayOpenPopup() override { ++opens; }
-    void PlayClosePopup() override { ++closes; }
-    void PlayRewardingMessage() override {}
-    void PlayStartGame() override {}
-    void PlayWinGame() override {}
-    void PlayLoseGame() override {}
-    void PlayWinStar() override {}
-    void PlayInGameStar() override {}
-    void PlayCoin() override {}
-    void PlayShootingBubble() override {}
-    void PlayFireball() override {}
-    void PlaySwap() override {}
-    void PlayPressedUsingBooster() override {}
-    void PlayBubblePop() override {}
-    void PlayBubbleDrop() override {}
-    void PlayBouncingBubble() override {}
-    void PlayBomb() override {}
-    void PlayLightning() override {}
-    void PlayRainbow() override {}
-    void PlayBlackHole() override {}
-    void PlaySniper() override {}
-    void PlayChainBreak() override {}
-    void PlayIceBreak() override {}
-    void PlayWaterBreak() override {}
-    void PlayPiggyBankCollectedCoin() override {}
-    void PlayPiggyBankCollectCoinFailed() override {}
-    void PlayLuckyWheelStopper() override {}
-};
-
-// An ad manager whose game-over rule is set by the test and whose interstitial ends when told.
-class HeldInterstitialAds final : public IAdManager {
-public:
-    bool canShowGameOver = true;
-    std::vector<InterstitialType> interstitials;
-    TaskCompletionSource<void> interstitialClosed;
-
-    bool IsVideoLoaded() const override { return false; }
-    bool ShowRewardedVideo() override { return false; }
-    AdCallback<bool>& onWatchVideoReward() override { return _video; }
-    Task<bool> AsyncShowRewardedVideo() override { co_return false; }
-    AdsRequestingState RequestVideoRewarded() override { return AdsRequestingState::DO_NOT_ALLOW; }
-    bool CanShowGameOverInterstitial() override { return canShowGameOver; }
-    Task<void> AsyncShowInterstitial(InterstitialType type) override {
-        interstitials.push_back(type);
-        co_await interstitialClosed.GetTask();
-    }
-    void ShowInterstitial(InterstitialType) override {}
-    bool IsInterstitialLoaded() override { return false; }
-    AdsRequestingState RequestInterstitial() override { return AdsRequestingState::DO_NOT_ALLOW; }
-    AdCallback<bool>& onInterstitialLoaded() override { return _loaded; }
-    AdCallback<>& onOpeningInterstitialAd() override { return _opening; }
-    AdCallback<>& onClosedInterstitialAd() override { return _closed; }
-    void RequestBanner() override {}
-    void RequestBannerWithDelay(float) override {}
-    bool IsBannerLoaded() const override { return true; }
-    void ShowBanner() override {}
-    void HideBanner() override {}
-
-private:
-    AdCallback<bool> _video, _loaded;
-    AdCallback<> _opening, _closed;
-};
 
 // Preferences in memory that count how often they were made durable.
 class CountingPreferences final : public IPreferences {
@@ -178,7 +106,7 @@ protected:
         app->pScenes().Register(SceneIndices::MAP, "map", [](SceneContext&) {});
         app->pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
             ctx.container.Bind<KeptSwitchesSound>().FromInstance(sound).As<ISoundController>();
-            ctx.container.Bind<HeldInterstitialAds>().FromInstance(ads).As<IAdManager>();
+            ctx.container.Bind<ScriptedAds>().FromInstance(ads).As<IAdManager>();
             InstallGameScene(ctx, app->pBackend());
         });
         SignalBus& bus = app->pSignals();
@@ -218,7 +146,7 @@ protected:
     std::string dir;
     std::unique_ptr<App> app;
     KeptSwitchesSound sound;
-    HeldInterstitialAds ads;
+    ScriptedAds ads;
     int shows = 0, hides = 0;
 };
 
@@ -280,7 +208,7 @@ TEST_F(PausePanel, ReplayAwaitsTheInterstitialOnlyOnlineAndWhenTheGameOverRuleAl
     } cases[] = {{"offline", true, false}, {"online", false, false}, {"online", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.network) + (c.canShow ? " allowed" : " not allowed"));
-        ads = HeldInterstitialAds{};
+        ads = ScriptedAds{};
         ads.canShowGameOver = c.canShow;
         AnalyticsHelper::Reset();
         Launch(2, c.network);
@@ -441,9 +369,9 @@ TEST_F(PausePanel, AScreenshotShowsEverySymbolWhereItsColourIsDrawn) {
     };
     auto pixel = [&](const OffscreenRenderer& image, Vec3 world) {
         const Vec2 p = OnScreen(world);
-        return Testing::Argb(image.PixelAt(static_cast<int>(p.x), screen.height - 1 - static_cast<int>(p.y)));
+        return Platform::Testing::Argb(image.PixelAt(static_cast<int>(p.x), screen.height - 1 - static_cast<int>(p.y)));
     };
-    auto white = [](Testing::Argb c) { return c.r > 215 && c.g > 215 && c.b > 215; };
+    auto white = [](Platform::Testing::Argb c) { return c.r > 215 && c.g > 215 && c.b > 215; };
 
     app->pLoop().RunFrames(1);
     const auto plain = shoot("off");
