@@ -25,7 +25,7 @@ TEST(FrameRecording, WhatIsWrittenReadsBackExactly) {
                  .pointer = {.down = true, .position = {270.125f, 1.0f / 3.0f}, .canceled = false, .pressedAndReleased = true},
                  .focusLost = true, .focusGained = false};
     frames[2] = {.delta = 0, .realNow = 12345.7, .pointer = {.down = false, .position = {-4, 960}, .canceled = true},
-                 .focusLost = false, .focusGained = true};
+                 .focusLost = false, .focusGained = true, .backPressed = true};
     {
         FrameRecordingWriter writer(path, 18446744073709551615ull, 7, 720, 1280);
         ASSERT_TRUE(writer.pIsOpen()) << writer.pError();
@@ -50,6 +50,7 @@ TEST(FrameRecording, WhatIsWrittenReadsBackExactly) {
         EXPECT_EQ(a.pointer.pressedAndReleased, b.pointer.pressedAndReleased) << i;
         EXPECT_EQ(a.focusLost, b.focusLost) << i;
         EXPECT_EQ(a.focusGained, b.focusGained) << i;
+        EXPECT_EQ(a.backPressed, b.backPressed) << i;
     }
     // The replay clock gives the recorded times back, and holds the last one past the end.
     ReplayClock clock(*read);
@@ -59,6 +60,16 @@ TEST(FrameRecording, WhatIsWrittenReadsBackExactly) {
     }
     EXPECT_EQ(clock.NextFrame(), frames.back().delta);
     fs::remove_all(dir);
+}
+
+TEST(FrameRecording, AFrameLineWithoutTheBackKeyReadsAsNotPressed) {
+    const std::string head = "glimmer-recording 1\nseed 1\nlevel 2\nscreen 540 960\n";
+    auto read = ParseFrameRecording(head + "frame 0.016 0.016 0 10 20 0 0 0 0\nframe 0.016 0.032 0 10 20 0 0 0 0 1\nend 2\n",
+                                    "two.rec");
+    ASSERT_TRUE(read) << read.ErrorMessage();
+    EXPECT_FALSE(read->frames[0].backPressed) << "a recording made before the field";
+    EXPECT_TRUE(read->frames[1].backPressed);
+    EXPECT_FALSE(ParseFrameRecording(head + "frame 0.016 0.016 0 10 20 0 0 0 0 2\nend 1\n", "bad.rec"));
 }
 
 TEST(FrameRecording, AFileThatIsNotAWholeRecordingIsRefused) {
