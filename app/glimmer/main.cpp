@@ -14,6 +14,7 @@
 #include "composition/GameDigest.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/RemoteAndAnalyticsInstaller.h"
+#include "composition/SettingsInstaller.h"
 #include "ingame/ScoreInstaller.h"
 #include "map/LevelChooserScene.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     // then the ad manager over the simulated ad networks.
     Tolva::Glimmer::InstallRemoteAndAnalytics(app.pProject(), settings, app.pDataDirectory());
     Tolva::Glimmer::InstallAds(app.pProject(), app.pScenes().pProjectScene(), *ads, app.pRandom().pSeed());
+    // The hard levels (read once, now) and the app's notices.
+    Tolva::Glimmer::InstallSettingsProjectServices(app.pProject(), app.pScenes().pProjectScene());
     // Stand-in for the loading scene's app-start count and "open_game" event, until it exists.
     app.pProject().Bind<Tolva::Glimmer::AppStartCounter>().FromFactory([](Container& c) {
         return std::make_unique<Tolva::Glimmer::AppStartCounter>(c.Resolve<IPreferences>());

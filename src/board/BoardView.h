@@ -34,6 +34,8 @@ public:
     const Tolva::Platform::Camera& pCamera() const { return *_camera; }
     Tolva::Platform::SpriteRenderer& pBackgroundRenderer() { return *_backgroundRenderer; }
     Tolva::Platform::Transform* pPauseButton() { return _pauseButton; }
+    // The scene's HUD adds the pause button after the board's objects are made.
+    void SetPauseButton(Tolva::Platform::Transform* button) { _pauseButton = button; }
 
     // The board container's world and local position.
     Tolva::Platform::Vec3 pPosition() const { return _bubbleContainer->GetPosition(); }

@@ -3,9 +3,13 @@
 #include "board/IBoardView.h"
 #include "bubbles/BubbleSpawner.h"
 #include "bubbles/CannonInventorySettings.h"
+#include "bubbles/ColorLooks.h"
 #include "ingame/BubbleTrails.h"
 #include "ingame/PopEffectHandler.h"
+#include "platform/container/Lifecycle.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
+#include "platform/signals/SignalBus.h"
 #include "platform/time/FrameTime.h"
 #include "platform/tweens/TweenManager.h"
 #include "play/MatchingSettings.h"
@@ -21,6 +25,27 @@ template <class T>
 void BindDefault(Container& c, T (*make)()) {
     if (!c.HasBinding<T>()) c.Bind<T>().FromFactory([make](Container&) { return std::make_unique<T>(make()); });
 }
+
+// Colour-blind symbols switched from the settings panel: every bubble held changes its look at once.
+class ColorLooksSwitch final : public IInitializable, public IDisposable {
+public:
+    ColorLooksSwitch(SignalBus& signals, ColorLooks& looks, BubbleSpawner& spawner)
+        : _signals(signals), _looks(looks), _spawner(spawner) {}
+    void Initialize() override {
+        _subscription = _signals.Subscribe<ColorBlindModeChanged>([this](const ColorBlindModeChanged& change) {
+            if (change.on == _looks.pSymbols()) return;
+            _looks.SetSymbols(change.on);
+            _spawner.RefreshLooks();
+        });
+    }
+    void Dispose() override { _signals.Unsubscribe(_subscription); }
+
+private:
+    SignalBus& _signals;
+    ColorLooks& _looks;
+    BubbleSpawner& _spawner;
+    Subscription _subscription;
+};
 
 template <class T>
 T MakeDefault() {
@@ -64,6 +89,13 @@ void InstallBubbleEntities(Container& c, Transform& poolContainer) {
             .FromFactory([](Container&) { return std::make_unique<NullBoosterTrailFactory>(); })
             .As<IBoosterTrailFactory>();
 
+    // The player's colour looks, as stored (plain without preferences: tools, some tests).
+    if (!c.HasBinding<ColorLooks>())
+        c.Bind<ColorLooks>().FromFactory([](Container& c) {
+            const bool on = c.HasBinding<IPreferences>() && ColorLooks::IsStoredOn(c.Resolve<IPreferences>());
+            return std::make_unique<ColorLooks>(on);
+        });
+
     c.Bind<BubbleSpawner>()
         .FromFactory([](Container& c) {
             BubbleSpawner::Pools pools;
@@ -103,8 +135,16 @@ void InstallBubbleEntities(Container& c, Transform& poolContainer) {
         s->random = &c.Resolve<Random>();
         s->poolContainer = &poolContainer;
         s->sniperSettings = &c.Resolve<BubbleSniperSettings>();
+        s->looks = &c.Resolve<ColorLooks>();
         return s;
     });
+    if (c.HasBinding<SignalBus>())
+        c.Bind<ColorLooksSwitch>()
+            .FromFactory([](Container& c) {
+                return std::make_unique<ColorLooksSwitch>(c.Resolve<SignalBus>(), c.Resolve<ColorLooks>(),
+                                                          c.Resolve<BubbleSpawner>());
+            })
+            .WithLifecycle();
     c.Bind<ShieldServices>().FromFactory([&poolContainer](Container& c) {
         auto s = std::make_unique<ShieldServices>();
         s->shieldSettings = &c.Resolve<ShieldSettings>();
@@ -128,7 +168,7 @@ void InstallBubbleEntities(Container& c, Transform& poolContainer) {
     BindBubblePool<BubbleFireballFacade>(c, BubblePoolSizes::BOOSTER);
     c.BindPool<BubbleHalfColorFacade>(BubblePoolSizes::HALF_COLOR, [&poolContainer](Container& owner) {
         return std::make_unique<BubbleHalfColorFacade>(owner.Resolve<HalfColorSettings>(), owner.Resolve<Scene>(),
-                                                       &poolContainer);
+                                                       &poolContainer, &owner.Resolve<ColorLooks>());
     });
     BindShieldPool<ShieldChainFacade>(c);
     BindShieldPool<ShieldDoubleChainsFacade>(c);

@@ -1,5 +1,7 @@
 #include "bubbles/BubbleFacade.h"
 
+#include "bubbles/ColorLooks.h"
+
 #include <cmath>
 
 #include "board/IBoardView.h"
@@ -55,6 +57,7 @@ Vec3 Flat(Vec2 v) { return {v.x, v.y, 0}; }
 BubbleFacade::BubbleFacade(const BubbleServices& services, GameObject& root)
     : SceneEntity(root),
       _bubbleSettings(services.bubbleSettings),
+      _looks(services.looks),
       _bubbleSpawner(services.bubbleSpawner),
       _boardView(services.boardView),
       _matchingSettings(services.matchingSettings),
@@ -94,8 +97,7 @@ void BubbleFacade::OnSpawnedBubble(BubbleType type, BubbleColor color) {
     _bubbleColor = color;
     _indexInBoard = -1;
     _spawnCTS.Replace();
-    const BubbleData* data = _bubbleSettings ? _bubbleSettings->GetBubbleByType(type, color) : nullptr;
-    pView().pRenderer().SetSprite(data ? data->icon : "");
+    RefreshLook();
     ResetRenderer();
 }
 
@@ -139,6 +141,21 @@ void BubbleFacade::AttachHalfColor(BubbleHalfColorFacade* halfColor) {
     if (!halfColor) return;
     HangOnRenderer(halfColor->pTransform());
     halfColor->SetSortingOrder(RendererSortingOrder() + 1);
+    RefreshLook();  // a symbol moves aside for the half colour's
+}
+
+void BubbleFacade::RefreshLook() {
+    const BubbleData* data = _bubbleSettings ? _bubbleSettings->GetBubbleByType(_bubbleType, _bubbleColor) : nullptr;
+    if (!data) {
+        pView().pRenderer().SetSprite("");
+    } else if (_looks) {
+        pView().pRenderer().SetSprite(
+            _looks->Pick(data->icon, _halfColorFacade ? data->symbolIconWithHalf : data->symbolIcon));
+    } else {
+        pView().pRenderer().SetSprite(data->icon);
+    }
+    if (_halfColorFacade) _halfColorFacade->RefreshLook();
+    OnRefreshLook();
 }
 
 void BubbleFacade::AttachShield(ShieldFacade* shield) {

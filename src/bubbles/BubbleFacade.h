@@ -38,6 +38,7 @@ class IColorTrailFactory;
 class IPopEffectHandler;
 class ShieldFacade;
 struct BubbleSettings;
+class ColorLooks;
 struct BubbleSniperSettings;
 struct CannonInventorySettings;
 struct MatchingSettings;
@@ -64,6 +65,7 @@ struct BubbleServices {
     Tolva::Platform::Random* random = nullptr;
     Tolva::Platform::Transform* poolContainer = nullptr;  // parent of idle entities
     const BubbleSniperSettings* sniperSettings = nullptr;
+    const ColorLooks* looks = nullptr;  // none: the plain colour looks
 };
 
 class BubbleFacade : public SceneEntity {
@@ -106,6 +108,9 @@ public:
     ShieldFacade* pShieldFacade() const { return _shieldFacade; }
     // Hangs an overlay on the renderer child at rest (the spawner dresses colour bubbles with them).
     void AttachHalfColor(BubbleHalfColorFacade* halfColor);
+    // Shows the sprites of the bubble's type and colour again (and its half colour's), in the
+    // colour looks in force: after colour-blind symbols were switched.
+    void RefreshLook();
     void AttachShield(ShieldFacade* shield);
     // Breaks the shield: DoubleChains leaves a fresh Chains shield, any other leaves none.
     void BreakShield();
@@ -141,6 +146,8 @@ protected:
 
     // The spawn hook of every kind: stores type and colour and shows the sprite of the settings.
     virtual void OnSpawnedBubble(BubbleType type, BubbleColor color);
+    // The look of the kind's extra parts after RefreshLook (the sniper's eye).
+    virtual void OnRefreshLook() {}
     // Hands the object back to the pool that gave it out (if it still has one).
     virtual void ReturnToPool() {}
     void OnDespawnedBubble();
@@ -152,6 +159,7 @@ protected:
     BubbleColor _bubbleColor = BubbleColor::None;
 
     const BubbleSettings* _bubbleSettings = nullptr;
+    const ColorLooks* _looks = nullptr;
     IBubbleSpawner* _bubbleSpawner = nullptr;
     IBoardView* _boardView = nullptr;
     const MatchingSettings* _matchingSettings = nullptr;

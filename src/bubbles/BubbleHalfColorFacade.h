@@ -8,10 +8,12 @@
 
 namespace Tolva::Glimmer {
 
+class ColorLooks;
+
 class BubbleHalfColorFacade final : public SceneEntity {
 public:
     BubbleHalfColorFacade(const HalfColorSettings& settings, Tolva::Platform::Scene& scene,
-                          Tolva::Platform::Transform* poolContainer);
+                          Tolva::Platform::Transform* poolContainer, const ColorLooks* looks = nullptr);
 
     HalfColorType pHalfColorType() const { return _halfColorType; }
     Tolva::Platform::Transform& pTransform() const { return *_transform; }
@@ -24,10 +26,13 @@ public:
     // Pool hooks: shows the sprite the settings give for the type (none when not listed).
     void OnSpawned(HalfColorType type, Tolva::Platform::MemoryPool<BubbleHalfColorFacade>& pool);
     void OnDespawned();
+    // The sprite of the type again, in the colour looks in force.
+    void RefreshLook();
 
 private:
     Tolva::Platform::SpriteRenderer* _renderer = nullptr;
     const HalfColorSettings* _halfColorSettings = nullptr;
+    const ColorLooks* _looks = nullptr;
     Tolva::Platform::MemoryPool<BubbleHalfColorFacade>* _pool = nullptr;
     HalfColorType _halfColorType = HalfColorType::None;
     Tolva::Platform::Transform* _transform = nullptr;

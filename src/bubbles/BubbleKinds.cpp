@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "bubbles/BubbleHalfColorFacade.h"
+#include "bubbles/ColorLooks.h"
 #include "bubbles/ShieldFacade.h"
 
 namespace Tolva::Glimmer {
@@ -18,12 +19,15 @@ void BubbleSniperFacade::SetSortingOrder(int order) {
 
 void BubbleSniperFacade::OnSpawnedBubble(BubbleType type, BubbleColor color) {
     BubbleFacade::OnSpawnedBubble(type, color);
-    if (_settings) {
-        _view->_eyeRenderer->SetSprite(_settings->EyeSpriteOf(type));
-        _view->_zoneEffect->SetStartColor(_settings->EffectColorOf(type));
-    }
+    if (_settings) _view->_zoneEffect->SetStartColor(_settings->EffectColorOf(type));
     _view->_zoneEffect->gameObject().SetActive(true);
     _view->_zoneEffect->Play();
+}
+
+void BubbleSniperFacade::OnRefreshLook() {
+    if (!_settings) return;
+    if (_looks && _looks->pSymbols()) _view->_eyeRenderer->SetSprite(_settings->EyeSymbolSpriteOf(_bubbleType));
+    else _view->_eyeRenderer->SetSprite(_settings->EyeSpriteOf(_bubbleType));
 }
 
 void BubbleSniperFacade::Drop() {

@@ -77,6 +77,7 @@ public:
 
 protected:
     void OnSpawnedBubble(BubbleType type, BubbleColor color) override;
+    void OnRefreshLook() override;
 
 private:
     const BubbleSniperSettings* _settings;

@@ -1,6 +1,10 @@
 #include "bubbles/BubbleSettings.h"
 
+#include "platform/render/SymbolRecipes.h"
+
 namespace Tolva::Glimmer {
+
+using Tolva::Platform::SymbolSpriteName;
 namespace {
 
 struct ColorName {
@@ -29,9 +33,13 @@ const BubbleData* BubbleSettings::GetBubbleByType(BubbleType type, BubbleColor c
 BubbleSettings BubbleSettings::Default() {
     BubbleSettings s;
     auto add = [&s](BubbleType type, BubbleColor color, std::string icon) {
-        s.Bubbles.push_back({type, color, icon, icon});
+        s.Bubbles.push_back({type, color, icon, icon, "", ""});
     };
-    for (const ColorName& c : COLORS) add(BubbleType::Color, c.color, std::string("bubble_") + c.name);
+    for (const ColorName& c : COLORS) {
+        add(BubbleType::Color, c.color, std::string("bubble_") + c.name);
+        s.Bubbles.back().symbolIcon = SymbolSpriteName("sb", c.name);
+        s.Bubbles.back().symbolIconWithHalf = SymbolSpriteName("sl", c.name);
+    }
     add(BubbleType::Metal, BubbleColor::None, "bubble_metal");
     add(BubbleType::Diamond, BubbleColor::None, "bubble_diamond");
     add(BubbleType::BlackHole, BubbleColor::None, "bubble_blackhole");
@@ -68,7 +76,7 @@ const HalfColorData* HalfColorSettings::GetHalfColorByType(HalfColorType type) c
 
 HalfColorSettings HalfColorSettings::Default() {
     HalfColorSettings s;
-    for (const ColorName& c : COLORS) s.HalfColors.push_back({c.half, std::string("half_") + c.name});
+    for (const ColorName& c : COLORS) s.HalfColors.push_back({c.half, std::string("half_") + c.name, SymbolSpriteName("sh", c.name)});
     return s;
 }
 
@@ -81,6 +89,12 @@ const std::string& BubbleSniperSettings::EyeSpriteOf(BubbleType sniperType) cons
         case BubbleType::Sniper_Violet: return eyeVioletSprite;
         default: return eyeBlueSprite;
     }
+}
+
+std::string BubbleSniperSettings::EyeSymbolSpriteOf(BubbleType sniperType) const {
+    for (const ColorName& c : COLORS)
+        if (c.sniper == sniperType) return SymbolSpriteName("se", c.name);
+    return SymbolSpriteName("se", COLORS[0].name);
 }
 
 Tolva::Platform::Color BubbleSniperSettings::EffectColorOf(BubbleType sniperType) const {

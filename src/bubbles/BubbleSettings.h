@@ -17,6 +17,10 @@ struct BubbleData {
     BubbleColor color = BubbleColor::None;  // None for every kind but Color
     std::string editorIcon;                 // shown by level tools
     std::string icon;                       // shown in the game
+    // With colour-blind symbols on (colour bubbles only; empty: `icon` stays): the symbol in the
+    // middle, and on the left half for a bubble whose right half carries a half colour.
+    std::string symbolIcon;
+    std::string symbolIconWithHalf;
 };
 
 struct BubbleSettings {
@@ -39,6 +43,7 @@ struct ShieldSettings {
 struct HalfColorData {
     HalfColorType type = HalfColorType::None;
     std::string icon;
+    std::string symbolIcon;  // with colour-blind symbols on (empty: `icon` stays)
 };
 
 struct HalfColorSettings {
@@ -64,6 +69,8 @@ struct BubbleSniperSettings {
 
     // Sniper_Blue … Sniper_Violet; any other type gets the blue values.
     const std::string& EyeSpriteOf(BubbleType sniperType) const;
+    // The eye with colour-blind symbols on: the colour's symbol, dark on white.
+    std::string EyeSymbolSpriteOf(BubbleType sniperType) const;
     Tolva::Platform::Color EffectColorOf(BubbleType sniperType) const;
 };
 

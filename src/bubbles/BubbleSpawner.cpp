@@ -121,4 +121,9 @@ bool BubbleSpawner::TryDespawnBubble(int64_t bubbleId) { return Forget(_bubbles,
 
 bool BubbleSpawner::TryDespawnCollider(int64_t colliderId) { return Forget(_colliders, colliderId); }
 
+void BubbleSpawner::RefreshLooks() {
+    for (auto& [id, bubble] : _bubbles)
+        if (bubble->pIsSpawned()) bubble->RefreshLook();
+}
+
 }  // namespace Tolva::Glimmer

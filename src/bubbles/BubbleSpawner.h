@@ -56,6 +56,9 @@ public:
     bool TryDespawnBubble(int64_t bubbleId) override;
     bool TryDespawnCollider(int64_t colliderId) override;
 
+    // Every bubble held shows its sprites again (the colour looks changed).
+    void RefreshLooks();
+
     size_t pBubbleCount() const { return _bubbles.size(); }
     size_t pColliderCount() const { return _colliders.size(); }
     int64_t pNextBubbleId() const { return _bubbleIdIndex; }

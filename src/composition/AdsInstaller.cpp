@@ -13,7 +13,6 @@
 #include "services/ads/AdView.h"
 #include "services/ads/GUIAdsLoading.h"
 #include "services/ads/SimulatedAdScreen.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 
@@ -68,9 +67,6 @@ void InstallAds(Container& project, Scene& projectScene, const SimulatedAdNetwor
                                                c.Resolve<FrameTime>());
         })
         .WithLifecycle();
-    project.Bind<AdNoticeStandIns>()
-        .FromFactory([](Container& c) { return std::make_unique<AdNoticeStandIns>(c.Resolve<SignalBus>()); })
-        .WithLifecycle();
 }
 
 void AdFocusForwarding::Initialize() {
@@ -95,25 +91,6 @@ void AdStartUp::Tick() {
                                            : _prefs.GetInt(AdPrefs::BANNER_START_GAME_DELAY_TIME, 5);
     Log::InfoF("The first banner is due in {0} s", std::round(delay * 10) / 10);
     _ads.RequestBannerWithDelay(static_cast<float>(delay));
-}
-
-void AdNoticeStandIns::Initialize() {
-    _subscriptions.push_back(_signalBus.Subscribe<GUIWelcomeBack_Showing>(std::function<void()>([this] {
-        _welcomeBackOpen = true;
-    })));
-    _subscriptions.push_back(_signalBus.Subscribe<GUINotAvailableVideoPopupSignal_Showing>(std::function<void()>([this] {
-        Log::Info("No rewarded video is available right now");
-        _notAvailableOpen = true;
-    })));
-}
-
-void AdNoticeStandIns::Tick() {
-    if (std::exchange(_welcomeBackOpen, false)) _signalBus.Fire(GUIWelcomeBack_Hiding{});
-    if (std::exchange(_notAvailableOpen, false)) _signalBus.Fire(GUINotAvailableVideoPopupSignal_Hiding{});
-}
-
-void AdNoticeStandIns::Dispose() {
-    for (Subscription& s : _subscriptions) _signalBus.Unsubscribe(s);
 }
 
 }  // namespace Tolva::Glimmer

@@ -6,7 +6,8 @@
 //   AdManager             also as IAdManager and IApplicationFocusHandler, with lifecycle: the
 //                         game's states and popups find it through IAdManager
 //   GUIAdsLoading         the ads-loading overlay, in the project scene
-// and, until the loading scene and the app's focus handling exist, the stand-ins below.
+// and, until the loading scene and the app's focus handling exist, the stand-ins below. The
+// notices the manager opens (welcome back, video not available) are InstallSettingsProjectServices'.
 // Call it before the project scope starts, after InstallRemoteAndAnalytics (the start-up stand-in
 // waits for the remote configuration) and before the app-start counter (it reads the count the
 // run began with), and before any installer that binds ad stand-ins only where nothing is bound.
@@ -63,24 +64,6 @@ private:
     const Tolva::Platform::FrameTime& _time;
     int _openedGames = 0;
     bool _done = false;
-};
-
-// Stand-ins for the welcome-back and video-not-available notices until those popups exist: each
-// closes the frame after it opened, so the ad manager's popup flags do not stay set for good.
-class AdNoticeStandIns final : public Tolva::Platform::IInitializable,
-                               public Tolva::Platform::ITickable,
-                               public Tolva::Platform::IDisposable {
-public:
-    explicit AdNoticeStandIns(Tolva::Platform::SignalBus& signalBus) : _signalBus(signalBus) {}
-    void Initialize() override;
-    void Tick() override;
-    void Dispose() override;
-
-private:
-    Tolva::Platform::SignalBus& _signalBus;
-    std::vector<Tolva::Platform::Subscription> _subscriptions;
-    bool _welcomeBackOpen = false;
-    bool _notAvailableOpen = false;
 };
 
 }  // namespace Tolva::Glimmer

@@ -7,6 +7,7 @@
 #include "composition/CannonInstaller.h"
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
+#include "composition/SettingsInstaller.h"
 #include "ingame/ScoreController.h"
 #include "ingame/ScoreInstaller.h"
 #include "platform/resources/Resources.h"
@@ -54,6 +55,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
 
     InstallDeclaredServices(c);
     InstallDeclaredSceneServices(c);
+    InstallGameSceneSettings(c, canvas, board.camera);
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();

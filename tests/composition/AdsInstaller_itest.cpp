@@ -1,14 +1,16 @@
 // The ads bound project-wide in the real App, headless over the simulated networks: the manager
 // is the game's IAdManager, the first banner comes about 50 s after the very first launch and
-// sooner on later ones, focus changes reach the manager, and the notices close by themselves.
+// sooner on later ones, focus changes reach the manager, and the notices it opens stay until the player closes them.
 #include <gtest/gtest.h>
 
 #include "composition/AdsInstaller.h"
+#include "composition/SettingsInstaller.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "play/Constants.h"
 #include "play/GlobalData.h"
+#include "popups/AppPopups.h"
 #include "services/ads/AdPrefsKeys.h"
 #include "services/ads/AdSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
@@ -43,6 +45,7 @@ protected:
         auto networks = SimulatedAdNetworksSettings::Parse(ads);
         ASSERT_TRUE(networks);
         InstallAds(app->pProject(), app->pScenes().pProjectScene(), *networks, 9);
+        InstallSettingsProjectServices(app->pProject(), app->pScenes().pProjectScene());
         app->Start();
     }
     SimulatedAdNetwork& Admob() { return app->pProject().Resolve<SimulatedAdNetworks>().pNetwork(AdProvider::Admob); }
@@ -105,7 +108,7 @@ TEST_F(AdsInstallerTest, AFocusChangeReachesTheAdManager) {
     EXPECT_EQ(GlobalData::CurrentNativeScreen, NativeScreens::NORMAL);
 }
 
-TEST_F(AdsInstallerTest, TheNoticesTheAdManagerOpensCloseTheNextFrameUntilTheirPopupsExist) {
+TEST_F(AdsInstallerTest, TheNoticesTheAdManagerOpensStayUntilThePlayerClosesThem) {
     Launch(2, "off");
     SignalBus& bus = app->pSignals();
     AdManager& ads = app->pProject().Resolve<AdManager>();
@@ -114,13 +117,21 @@ TEST_F(AdsInstallerTest, TheNoticesTheAdManagerOpensCloseTheNextFrameUntilTheirP
     Task<bool> video = ads.AsyncShowRewardedVideo();  // the networks are off: nothing to show
     ASSERT_TRUE(video.pIsDone());
     EXPECT_FALSE(video.Result());
-    EXPECT_TRUE(ads.pIsPopupShowing(AdPopup::NotAvailableVideo));
-    app->pLoop().RunFrames(2);
+    GUINotAvailableVideoPopup& notice = app->pProject().Resolve<GUINotAvailableVideoPopup>();
+    app->pLoop().RunFrames(30);
+    EXPECT_TRUE(notice.pIsShown());
+    EXPECT_TRUE(ads.pIsPopupShowing(AdPopup::NotAvailableVideo)) << "open until the player closes it";
+    notice.pCloseButton().Click();
+    app->pLoop().RunFrames(15);  // the 0.15 s fade, then the hiding record
     EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(notice.pIsShown());
     EXPECT_FALSE(ads.pIsPopupShowing(AdPopup::NotAvailableVideo));
+
     bus.Fire(GUIWelcomeBack_Showing{});
     app->pLoop().RunFrames(2);
-    EXPECT_FALSE(ads.pIsPopupShowing(AdPopup::WelcomeBack));
+    EXPECT_TRUE(ads.pIsPopupShowing(AdPopup::WelcomeBack));
+    app->pProject().Resolve<GUIWelcomeBackPopup>().pCloseButton().Click();
+    EXPECT_FALSE(ads.pIsPopupShowing(AdPopup::WelcomeBack)) << "its hiding record comes as hiding starts";
 }
 
 TEST_F(AdsInstallerTest, TheRunEndsCleanlyWithAnAdOnScreenAndTheWorkerThreadBusy) {

@@ -62,13 +62,15 @@ public:
             sample = f ? f->pointer : PointerSample{};
             events.focusLost = f && f->focusLost;
             events.focusGained = f && f->focusGained;
+            events.backPressed = f && f->backPressed;
         }
         if (_app._recorder) {
             _app._recorder->Write({.delta = _app._time.pUnscaledDeltaTime(),
                                    .realNow = _app._time.pRealtimeSinceStartup(),
                                    .pointer = sample,
                                    .focusLost = events.focusLost,
-                                   .focusGained = events.focusGained});
+                                   .focusGained = events.focusGained,
+                                   .backPressed = events.backPressed});
         }
         _app._pointer.Advance(sample);
         _app.OnBackendEvents(events);
@@ -265,6 +267,7 @@ void App::OnBackendEvents(const BackendEvents& events) {
         _signals.Fire(ApplicationFocusChanged{false});
     }
     if (events.focusGained) _signals.Fire(ApplicationFocusChanged{true});
+    if (events.backPressed) _signals.Fire(BackKeyPressed{});
     if (events.quitRequested) _loop.RequestQuit();
 }
 

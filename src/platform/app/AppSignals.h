@@ -7,6 +7,9 @@ struct ApplicationFocusChanged {
     bool hasFocus;
 };
 
+// Escape (a phone's back key) was pressed: the game opens or closes its pause panel.
+struct BackKeyPressed {};
+
 // The app is about to stop (window closed or quit requested); fired once, before the scenes go.
 struct ApplicationQuitting {};
 

@@ -78,12 +78,14 @@ Result<FrameRecording> ParseFrameRecording(const std::string& text, const std::s
             if (!seed || !level || !screen) return fail("a frame before the seed, level and screen lines");
             RecordedFrame f;
             float x = 0, y = 0;
-            // The wheel is a trailing field, written only for frames in which it turned.
-            if ((w.size() != 10 && w.size() != 11) || !Read(w[1], f.delta) || !Read(w[2], f.realNow) || !ReadFlag(w[3], f.pointer.down) ||
+            // BACK is an eleventh field and the wheel a twelfth, written only for frames in which it
+            // turned; recordings made before either field have ten.
+            if ((w.size() < 10 || w.size() > 12) || !Read(w[1], f.delta) || !Read(w[2], f.realNow) || !ReadFlag(w[3], f.pointer.down) ||
                 !Read(w[4], x) || !Read(w[5], y) || !ReadFlag(w[6], f.pointer.canceled) ||
                 !ReadFlag(w[7], f.pointer.pressedAndReleased) || !ReadFlag(w[8], f.focusLost) ||
-                !ReadFlag(w[9], f.focusGained) || (w.size() == 11 && !Read(w[10], f.pointer.wheel)))
-                return fail("expected \"frame DT NOW DOWN X Y CANCELED TAPPED FOCUSLOST FOCUSGAINED [WHEEL]\"");
+                !ReadFlag(w[9], f.focusGained) || (w.size() >= 11 && !ReadFlag(w[10], f.backPressed)) ||
+                (w.size() == 12 && !Read(w[11], f.pointer.wheel)))
+                return fail("expected \"frame DT NOW DOWN X Y CANCELED TAPPED FOCUSLOST FOCUSGAINED [BACK [WHEEL]]\"");
             if (!(f.delta >= 0 && f.delta <= 1) || !(f.realNow >= 0)) return fail("frame time out of range");
             f.pointer.position = {x, y};
             rec.frames.push_back(f);
@@ -126,10 +128,10 @@ FrameRecordingWriter::~FrameRecordingWriter() { Finish(); }
 void FrameRecordingWriter::Write(const RecordedFrame& f) {
     if (!_file) return;
     ++_frames;
-    std::fprintf(_file, "frame %s %s %d %s %s %d %d %d %d", Exact(f.delta).c_str(), Exact(f.realNow).c_str(),
+    std::fprintf(_file, "frame %s %s %d %s %s %d %d %d %d %d", Exact(f.delta).c_str(), Exact(f.realNow).c_str(),
                  f.pointer.down ? 1 : 0, Exact(f.pointer.position.x).c_str(), Exact(f.pointer.position.y).c_str(),
                  f.pointer.canceled ? 1 : 0, f.pointer.pressedAndReleased ? 1 : 0, f.focusLost ? 1 : 0,
-                 f.focusGained ? 1 : 0);
+                 f.focusGained ? 1 : 0, f.backPressed ? 1 : 0);
     if (f.pointer.wheel != 0) std::fprintf(_file, " %s", Exact(f.pointer.wheel).c_str());
     std::fputc('\n', _file);
 }

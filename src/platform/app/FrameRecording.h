@@ -7,10 +7,11 @@
 //   seed 1234
 //   level 1
 //   screen 540 960
-//   frame <dt> <realNow> <down> <x> <y> <canceled> <tapped> <focusLost> <focusGained> [<wheel>]
+//   frame <dt> <realNow> <down> <x> <y> <canceled> <tapped> <focusLost> <focusGained> <back> [<wheel>]
 //   ...
 //
-// The wheel's notches follow only on frames in which the wheel turned.
+// The wheel's notches follow only on frames in which the wheel turned; recordings made before
+// the back key and the wheel have neither field.
 //   end <frame count>
 //
 // Numbers are written so they read back to the same bits. A file without its end line (the run
@@ -33,6 +34,7 @@ struct RecordedFrame {
     PointerSample pointer;
     bool focusLost = false;
     bool focusGained = false;
+    bool backPressed = false;  // recordings made before the field have none: read as not pressed
 };
 
 struct FrameRecording {

@@ -16,6 +16,7 @@ struct BackendEvents {
     bool focusLost = false;    // the window lost focus this frame
     bool focusGained = false;  // the window regained focus this frame
     bool resized = false;
+    bool backPressed = false;  // Escape on a keyboard (a phone's back key)
 };
 
 class IBackend {

@@ -56,7 +56,7 @@ public:
     virtual void PlayLuckyWheelStopper() = 0;
 };
 
-class NullSoundController final : public ISoundController {
+class NullSoundController : public ISoundController {
 public:
     bool IsSoundOn() const override { return false; }
     bool IsMusicOn() const override { return false; }

@@ -3,9 +3,11 @@
 
 namespace Tolva::Glimmer {
 
+// The map's settings button was pressed: the map's panel opens, or closes when open.
+struct MapSettingPressed {};
 // The in-game pause button was pressed: the panel opens, or closes when open.
 struct InGameSettingPressed {};
-// The panel opened / closed (input is paused while it is open).
+// The panel opened / closed (input is paused while it is open). Fired by both forms.
 struct InGameSettingPopup_Show {};
 struct InGameSettingPopup_Hide {};
 

@@ -26,7 +26,7 @@ TEST(FrameRecording, WhatIsWrittenReadsBackExactly) {
                  .focusLost = true, .focusGained = false};
     frames[2] = {.delta = 0, .realNow = 12345.7,
                  .pointer = {.down = false, .position = {-4, 960}, .canceled = true, .wheel = -1.0f / 3.0f},
-                 .focusLost = false, .focusGained = true};
+                 .focusLost = false, .focusGained = true, .backPressed = true};
     {
         FrameRecordingWriter writer(path, 18446744073709551615ull, 7, 720, 1280);
         ASSERT_TRUE(writer.pIsOpen()) << writer.pError();
@@ -52,6 +52,7 @@ TEST(FrameRecording, WhatIsWrittenReadsBackExactly) {
         EXPECT_EQ(a.focusLost, b.focusLost) << i;
         EXPECT_EQ(a.focusGained, b.focusGained) << i;
         EXPECT_EQ(a.pointer.wheel, b.pointer.wheel) << i;
+        EXPECT_EQ(a.backPressed, b.backPressed) << i;
     }
     // The replay clock gives the recorded times back, and holds the last one past the end.
     ReplayClock clock(*read);
@@ -61,6 +62,16 @@ TEST(FrameRecording, WhatIsWrittenReadsBackExactly) {
     }
     EXPECT_EQ(clock.NextFrame(), frames.back().delta);
     fs::remove_all(dir);
+}
+
+TEST(FrameRecording, AFrameLineWithoutTheBackKeyReadsAsNotPressed) {
+    const std::string head = "glimmer-recording 1\nseed 1\nlevel 2\nscreen 540 960\n";
+    auto read = ParseFrameRecording(head + "frame 0.016 0.016 0 10 20 0 0 0 0\nframe 0.016 0.032 0 10 20 0 0 0 0 1\nend 2\n",
+                                    "two.rec");
+    ASSERT_TRUE(read) << read.ErrorMessage();
+    EXPECT_FALSE(read->frames[0].backPressed) << "a recording made before the field";
+    EXPECT_TRUE(read->frames[1].backPressed);
+    EXPECT_FALSE(ParseFrameRecording(head + "frame 0.016 0.016 0 10 20 0 0 0 0 2\nend 1\n", "bad.rec"));
 }
 
 TEST(FrameRecording, AFileThatIsNotAWholeRecordingIsRefused) {
@@ -85,8 +96,8 @@ TEST(FrameRecording, AFileThatIsNotAWholeRecordingIsRefused) {
         {"a flag that is not 0 or 1", head + "frame 0.016 0.016 2 10 20 0 0 0 0\nend 1\n", "expected \"frame"},
         {"a frame too long", head + "frame 5 0.016 1 10 20 0 0 0 0\nend 1\n", "out of range"},
         {"a number with junk", head + "frame 0.016x 0.016 1 10 20 0 0 0 0\nend 1\n", "expected \"frame"},
-        {"a wheel that is not a number", head + "frame 0.016 0.016 1 10 20 0 0 0 0 up\nend 1\n", "expected \"frame"},
-        {"a field after the wheel", head + "frame 0.016 0.016 1 10 20 0 0 0 0 1 1\nend 1\n", "expected \"frame"},
+        {"a wheel that is not a number", head + "frame 0.016 0.016 1 10 20 0 0 0 0 0 up\nend 1\n", "expected \"frame"},
+        {"a field after the wheel", head + "frame 0.016 0.016 1 10 20 0 0 0 0 0 1 1\nend 1\n", "expected \"frame"},
         {"an unknown line", head + "pointer 1 2\nend 0\n", "unknown line"},
     };
     for (const Case& c : cases) {

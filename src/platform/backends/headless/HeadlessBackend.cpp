@@ -90,6 +90,7 @@ void HeadlessBackend::LoseFocusAt(int64_t frame) {
 }
 void HeadlessBackend::GainFocusAt(int64_t frame) { AddWindowEvent(frame, WindowEvent::FocusGained, "GainFocusAt"); }
 void HeadlessBackend::QuitAt(int64_t frame) { AddWindowEvent(frame, WindowEvent::Quit, "QuitAt"); }
+void HeadlessBackend::PressBackAt(int64_t frame) { AddWindowEvent(frame, WindowEvent::Back, "PressBackAt"); }
 
 void HeadlessBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
     ++_frame;
@@ -100,6 +101,7 @@ void HeadlessBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) 
             case WindowEvent::FocusLost: events.focusLost = true; break;
             case WindowEvent::FocusGained: events.focusGained = true; break;
             case WindowEvent::Quit: events.quitRequested = true; break;
+            case WindowEvent::Back: events.backPressed = true; break;
         }
         return true;
     });

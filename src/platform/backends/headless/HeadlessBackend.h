@@ -73,13 +73,15 @@ public:
     void LoseFocusAt(int64_t frame);
     void GainFocusAt(int64_t frame);
     void QuitAt(int64_t frame);
+    // Escape (the back key) pressed in that frame.
+    void PressBackAt(int64_t frame);
 
     // PumpEvents calls so far (the frame being run).
     int64_t pFrame() const { return _frame; }
     const DrawList* pLastFrame() const { return _hasFrame ? &_last : nullptr; }
 
 private:
-    enum class WindowEvent : uint8_t { FocusLost, FocusGained, Quit };
+    enum class WindowEvent : uint8_t { FocusLost, FocusGained, Quit, Back };
     void AddWindowEvent(int64_t frame, WindowEvent what, const char* name);
 
     HeadlessOptions _options;

@@ -159,6 +159,9 @@ void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
                 // Positive is away from the user whatever the system's "natural scrolling" says.
                 pointer.wheel += e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
                 break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE && e.key.repeat == 0) events.backPressed = true;
+                break;
             default: break;
         }
     }
