@@ -6,6 +6,7 @@ namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 namespace Look = TemporaryPanelLook;
+using Kind = TemporaryPanel::ButtonKind;
 
 TemporaryLosePanel::TemporaryLosePanel(Scene& scene, Transform& parent, SignalBus& signals,
                                        Lazy<GameStateManager> manager, Lazy<LevelLoader> levels)
@@ -13,11 +14,11 @@ TemporaryLosePanel::TemporaryLosePanel(Scene& scene, Transform& parent, SignalBu
       _manager(std::move(manager)),
       _levels(std::move(levels)),
       _panel(scene, parent, "Temporary Lose Panel", 720) {
-    _title = &_panel.AddText("Title", "Level failed", 230, 78, Look::TITLE, true);
+    _title = &_panel.AddText("Title", "Level failed", 230, Look::TITLE_SIZE, Look::TITLE, true);
     _panel.AddText("Message", "Out of bubbles. Try again?", 90, 46, Look::TEXT);
     const float buttonX = TemporaryPanel::CARD_WIDTH / 4 + 10;
-    _panel.AddButton("Map", {-buttonX, -180}, Look::BUTTON, Look::BACK, [this] { PressMap(); });
-    _panel.AddButton("Replay", {buttonX, -180}, Look::BUTTON, Look::GO, [this] { PressReplay(); });
+    _panel.AddButton("Map", {-buttonX, -180}, Look::BUTTON, Kind::Secondary, [this] { PressMap(); });
+    _panel.AddButton("Replay", {buttonX, -180}, Look::BUTTON, Kind::Primary, [this] { PressReplay(); });
     _shown = signals.Subscribe<PopupLose_Show>(std::function<void()>([this] { Show(); }));
 }
 

@@ -4,12 +4,13 @@ namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 namespace Look = TemporaryPanelLook;
+using Kind = TemporaryPanel::ButtonKind;
 
 TemporaryOutOfMovesPanel::TemporaryOutOfMovesPanel(Scene& scene, Transform& parent, SignalBus& signals)
     : _signals(signals), _panel(scene, parent, "Temporary Out Of Moves Panel", 620) {
-    _panel.AddText("Title", "Out of bubbles", 190, 78, Look::TITLE, true);
+    _panel.AddText("Title", "Out of bubbles", 190, Look::TITLE_SIZE, Look::TITLE, true);
     _panel.AddText("Message", "The cannon is empty.", 60, 46, Look::TEXT);
-    _panel.AddButton("Give up", {0, -170}, {420, 130}, Look::BACK, [this] { PressGiveUp(); });
+    _panel.AddButton("Give up", {0, -170}, {420, 130}, Kind::Secondary, [this] { PressGiveUp(); });
     _shown = signals.Subscribe<GUIPopupOutOfMoves_Show>(std::function<void()>([this] { _panel.Show(); }));
 }
 

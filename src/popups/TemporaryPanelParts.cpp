@@ -83,10 +83,11 @@ void TemporaryPanel::SetStars(int lit) {
         if (_stars[i]) _stars[i]->SetSprite(static_cast<int>(i) < lit ? "star" : "star_empty");
 }
 
-Button& TemporaryPanel::AddButton(const std::string& label, Vec2 position, Vec2 size, Color tint,
+Button& TemporaryPanel::AddButton(const std::string& label, Vec2 position, Vec2 size, ButtonKind kind,
                                   std::function<void()> onClick) {
     RectTransform& rect = Centred(_scene, *_card, label + " Button", size, position);
-    rect.gameObject().AddComponent<Image>("button").SetColor(tint);
+    if (kind == ButtonKind::Primary) rect.gameObject().AddComponent<Image>("button");
+    else rect.gameObject().AddComponent<Image>("panel").SetColor(TemporaryPanelLook::SECONDARY);
     Button& button = rect.gameObject().AddComponent<Button>();
     RectTransform& text = _scene.CreateObject("Label", &rect.transform()).AddComponent<RectTransform>();
     text.SetAnchors({0, 0}, {1, 1});

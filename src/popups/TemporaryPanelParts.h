@@ -19,7 +19,7 @@ namespace Tolva::Glimmer {
 class TemporaryPanel {
 public:
     // The card's size in canvas units; every panel uses the same width.
-    static constexpr float CARD_WIDTH = 860;
+    static constexpr float CARD_WIDTH = 960;
     // Above the header and the game's other canvases.
     static constexpr int SORTING_ORDER = 60;
 
@@ -34,10 +34,11 @@ public:
     // Three stars side by side at `y`, all unlit until SetStars.
     void AddStars(float y);
     void SetStars(int lit);
+    // The way on (green) or a way out (blue).
+    enum class ButtonKind { Primary, Secondary };
     // A labelled button centred at (x, y); the listener runs on its click.
     Tolva::Platform::Button& AddButton(const std::string& label, Tolva::Platform::Vec2 position,
-                                       Tolva::Platform::Vec2 size, Tolva::Platform::Color tint,
-                                       std::function<void()> onClick);
+                                       Tolva::Platform::Vec2 size, ButtonKind kind, std::function<void()> onClick);
 
     void Show() { _root->SetActive(true); }
     void Hide() { _root->SetActive(false); }
@@ -56,9 +57,9 @@ namespace TemporaryPanelLook {
 inline constexpr Tolva::Platform::Color TITLE{1.0f, 0.86f, 0.35f, 1.0f};
 inline constexpr Tolva::Platform::Color TEXT{0.90f, 0.93f, 1.0f, 1.0f};
 inline constexpr Tolva::Platform::Color DIM_TEXT{0.62f, 0.70f, 0.92f, 1.0f};
-inline constexpr Tolva::Platform::Color GO{0.45f, 0.95f, 0.55f, 1.0f};
-inline constexpr Tolva::Platform::Color BACK{0.70f, 0.80f, 1.0f, 1.0f};
-inline constexpr Tolva::Platform::Vec2 BUTTON{340, 130};
+inline constexpr Tolva::Platform::Color SECONDARY{0.40f, 0.52f, 0.92f, 1.0f};
+inline constexpr Tolva::Platform::Vec2 BUTTON{360, 130};
+inline constexpr float TITLE_SIZE = 66;
 }  // namespace TemporaryPanelLook
 
 // Binds, each unless something already answers its showing record: the win panel, the

@@ -6,18 +6,19 @@ namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 namespace Look = TemporaryPanelLook;
+using Kind = TemporaryPanel::ButtonKind;
 
 TemporaryWinPanel::TemporaryWinPanel(Scene& scene, Transform& parent, SignalBus& signals, const ScoreController& score,
                                      const ILevelScoreHolder& levelScores)
     : _signals(signals), _score(score), _levelScores(levelScores), _panel(scene, parent, "Temporary Win Panel", 980) {
-    _title = &_panel.AddText("Title", "Level complete!", 360, 78, Look::TITLE, true);
+    _title = &_panel.AddText("Title", "Level complete!", 360, Look::TITLE_SIZE, Look::TITLE, true);
     _panel.AddStars(170);
     _scoreText = &_panel.AddText("Score", "", -10, 64, Look::TEXT, true);
     _bestText = &_panel.AddText("Best", "", -100, 42, Look::DIM_TEXT);
     const float buttonY = -330;
     const float buttonX = TemporaryPanel::CARD_WIDTH / 4 + 10;
-    _panel.AddButton("Map", {-buttonX, buttonY}, Look::BUTTON, Look::BACK, [this] { PressMap(); });
-    _panel.AddButton("Next", {buttonX, buttonY}, Look::BUTTON, Look::GO, [this] { PressNext(); });
+    _panel.AddButton("Map", {-buttonX, buttonY}, Look::BUTTON, Kind::Secondary, [this] { PressMap(); });
+    _panel.AddButton("Next", {buttonX, buttonY}, Look::BUTTON, Kind::Primary, [this] { PressNext(); });
     _shown = signals.Subscribe<PopupWin_Show>([this](const PopupWin_Show& shown) { Show(shown.levelId); });
 }
 
