@@ -6,6 +6,7 @@
 #include "ingame/ScoreController.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
+#include "platform/core/Lifetime.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/signals/SignalBus.h"
 #include "popups/TemporaryLevelPopup.h"
@@ -35,7 +36,7 @@ RectTransform& Centred(Scene& scene, Transform& parent, const std::string& name,
 }  // namespace
 
 TemporaryPanel::TemporaryPanel(Scene& scene, Transform& parent, const std::string& name, float cardHeight)
-    : _scene(scene) {
+    : _scene(scene), _life(Lifetime::Current()) {
     GameObject& root = scene.CreateObject(name, &parent);
     RectTransform& rect = root.AddComponent<RectTransform>();
     rect.SetAnchors({0, 0}, {1, 1});
@@ -96,7 +97,12 @@ Button& TemporaryPanel::AddButton(const std::string& label, Vec2 position, Vec2 
     t.SetFontSize(size.y * 0.38f);
     t.SetBold(true);
     t.SetRaycastTarget(false);
-    button.AddListener(std::move(onClick));
+    // A click comes from the input stage with no scope of its own: what it starts (a state's task)
+    // belongs to the scene that built the panel.
+    button.AddListener([life = _life, onClick = std::move(onClick)] {
+        LifetimeGuard owned(life);
+        onClick();
+    });
     return button;
 }
 

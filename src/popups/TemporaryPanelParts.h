@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/container/Container.h"
+#include "platform/core/Lifetime.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Scene.h"
@@ -24,7 +25,7 @@ public:
     static constexpr int SORTING_ORDER = 60;
 
     // A hidden panel named `name` under `parent` (a canvas or an object on one), its card
-    // `cardHeight` tall.
+    // `cardHeight` tall. Built inside the scope whose lifetime its buttons' clicks run under.
     TemporaryPanel(Tolva::Platform::Scene& scene, Tolva::Platform::Transform& parent, const std::string& name,
                    float cardHeight);
 
@@ -47,6 +48,7 @@ public:
 
 private:
     Tolva::Platform::Scene& _scene;
+    Tolva::Platform::Lifetime _life;  // the scope that built the panel
     Tolva::Platform::GameObject* _root = nullptr;
     Tolva::Platform::Transform* _card = nullptr;
     std::array<Tolva::Platform::Image*, 3> _stars{};

@@ -121,6 +121,7 @@ protected:
         piggyBank.clear();
         replayedAt.clear();
         aliveWhenLeft.clear();
+        leftUnderTheScene.clear();
         loseShown = 0;
         leftWin = 0;
         GlobalData::ResetForTests();
@@ -177,6 +178,9 @@ protected:
         manager().AddChangeListener([this](GameStates from, GameStates to) {
             if (from == GameStates::Win && to != GameStates::Win) ++leftWin;
             if (to == GameStates::Replay) replayedAt.push_back(Prefs().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1));
+            // What the leaving states start belongs to the scene, whoever asked for them.
+            if (to == GameStates::Replay || to == GameStates::BackToMap)
+                leftUnderTheScene.push_back(Lifetime::Current() == scope().pLifetime());
             // Replay's one frame is over; the next level is not built yet.
             if (from == GameStates::Replay) aliveWhenLeft.push_back(LevelObjectsAlive());
         });
@@ -283,6 +287,7 @@ protected:
     std::vector<int> winShown, levelPopups, piggyBank, replayedAt;
     double winShownAt = 0;
     std::vector<size_t> aliveWhenLeft;
+    std::vector<bool> leftUnderTheScene;
     int loseShown = 0;
     int leftWin = 0;
 };
@@ -489,6 +494,7 @@ TEST_F(GameEnd, ReplayAndBackToMapLeaveNoBubbleColliderOrEffectAlive) {
         Tap(ButtonOf(*panel, c.button), 1);
         ASSERT_TRUE(RunUntil([this] { return !aliveWhenLeft.empty(); }, 10));
         EXPECT_EQ(aliveWhenLeft, std::vector<size_t>{0});
+        EXPECT_EQ(leftUnderTheScene, std::vector<bool>{true});
     }
 }
 
