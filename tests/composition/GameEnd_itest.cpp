@@ -361,11 +361,14 @@ TEST_F(GameEnd, TheWinEventsNameTheLevelAndTheFirstTwentyHaveTheirOwn) {
         Start(c.level, c.level);
         WinToPopup();
         EXPECT_EQ(EventNames(), c.events);
-        const CustomEventData& win = AnalyticsHelper::pCustomEventQueue().back().eventName == "win"
-                                         ? AnalyticsHelper::pCustomEventQueue().back()
-                                         : AnalyticsHelper::pCustomEventQueue()[AnalyticsHelper::pCustomEventQueue().size() - 2];
-        ASSERT_TRUE(win.parameters);
-        EXPECT_EQ(win.parameters->size(), 1u);
+        for (const CustomEventData& e : AnalyticsHelper::pCustomEventQueue()) {
+            if (e.eventName == "win") {
+                EXPECT_EQ(e.parameters, (AnalyticsParameters{{"level_name", std::to_string(c.level)}}));
+            }
+            if (e.eventName.starts_with("win_level_")) {
+                EXPECT_FALSE(e.parameters);
+            }
+        }
     }
 }
 
