@@ -10,9 +10,13 @@ BoardBoundController::BoardBoundController(BoardView& view, const Board& board,
     _topColliders.reserve(12);
 }
 
-void BoardBoundController::UpdateBoundPositionsDependOnLevel() {
+void BoardBoundController::ReleaseRoof() {
     for (BubbleCollider* roof : _topColliders) roof->Despawn();
     _topColliders.clear();
+}
+
+void BoardBoundController::UpdateBoundPositionsDependOnLevel() {
+    ReleaseRoof();
 
     const float halfWidth = _board.pHalfBoardWidth();
     _view.SetLeftBoundPosition({Board::BUBBLE_RADIUS - halfWidth, 0, 0});

@@ -22,6 +22,8 @@ public:
     // The previous roof goes back to the pool; walls and ground move; a new roof is put up.
     // Run after the camera has been fitted (the ground is the screen's bottom).
     void UpdateBoundPositionsDependOnLevel();
+    // The roof goes back to the pool (a level's end); the walls and ground stay.
+    void ReleaseRoof();
     // Switches every roof collider.
     void EnableCollider(bool enabled);
 

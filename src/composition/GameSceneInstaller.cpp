@@ -9,11 +9,13 @@
 #include "composition/GameStateInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "ingame/ScoreController.h"
+#include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreInstaller.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
 #include "play/Constants.h"
 #include "play/LevelLoader.h"
+#include "popups/TemporaryPanelParts.h"
 #include "services/sound/ISoundController.h"
 
 namespace Tolva::Glimmer {
@@ -54,6 +56,8 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallScoreAndHeader(c, canvas.transform());
 
     InstallDeclaredServices(c);
+    // Before the declared stand-ins, so the invisible out-of-moves stand-in is left out.
+    InstallTemporaryEndPanels(c, canvas.transform());
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, board.camera);
     c.Bind<ScoreOfInventory>()
@@ -63,6 +67,8 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
         .FromFactory([](Container& c) { return std::make_unique<SoundOfInventory>(c.Resolve<ISoundController>()); })
         .As<IInventorySound>();
     InstallCannon(c, board.objects);
+    // The best scores are the project's; a game scene started without them keeps its own.
+    if (!c.HasBinding<ILevelScoreHolder>()) InstallLevelScores(c);
     if (!c.HasBinding<LevelLoader>())
         c.Bind<LevelLoader>().FromFactory([](Container& c) {
             return std::make_unique<LevelLoader>(c.Resolve<Resources>(), c.Resolve<IPreferences>());

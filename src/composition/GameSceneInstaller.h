@@ -1,8 +1,9 @@
 #pragma once
-// The game scene: one level at a time, from its loading to the first shot (the turns and the end
-// of a level come with their states). For now this installer binds what the game has: the board
-// on its stage, the bubble entities and the effects, the cannon (its view, aim, input and
-// inventory), the score and its header, the level loader, the declared stand-ins of the services
+// The game scene: one level at a time, from its loading through its turns to its end (win or
+// loss) and on to the next level, a replay or the map. For now this installer binds what the game
+// has: the board on its stage, the bubble entities and the effects, the cannon (its view, aim,
+// input and inventory), the score and its header, the best scores (unless the project has them),
+// the level loader, the temporary end-of-level panels, the declared stand-ins of the services
 // still to come, the states and their manager. The level played is the selected one
 // (Constants::PREFS_LAST_LEVEL_ID).
 #include "platform/app/SceneManager.h"

@@ -3,6 +3,10 @@
 #include "bubbles/IBubbleSpawner.h"
 #include "cannon/CannonView.h"
 #include "composition/BoardStage.h"
+#include "composition/GameSceneInstaller.h"
+#include "ingame/InGameEffectsInstaller.h"
+#include "ingame/LevelScoreHolder.h"
+#include "ingame/WinFirework.h"
 #include "ingame/ITutorialController.h"
 #include "platform/random/Random.h"
 #include "play/GameStateManager.h"
@@ -16,11 +20,13 @@
 #include "play/states/GameStateStartup.h"
 #include "play/states/GameStateWaitingForInput.h"
 #include "play/states/GameStateWin.h"
+#include "platform/app/SceneManager.h"
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/time/FrameTime.h"
 #include "popups/IMoreBubblesController.h"
 #include "rewards/IHardLevelController.h"
+#include "rewards/IStarChestController.h"
 #include "services/ads/IAdManager.h"
 #include "services/shell/IFrameRateController.h"
 #include "services/sound/ISoundController.h"
@@ -32,13 +38,26 @@ using Tolva::Platform::FrameTime;
 using Tolva::Platform::IPreferences;
 using Tolva::Platform::IReachability;
 using Tolva::Platform::Random;
+using Tolva::Platform::SceneManager;
 using Tolva::Platform::SignalBus;
 
 namespace {
-template <class S>
-void BindPlaceholder(Container& c) {
-    c.Bind<S>().FromFactory([](Container&) { return std::make_unique<S>(); });
+
+// What a replay and the way home empty: the level's board, cannon and spawner, its roof and the
+// effects still playing.
+LevelClearing ClearingOf(Container& c) {
+    BoardStage& stage = c.Resolve<BoardStage>();
+    return LevelClearing{
+        .board = c.Resolve<Board>(),
+        .spawner = c.Resolve<IBubbleSpawner>(),
+        .inventory = c.Resolve<CannonInventoryHandler>(),
+        .sweep = [&stage, &c] {
+            stage.bounds.ReleaseRoof();
+            DespawnInGameEffects(c);
+        },
+    };
 }
+
 }  // namespace
 
 void InstallGameStates(Container& c) {
@@ -138,10 +157,44 @@ void InstallGameStates(Container& c) {
             .time = c.Resolve<FrameTime>(),
         });
     });
-    BindPlaceholder<GameStateReplay>(c);
-    BindPlaceholder<GameStateBackToMap>(c);
-    BindPlaceholder<GameStateGameOver>(c);
-    BindPlaceholder<GameStateWin>(c);
+    c.Bind<GameStateReplay>().FromFactory([](Container& c) {
+        return std::make_unique<GameStateReplay>(c.Resolve<GameStateManager>(), ClearingOf(c), c.Resolve<SignalBus>());
+    });
+    c.Bind<GameStateBackToMap>().FromFactory([](Container& c) {
+        return std::make_unique<GameStateBackToMap>(ClearingOf(c), c.Resolve<SignalBus>(), c.Resolve<IAdManager>(),
+                                                    c.Resolve<SceneManager>(), SceneIndices::MAP);
+    });
+    c.Bind<GameStateGameOver>().FromFactory([](Container& c) {
+        return std::make_unique<GameStateGameOver>(GameStateGameOver::Services{
+            .signals = c.Resolve<SignalBus>(),
+            .sound = c.Resolve<ISoundController>(),
+            .ads = c.Resolve<IAdManager>(),
+            .levels = c.Resolve<LevelLoader>(),
+            .reachability = c.Resolve<IReachability>(),
+            .prefs = c.Resolve<IPreferences>(),
+        });
+    });
+    c.Bind<GameStateWin>().FromFactory([](Container& c) {
+        return std::make_unique<GameStateWin>(GameStateWin::Services{
+            .manager = c.Resolve<GameStateManager>(),
+            .board = c.Resolve<Board>(),
+            .inventory = c.Resolve<CannonInventoryHandler>(),
+            .levelScores = c.Resolve<ILevelScoreHolder>(),
+            .score = c.Resolve<ScoreController>(),
+            .levels = c.Resolve<LevelLoader>(),
+            .cannonView = c.Resolve<CannonView>(),
+            .cannonProperties = c.Resolve<BoardStage>().properties,
+            .fireworks = c.Resolve<WinFirework::Factory>(),
+            .signals = c.Resolve<SignalBus>(),
+            .sound = c.Resolve<ISoundController>(),
+            .starChest = c.Resolve<IStarChestController>(),
+            .ads = c.Resolve<IAdManager>(),
+            .reachability = c.Resolve<IReachability>(),
+            .prefs = c.Resolve<IPreferences>(),
+            .random = c.Resolve<Random>(),
+            .time = c.Resolve<FrameTime>(),
+        });
+    });
 }
 
 }  // namespace Tolva::Glimmer

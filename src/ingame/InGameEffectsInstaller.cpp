@@ -30,6 +30,20 @@ void BindPopEffect(Container& c, Transform& poolContainer, size_t size) {
         [](Container& owner) { return std::make_unique<typename Kind::Factory>(owner.Resolve<MemoryPool<Kind>>()); });
 }
 
+// Every kind that plays for a while and goes back by itself.
+template <class... Kinds>
+struct EffectKindList {
+    template <class F>
+    static void ForEachPool(Container& c, F&& f) {
+        (f(c.Resolve<MemoryPool<Kinds>>()), ...);
+    }
+};
+using TimedEffectKinds =
+    EffectKindList<PopEffectColorBlue, PopEffectColorDarkBlue, PopEffectColorGreen, PopEffectColorYellow,
+                   PopEffectColorRed, PopEffectColorViolet, BreakIceEffect, BreakWaterEffect, BreakChainEffect,
+                   BreakDoubleChainEffect, PopEffectBomb, PopEffectRainbow, PopEffectLightning, PopEffectByLightning,
+                   PopEffectByFireball, PopEffectBySniper, DropBubbleEffect, WinFirework>;
+
 template <class Kind>
 IPopEffectFactory* FactoryOf(Container& c) {
     return &c.Resolve<typename Kind::Factory>();
@@ -124,6 +138,16 @@ void InstallInGameEffects(Container& c, Transform& poolContainer) {
                                                             c.TryResolve<IPreferences>());
         })
         .WithLifecycle();
+}
+
+void DespawnInGameEffects(Container& c) {
+    TimedEffectKinds::ForEachPool(c, [](auto& pool) { pool.DespawnAll(); });
+}
+
+size_t CountActiveInGameEffects(Container& c) {
+    size_t active = 0;
+    TimedEffectKinds::ForEachPool(c, [&active](auto& pool) { active += pool.pActiveCount(); });
+    return active;
 }
 
 }  // namespace Tolva::Glimmer

@@ -34,4 +34,10 @@ struct InGameEffectPoolSizes {
 
 void InstallInGameEffects(Tolva::Platform::Container& c, Tolva::Platform::Transform& poolContainer);
 
+// Every pop effect and firework still playing goes back to its pool at once (a level's end: they do
+// not play on into the next level). Needs InstallInGameEffects in `c`.
+void DespawnInGameEffects(Tolva::Platform::Container& c);
+// How many pop effects and fireworks are playing now.
+size_t CountActiveInGameEffects(Tolva::Platform::Container& c);
+
 }  // namespace Tolva::Glimmer

@@ -45,11 +45,13 @@ void GameStateManager::ChangeState(GameStates state) {
     Tolva::Platform::Log::Trace(
         Tolva::Platform::Format("Game state: {0} -> {1}", ToText(_currentState), ToText(state)));
     IGameState* previous = _currentStateHandler;
+    const GameStates previousState = _currentState;
     _currentState = state;
     if (previous) {
         previous->ExitState();
         _currentStateHandler = nullptr;
     }
+    for (const ChangeListener& listener : _listeners) listener(previousState, state);
     _currentStateHandler = _states[static_cast<size_t>(index)];
     _currentStateHandler->EnterState();
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/container/Lifecycle.h"
 #include "play/GameStates.h"
@@ -36,6 +37,11 @@ public:
     // Startup..Win throws std::out_of_range and changes nothing.
     void ChangeState(GameStates state);
 
+    // Told of each change after the old state has exited and before the new one is entered (what
+    // the old state left is still there): the simulator reads a turn's end here.
+    using ChangeListener = std::function<void(GameStates from, GameStates to)>;
+    void AddChangeListener(ChangeListener listener) { _listeners.push_back(std::move(listener)); }
+
     // At scene start: takes the list from the source, if there is one, and enters Startup.
     void Initialize() override;
     void Tick() override;
@@ -46,6 +52,7 @@ private:
     GameStates _currentState = GameStates::None;
     StateList _states{};
     StateSource _source;
+    std::vector<ChangeListener> _listeners;
 };
 
 }  // namespace Tolva::Glimmer

@@ -8,6 +8,8 @@
 //
 // A real popup binds itself as IPopupShownBy<its showing record>; the game scene's
 // declared services then leave that popup's stand-in out (composition/DeclaredServicesInstaller.h).
+#include <utility>
+
 #include "platform/signals/SignalBus.h"
 #include "platform/tasks/Task.h"
 #include "popups/PopupSignals.h"
@@ -22,30 +24,39 @@ public:
     virtual ~IPopupShownBy() = default;
 };
 
+// Answers the showing record by firing `answer` at the next update pass.
 template <class Showing, class Hiding>
-class ClosedWithNoReward final : public IPopupShownBy<Showing> {
+class AnsweredPopup : public IPopupShownBy<Showing> {
 public:
     using ShowingRecord = Showing;
     using HidingRecord = Hiding;
 
     // Listens from construction until the scope that made it ends.
-    explicit ClosedWithNoReward(Tolva::Platform::SignalBus& signalBus)
+    AnsweredPopup(Tolva::Platform::SignalBus& signalBus, Hiding answer)
         : _signalBus(signalBus),
+          _answer(std::move(answer)),
           _subscription(signalBus.Subscribe<Showing>(std::function<void()>([this] { Close().Forget(); }))) {}
-    ~ClosedWithNoReward() override { _signalBus.Unsubscribe(_subscription); }
-    ClosedWithNoReward(const ClosedWithNoReward&) = delete;
-    ClosedWithNoReward& operator=(const ClosedWithNoReward&) = delete;
+    ~AnsweredPopup() override { _signalBus.Unsubscribe(_subscription); }
+    AnsweredPopup(const AnsweredPopup&) = delete;
+    AnsweredPopup& operator=(const AnsweredPopup&) = delete;
 
 private:
     // Started from the signal handler, so it belongs to the scope's lifetime and never
     // outlives this object.
     Tolva::Platform::Task<void> Close() {
         co_await Tolva::Platform::NextFrame();
-        _signalBus.Fire(Hiding{});
+        _signalBus.Fire(_answer);
     }
 
     Tolva::Platform::SignalBus& _signalBus;
+    Hiding _answer;
     Tolva::Platform::Subscription _subscription;
+};
+
+template <class Showing, class Hiding>
+class ClosedWithNoReward final : public AnsweredPopup<Showing, Hiding> {
+public:
+    explicit ClosedWithNoReward(Tolva::Platform::SignalBus& signalBus) : AnsweredPopup<Showing, Hiding>(signalBus, Hiding{}) {}
 };
 
 // The free random booster offer: declined.

@@ -40,6 +40,7 @@
 #include "play/states/GameStateShooting.h"
 #include "popups/NoRewardPopups.h"
 #include "popups/PopupSignals.h"
+#include "popups/TemporaryOutOfMovesPanel.h"
 
 namespace Tolva::Glimmer::Testing {
 namespace {
@@ -362,7 +363,15 @@ TEST_F(GameTurns, WithoutARewardOutOfMovesEndsInGameOver) {
     const std::optional<double> angle = FindAngle(false);
     ASSERT_TRUE(angle);
     PressHoldRelease(TowardsAngle(*angle));
+    // The out-of-moves panel offers only giving up, and the level waits for it.
+    TemporaryPanel& panel = scope().Resolve<TemporaryOutOfMovesPanel>().pPanel();
+    for (int i = 0; i < 600 && !panel.pIsShown(); ++i) app->pLoop().RunFrames(1);
+    ASSERT_TRUE(panel.pIsShown());
+    app->pLoop().RunFrames(30);
+    EXPECT_EQ(manager().CurrentState(), GameStates::Matching);
+    PressHoldRelease(panel.pRoot().transform().Find("Card")->Find("Give up Button")->GetPosition(), 1);
     ASSERT_TRUE(RunUntil(GameStates::GameOver));
+    EXPECT_FALSE(panel.pIsShown());
     EXPECT_EQ(outOfMovesCounts, std::vector<int>{1});
 }
 

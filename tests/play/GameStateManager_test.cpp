@@ -57,6 +57,18 @@ TEST_F(StateMachine, StartsInNoneAndEntersStartupAtSceneStart) {
     EXPECT_EQ(log, (std::vector<std::string>{"enter Startup (current Startup)"}));
 }
 
+TEST_F(StateMachine, ChangeListenersHearEachChangeBetweenTheExitAndTheEntry) {
+    manager->AddChangeListener([this](GameStates from, GameStates to) {
+        log.push_back("change " + ToText(from) + " -> " + ToText(to));
+    });
+    manager->Initialize();
+    manager->ChangeState(GameStates::Startup);  // no change, nothing heard
+    manager->ChangeState(GameStates::Win);
+    EXPECT_EQ(log, (std::vector<std::string>{"change None -> Startup", "enter Startup (current Startup)",
+                                             "exit Startup (current Win)", "change Startup -> Win",
+                                             "enter Win (current Win)"}));
+}
+
 TEST_F(StateMachine, StartupCanLeaveWithinInitialisation) {
     State(GameStates::Startup).onEnter = [&] { manager->ChangeState(GameStates::LoadingLevel); };
     manager->Initialize();

@@ -28,7 +28,10 @@
 #include "platform/resources/Resources.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
+#include "play/Constants.h"
 #include "play/states/GameStateShooting.h"
+#include "popups/NoRewardPopups.h"
+#include "popups/PopupSignals.h"
 
 namespace Tolva::Glimmer::Sim {
 
@@ -44,12 +47,16 @@ const char* const PLAY_USAGE =
     "        turns (counted from 1). One JSON object per turn, then a summary:\n"
     "          {\"turn\": 1, \"angle\": 90.0, \"shot\": \"Red\", \"cell\": 30, \"actions\": [...],\n"
     "           \"score\": 90, \"bubblesLeft\": 29, \"colorsInBoard\": [...], \"queue\": [\"Blue\", ...]}\n"
-    "          {\"result\": \"Win\" | \"OutOfMoves\" | \"Playing\", \"turns\": N, \"score\": S, \"stars\": K}\n"
+    "          {\"result\": \"Win\" | \"GameOver\" | \"Playing\", \"turns\": N, \"score\": S, \"stars\": K,\n"
+    "           \"unlocked\": U, \"highestLost\": L}\n"
     "        actions as `shot` prints them, in playback order; cell is the shot's landing cell, null\n"
     "        for a shot taken by a black hole or sniper; queue the colours the cannon shows, the\n"
     "        loaded one first. An aim the cannon refuses (flatter than 20 degrees) is the line\n"
     "        {\"turn\": T, \"angle\": A, \"refused\": true} and fires nothing. Play stops at a win or\n"
-    "        when the cannon is out of bubbles (no more bubbles are offered), or after the last aim.\n"
+    "        when the cannon is out of bubbles (no more bubbles are offered: the level is lost), or\n"
+    "        after the last aim. A level that ended is played on to its popup: the win's score holds\n"
+    "        the bubbles the cannon throws out, and unlocked and highestLost are the progress it\n"
+    "        stored (the highest unlocked level, the highest lost level; absent while Playing).\n"
     "        --number N is the level number the game believes it plays (default: N of a file named\n"
     "        level_N.json, else 1); --seed S seeds the game's random generator (default 1). The\n"
     "        progress is kept in a throw-away folder unless --data-dir DIR names one. The same\n"
@@ -65,6 +72,8 @@ constexpr double PRESS_DISTANCE = 6;
 // ended, is taken for a stuck game rather than waited on.
 constexpr int MAX_START_FRAMES = 60 * 120;
 constexpr int MAX_TURN_FRAMES = 60 * 60;
+// Game time from the level's end to its popup (the win's throw, an interstitial, the delay).
+constexpr int MAX_END_FRAMES = 60 * 120;
 
 // A folder made for this run and removed with everything in it when the run ends.
 class ThrowAwayFolder {
@@ -121,10 +130,23 @@ int NumberFromFileName(const std::string& path) {
 class PlayedGame {
 public:
     PlayedGame(const AppSettings& settings, int level) : _app(settings, "") {
-        _app.pScenes().Register(SceneIndices::GAME, "game",
-                                [this](SceneContext& ctx) { InstallGameScene(ctx, _app.pBackend()); });
+        _app.pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
+            // Out of bubbles, the player gives up: no more bubbles are offered and the level is lost.
+            ctx.container.Bind<OutOfMovesPopupClosed>()
+                .FromFactory([](Container& c) { return std::make_unique<OutOfMovesPopupClosed>(c.Resolve<SignalBus>()); })
+                .As<IPopupShownBy<GUIPopupOutOfMoves_Show>>();
+            InstallGameScene(ctx, _app.pBackend());
+        });
         SelectLevelToTry(_app.pProject().Resolve<IPreferences>(), level);
+        SignalBus& signals = _app.pProject().Resolve<SignalBus>();
+        _endPopups = {signals.Subscribe<PopupWin_Show>(std::function<void()>([this] { _endPopupShown = true; })),
+                      signals.Subscribe<PopupLose_Show>(std::function<void()>([this] { _endPopupShown = true; }))};
         _app.pScenes().LoadSceneNow(SceneIndices::GAME);
+        // The turn that ends the level is read as the machine leaves Matching: the win's throw
+        // starts the moment Win is entered.
+        Scope().Resolve<GameStateManager>().AddChangeListener([this](GameStates from, GameStates) {
+            if (from == GameStates::Matching) _turnEnd = TurnEnd();
+        });
         _app.Start();
     }
 
@@ -152,6 +174,24 @@ public:
         backend.pPointer().ReleaseAt(next + holdFrames);
         _app.pLoop().RunFrames(holdFrames + 1);
     }
+    // Runs until the end-of-level popup opens: the win's throw, the score record and the progress
+    // are done by then.
+    bool RunToEndPopup(int maxFrames) {
+        for (int i = 0; i <= maxFrames && !_endPopupShown; ++i) _app.pLoop().RunFrames(1);
+        return _endPopupShown;
+    }
+    // What a turn line shows of the game once the turn has ended.
+    nlohmann::ordered_json TurnEnd() {
+        nlohmann::ordered_json end;
+        end["score"] = Score().pCurrentScore();
+        end["bubblesLeft"] = Inventory().pBubbleQuantity();
+        end["colorsInBoard"] = ColorsJson(GameBoard().pColorsInBoard());
+        end["queue"] = Queue();
+        return end;
+    }
+    // The turn end read as the level ended, when it did.
+    const std::optional<nlohmann::ordered_json>& pLevelEndTurn() const { return _turnEnd; }
+    IPreferences& Prefs() { return _app.pProject().Resolve<IPreferences>(); }
     Vec3 TowardsAngle(double degrees) {
         return CannonAimHandler::PointTowards(Scope().Resolve<CannonView>().pCannonPosition(), degrees, PRESS_DISTANCE);
     }
@@ -173,6 +213,9 @@ public:
 
 private:
     App _app;
+    std::vector<Subscription> _endPopups;
+    bool _endPopupShown = false;
+    std::optional<nlohmann::ordered_json> _turnEnd;
 };
 
 }  // namespace
@@ -261,20 +304,26 @@ int Play(const std::map<std::string, std::string>& options) {
         line["shot"] = ToText(color);
         line["cell"] = cell >= 0 ? nlohmann::ordered_json(cell) : nlohmann::ordered_json(nullptr);
         line["actions"] = actions;
-        line["score"] = game.Score().pCurrentScore();
-        line["bubblesLeft"] = game.Inventory().pBubbleQuantity();
-        line["colorsInBoard"] = ColorsJson(game.GameBoard().pColorsInBoard());
-        line["queue"] = game.Queue();
+        const nlohmann::ordered_json end = game.Over() && game.pLevelEndTurn() ? *game.pLevelEndTurn() : game.TurnEnd();
+        for (const auto& [key, value] : end.items()) line[key] = value;
         std::printf("%s\n", line.dump().c_str());
     }
 
+    const bool over = game.Over();
+    if (over && !game.RunToEndPopup(MAX_END_FRAMES))
+        throw std::runtime_error(Format("the end-of-level popup never opened (the game stayed in {0})", ToText(game.State())));
     nlohmann::ordered_json summary;
     summary["result"] = game.State() == GameStates::Win        ? "Win"
-                        : game.State() == GameStates::GameOver ? "OutOfMoves"
+                        : game.State() == GameStates::GameOver ? "GameOver"
                                                                : "Playing";
     summary["turns"] = turns;
     summary["score"] = game.Score().pCurrentScore();
     summary["stars"] = game.Score().GetGoalAmountReached();
+    if (over) {
+        // The progress the level's end stored.
+        summary["unlocked"] = game.Prefs().GetInt(Constants::PREFS_CURRENT_LEVEL_ID, 1);
+        summary["highestLost"] = game.Prefs().GetInt(Constants::PREFS_HIGHEST_LOSE_LEVEL_ID, 1);
+    }
     std::printf("%s\n", summary.dump().c_str());
     return EXIT_OK;
 }

@@ -104,6 +104,12 @@ public:
         Park(&object);
     }
 
+    // Hands back every active object, as Despawn does one by one (what a level left behind at its end).
+    void DespawnAll() {
+        for (size_t i = 0; i < _objects.size() && _activeCount > 0; ++i)
+            if (_active.at(_objects[i].get())) Despawn(*_objects[i]);
+    }
+
     // The park hook also runs at once on every object that is idle now.
     void SetParkHook(std::function<void(T&)> hook) {
         _parkHook = std::move(hook);

@@ -1,8 +1,107 @@
 #pragma once
+// The level is won: every bubble left on the board falls, fireworks go up while the cannon throws
+// its remaining bubbles (each scoring), the stars are counted, the best score and the progress are
+// stored, the star chest hears of it, an interstitial may show, and after a short delay the win
+// popup opens. The popup's answer leads on: the map, the next level straight away (up to level 4),
+// or the level popup for it first (from level 5).
+//
+// The steps of the task started on entry, in order: the win screen and sound, the board dropped and
+// the fireworks on; the cannon's throw awaited, the fireworks off; the stars; the score record saved,
+// CompleteLastLevel, the star chest's HandleGameWin; with internet and the game-over rule allowing
+// one, a Win interstitial awaited; PREFS_DELAY_SHOW_POPUP_COMPLETE seconds (0.5 when absent, game
+// time); "win" {"level_name"} and, up to level WIN_LEVEL_EVENT_LAST, "win_level_<n>"; on the highest
+// unlocked level from PIGGY_BANK_FIRST_LEVEL with a star, the piggy bank's coin drop awaited; the
+// banner hidden, TutorialOnGameEnded and PopupWin_Show.
+#include <cstdint>
+
+#include "board/Board.h"
+#include "board/CannonProperties.h"
+#include "cannon/CannonInventoryHandler.h"
+#include "cannon/ICannonView.h"
+#include "ingame/LevelScoreHolder.h"
+#include "ingame/ScoreController.h"
+#include "ingame/WinFirework.h"
+#include "play/GameStateManager.h"
+#include "play/LevelLoader.h"
 #include "play/states/GameStateBase.h"
+#include "platform/net/Reachability.h"
+#include "platform/prefs/Preferences.h"
+#include "platform/random/Random.h"
+#include "platform/signals/SignalBus.h"
+#include "platform/tasks/Task.h"
+#include "platform/time/FrameTime.h"
+#include "rewards/IStarChestController.h"
+#include "services/ads/IAdManager.h"
+#include "services/sound/ISoundController.h"
 
 namespace Tolva::Glimmer {
 
-class GameStateWin final : public GameStateBase {};
+class GameStateWin final : public GameStateBase {
+public:
+    // A firework every this many seconds of game time while the cannon throws.
+    static constexpr double FIREWORK_INTERVAL = 0.5;
+    // The last level that has its own "win_level_<n>" event.
+    static constexpr int WIN_LEVEL_EVENT_LAST = 20;
+    // The first level whose win drops stars into the piggy bank.
+    static constexpr int PIGGY_BANK_FIRST_LEVEL = 15;
+    // From this level on the next level opens through the level popup (its boosters); the levels
+    // before it start at once after a win (so winning level 3 goes straight on to level 4).
+    static constexpr int LEVEL_POPUP_FIRST_LEVEL = 5;
+    // The popup's delay when the preference is absent.
+    static constexpr float DEFAULT_POPUP_DELAY = 0.5f;
+
+    struct Services {
+        GameStateManager& manager;
+        Board& board;
+        CannonInventoryHandler& inventory;
+        ILevelScoreHolder& levelScores;
+        ScoreController& score;
+        LevelLoader& levels;
+        const ICannonView& cannonView;
+        const CannonProperties& cannonProperties;
+        WinFirework::Factory& fireworks;
+        Tolva::Platform::SignalBus& signals;
+        ISoundController& sound;
+        IStarChestController& starChest;
+        IAdManager& ads;
+        const Tolva::Platform::IReachability& reachability;
+        Tolva::Platform::IPreferences& prefs;
+        Tolva::Platform::Random& random;
+        const Tolva::Platform::FrameTime& time;
+    };
+
+    explicit GameStateWin(const Services& services) : _s(services) {}
+    ~GameStateWin() override;
+
+    void EnterState() override { Run().Forget(); }
+    // Unsubscribes from a popup still awaited.
+    void ExitState() override;
+    // The fireworks while the cannon throws.
+    void Tick() override;
+
+    bool pShowsFireworks() const { return _needToShowFireworks; }
+
+private:
+    Tolva::Platform::Task<void> Run();
+    void OnWinHidden(bool shouldPlayNextLevel);
+    void OnLevelHidden(bool shouldPlayGame);
+    void Unsubscribe();
+
+    Services _s;
+    bool _needToShowFireworks = false;
+    double _fireworkTimeCounter = 0;
+    Tolva::Platform::Subscription _winHidden;
+    Tolva::Platform::Subscription _levelHidden;
+    Tolva::Platform::Subscription _coinsHidden;
+    bool _coinsCollected = false;
+};
+
+// The popup delay both end states wait: PREFS_DELAY_SHOW_POPUP_COMPLETE seconds, 0.5 when absent;
+// a negative value is no delay.
+double PopupDelaySeconds(const Tolva::Platform::IPreferences& prefs);
+
+// With internet and the game-over rule allowing one: an interstitial of `type`, awaited.
+Tolva::Platform::Task<void> ShowGameOverInterstitial(IAdManager& ads, const Tolva::Platform::IReachability& reachability,
+                                                     InterstitialType type);
 
 }  // namespace Tolva::Glimmer

@@ -102,6 +102,26 @@ TEST_F(PoolFixture, SecondDespawnIsHarmless) {
     EXPECT_NE(&pool->Spawn(1, "a"), &pool->Spawn(2, "b"));
 }
 
+TEST_F(PoolFixture, DespawnAllHandsBackOnlyTheActiveObjectsOnce) {
+    pool->Prefill();
+    Bubble& a = pool->Spawn(1, "a");
+    Bubble& b = pool->Spawn(2, "b");
+    Bubble& idle = pool->Spawn(3, "c");
+    pool->Despawn(idle);
+    pool->DespawnAll();
+    pool->DespawnAll();
+    EXPECT_EQ(a.despawned, 1);
+    EXPECT_EQ(b.despawned, 1);
+    EXPECT_EQ(idle.despawned, 1);
+    EXPECT_FALSE(a.active);
+    EXPECT_EQ(pool->pActiveCount(), 0u);
+    EXPECT_EQ(pool->pIdleCount(), 3u);
+    std::set<Bubble*> distinct;
+    for (int i = 0; i < 3; ++i) distinct.insert(&pool->Spawn(i, "again"));
+    EXPECT_EQ(distinct.size(), 3u) << "each object parked once";
+    EXPECT_EQ(made, 3);
+}
+
 TEST_F(PoolFixture, ForeignDespawnIsLoggedAndIgnored) {
     ScopedLogCapture log;
     auto other = MakePool(0);

@@ -1,0 +1,505 @@
+// The end of a level through the real states of the game scene in the headless App: a won level's
+// throw, score record, progress, events, piggy-bank step, interstitial rule and popup, the level
+// popup from level 4 on, a lost level's highest lost level, the temporary panels' buttons, and
+// Replay and BackToMap leaving nothing of the level alive in the pools.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bubbles/BubbleCollider.h"
+#include "bubbles/BubbleHalfColorFacade.h"
+#include "bubbles/BubbleKinds.h"
+#include "bubbles/ShieldFacade.h"
+#include "cannon/CannonAimHandler.h"
+#include "cannon/CannonInventoryHandler.h"
+#include "cannon/CannonView.h"
+#include "board/BoardView.h"
+#include "composition/GameSceneInstaller.h"
+#include "ingame/InGameEffectsInstaller.h"
+#include "ingame/LevelScoreHolder.h"
+#include "ingame/ScoreController.h"
+#include "platform/app/App.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/net/Reachability.h"
+#include "platform/prefs/Preferences.h"
+#include "play/Constants.h"
+#include "play/GameStateManager.h"
+#include "play/GlobalData.h"
+#include "play/states/GameStateWin.h"
+#include "popups/PopupSignals.h"
+#include "popups/TemporaryLosePanel.h"
+#include "popups/TemporaryOutOfMovesPanel.h"
+#include "popups/TemporaryWinPanel.h"
+#include "rewards/RewardSignals.h"
+#include "services/ads/NullAdManager.h"
+#include "services/analytics/AnalyticsHelper.h"
+
+namespace Tolva::Glimmer::Testing {
+namespace {
+
+using namespace Tolva::Platform;
+namespace fs = std::filesystem;
+
+// The ads as the game-over rule sees them: every question and request counted, the rule's answer
+// set by the test, an interstitial that finishes at once.
+class CountingAdManager final : public IAdManager {
+public:
+    explicit CountingAdManager(SignalBus& signals) : _null(signals) {}
+
+    bool IsVideoLoaded() const override { return false; }
+    bool ShowRewardedVideo() override { return false; }
+    AdCallback<bool>& onWatchVideoReward() override { return _null.onWatchVideoReward(); }
+    Task<bool> AsyncShowRewardedVideo() override { return _null.AsyncShowRewardedVideo(); }
+    AdsRequestingState RequestVideoRewarded() override { return AdsRequestingState::DO_NOT_ALLOW; }
+    bool CanShowGameOverInterstitial() override {
+        ++ruleAsked;
+        return allowGameOver;
+    }
+    Task<void> AsyncShowInterstitial(InterstitialType type) override {
+        shown.push_back(type);
+        return _null.AsyncShowInterstitial(type);
+    }
+    void ShowInterstitial(InterstitialType) override {}
+    bool IsInterstitialLoaded() override { return false; }
+    AdsRequestingState RequestInterstitial() override { return AdsRequestingState::DO_NOT_ALLOW; }
+    AdCallback<bool>& onInterstitialLoaded() override { return _null.onInterstitialLoaded(); }
+    AdCallback<>& onOpeningInterstitialAd() override { return _null.onOpeningInterstitialAd(); }
+    AdCallback<>& onClosedInterstitialAd() override { return _null.onClosedInterstitialAd(); }
+    void RequestBanner() override { ++bannerRequests; }
+    void RequestBannerWithDelay(float) override {}
+    bool IsBannerLoaded() const override { return false; }
+    void ShowBanner() override {}
+    void HideBanner() override { ++bannerHidden; }
+
+    bool allowGameOver = false;
+    int ruleAsked = 0;
+    int bannerRequests = 0;
+    int bannerHidden = 0;
+    std::vector<InterstitialType> shown;
+
+private:
+    NullAdManager _null;
+};
+
+// A red shot straight up wins the stem level: it pops the red stem and the rest falls.
+constexpr double WINNING_AIM = 90;
+// Goals the stem level's win cannot reach: no star.
+const nlohmann::json UNREACHABLE_GOALS = {1000000, 2000000, 3000000};
+
+class GameEnd : public ::testing::Test {
+protected:
+    GameEnd() {
+        GlobalData::ResetForTests();
+        AnalyticsHelper::Reset();
+        char pattern[] = "/tmp/glimmer-end-XXXXXX";
+        dir = mkdtemp(pattern);
+        fs::create_directories(LevelsDir());
+        stem = nlohmann::json::parse(std::ifstream(fs::path(GLIMMER_TEST_ASSET_ROOT) / "../tests/tools/sim/level_play_stem.json"));
+        oneBubble = nlohmann::json::parse(std::ifstream(fs::path(GLIMMER_TEST_ASSET_ROOT) / "Data/Levels/level_1.json"));
+        oneBubble["bubbleQuantity"] = 1;
+    }
+    ~GameEnd() override {
+        app.reset();
+        GlobalData::ResetForTests();
+        AnalyticsHelper::Reset();
+        fs::remove_all(dir);
+    }
+
+    // Between the cases of a table: a fresh App on a fresh data folder.
+    void TearDownApp() {
+        app.reset();
+        subs.clear();
+        winShown.clear();
+        levelPopups.clear();
+        piggyBank.clear();
+        replayedAt.clear();
+        aliveWhenLeft.clear();
+        leftUnderTheScene.clear();
+        loseShown = 0;
+        leftWin = 0;
+        GlobalData::ResetForTests();
+        AnalyticsHelper::Reset();
+        fs::remove_all(fs::path(dir) / "data");
+    }
+
+    fs::path LevelsDir() const { return fs::path(dir) / "assets/Data/Levels"; }
+    void WriteLevel(int number, const nlohmann::json& level) {
+        std::ofstream(LevelsDir() / ("level_" + std::to_string(number) + ".json")) << level.dump();
+    }
+    void WriteStem(int number, std::optional<nlohmann::json> goals = std::nullopt) {
+        nlohmann::json level = stem;
+        if (goals) level["goals"] = *goals;
+        WriteLevel(number, level);
+    }
+
+    // The App, with the level `selected` chosen and `highest` the highest unlocked level.
+    void Start(int selected, int highest, bool online = false) {
+        AppSettings s;
+        s.backend = AppSettings::BackendChoice::Headless;
+        s.dataDir = dir + "/data";
+        s.assetRoot = dir + "/assets";
+        s.seed = 3;
+        s.logLevel = "error";
+        AppParts parts;
+        auto reach = std::make_unique<FixedReachability>(online);
+        parts.reachability = std::move(reach);
+        app = std::make_unique<App>(s, "", std::move(parts));
+        app->pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
+            ctx.container.Bind<CountingAdManager>()
+                .FromFactory([](Container& c) { return std::make_unique<CountingAdManager>(c.Resolve<SignalBus>()); })
+                .As<IAdManager>();
+            InstallGameScene(ctx, app->pBackend());
+        });
+        app->pScenes().Register(SceneIndices::MAP, "map", [](SceneContext&) {});
+        // Kept apart from `app`, which is already null while the App's destructor unloads the scene.
+        scenes = &app->pScenes();
+        IPreferences& prefs = app->pProject().Resolve<IPreferences>();
+        prefs.SetInt(Constants::PREFS_CURRENT_LEVEL_ID, highest);
+        prefs.SetInt(Constants::PREFS_LAST_LEVEL_ID, selected);
+        SignalBus& bus = app->pProject().Resolve<SignalBus>();
+        subs = {
+            bus.Subscribe<PopupWin_Show>([this](const PopupWin_Show& s) {
+                winShown.push_back(s.levelId);
+                winShownAt = Time().pTime();
+            }),
+            bus.Subscribe<PopupLevel_Show>([this](const PopupLevel_Show& s) { levelPopups.push_back(s.selectedLevel); }),
+            bus.Subscribe<PopupLose_Show>(std::function<void()>([this] { ++loseShown; })),
+            bus.Subscribe<GUIPiggyBankCollectCoin_Showing>(
+                [this](const GUIPiggyBankCollectCoin_Showing& s) { piggyBank.push_back(s.collectedStars); }),
+        };
+        app->pScenes().LoadSceneNow(SceneIndices::GAME);
+        manager().AddChangeListener([this](GameStates from, GameStates to) {
+            if (from == GameStates::Win && to != GameStates::Win) ++leftWin;
+            if (to == GameStates::Replay) replayedAt.push_back(Prefs().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1));
+            // What the leaving states start belongs to the scene, whoever asked for them.
+            if (to == GameStates::Replay || to == GameStates::BackToMap)
+                leftUnderTheScene.push_back(Lifetime::Current() == scope().pLifetime());
+            // Replay's one frame is over; the next level is not built yet.
+            if (from == GameStates::Replay) aliveWhenLeft.push_back(LevelObjectsAlive());
+        });
+        app->pScenes().AddUnloadingListener([this](int index) {
+            if (index == SceneIndices::GAME && State() == GameStates::BackToMap) aliveWhenLeft.push_back(LevelObjectsAlive());
+        });
+        app->Start();
+        ASSERT_TRUE(RunUntil([this] { return State() == GameStates::WaitingForInput && Idle(); }));
+    }
+
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 4000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            app->pLoop().RunFrames(1);
+        }
+        return done();
+    }
+    bool RunUntilState(GameStates state) {
+        return RunUntil([this, state] { return State() == state; });
+    }
+
+    Container& scope() { return *scenes->pActiveContainer(); }
+    GameStateManager& manager() { return scope().Resolve<GameStateManager>(); }
+    GameStates State() { return manager().CurrentState(); }
+    CannonInventoryHandler& cannon() { return scope().Resolve<CannonInventoryHandler>(); }
+    bool Idle() { return !cannon().pIsReloading() && !cannon().pIsShooting(); }
+    CountingAdManager& ads() { return scope().Resolve<CountingAdManager>(); }
+    IPreferences& Prefs() { return app->pProject().Resolve<IPreferences>(); }
+    const FrameTime& Time() { return app->pProject().Resolve<FrameTime>(); }
+    HeadlessBackend& backend() { return dynamic_cast<HeadlessBackend&>(app->pBackend()); }
+
+    // Presses at `world` from the next frame, holds and lets go; runs up to the frame of the release.
+    void Tap(Vec3 world, int holdFrames = 4) {
+        const Vec2 screen = scope().Resolve<BoardView>().pCamera().WorldToScreen(world, backend().pScreen());
+        const int64_t next = backend().pFrame() + 1;
+        backend().pPointer().PressAt(next, screen);
+        backend().pPointer().ReleaseAt(next + holdFrames);
+        app->pLoop().RunFrames(holdFrames + 1);
+    }
+    void Shoot(double degrees) {
+        Tap(CannonAimHandler::PointTowards(scope().Resolve<CannonView>().pCannonPosition(), degrees, 6));
+    }
+    // Where a panel's button is, to tap it with the finger.
+    static Vec3 ButtonOf(TemporaryPanel& panel, const std::string& label) {
+        Transform* card = panel.pRoot().transform().Find("Card");
+        Transform* button = card ? card->Find(label + " Button") : nullptr;
+        return button ? button->GetPosition() : Vec3{};
+    }
+
+    // Wins the selected stem level and runs on until its popup is open.
+    void WinToPopup() {
+        Shoot(WINNING_AIM);
+        ASSERT_TRUE(RunUntilState(GameStates::Win));
+        ASSERT_TRUE(RunUntil([this] { return !winShown.empty(); }));
+    }
+    // Misses with the one bubble and gives up on the out-of-moves panel; runs on to the lose popup.
+    void LoseToPopup() {
+        Shoot(WINNING_AIM);
+        TemporaryPanel& outOfMoves = scope().Resolve<TemporaryOutOfMovesPanel>().pPanel();
+        ASSERT_TRUE(RunUntil([&] { return outOfMoves.pIsShown(); }));
+        Tap(ButtonOf(outOfMoves, "Give up"), 1);
+        ASSERT_TRUE(RunUntil([this] { return loseShown > 0; }));
+    }
+
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const CustomEventData& e : AnalyticsHelper::pCustomEventQueue())
+            if (e.eventName != "play_game") names.push_back(e.eventName);
+        return names;
+    }
+
+    // Active objects in every pool of bubbles, colliders and effects.
+    size_t LevelObjectsAlive() {
+        Container& c = scope();
+        size_t alive = CountActiveInGameEffects(c);
+        auto add = [&](auto* kind) {
+            using Kind = std::remove_pointer_t<decltype(kind)>;
+            alive += c.Resolve<MemoryPool<Kind>>().pActiveCount();
+        };
+        add(static_cast<BubbleColorFacade*>(nullptr));
+        add(static_cast<BubbleMetalFacade*>(nullptr));
+        add(static_cast<BubbleDiamondFacade*>(nullptr));
+        add(static_cast<BubbleBlackHoleFacade*>(nullptr));
+        add(static_cast<BubbleSniperFacade*>(nullptr));
+        add(static_cast<BubbleLightningFacade*>(nullptr));
+        add(static_cast<BubbleBombFacade*>(nullptr));
+        add(static_cast<BubbleRainbowFacade*>(nullptr));
+        add(static_cast<BubbleFireballFacade*>(nullptr));
+        add(static_cast<BubbleHalfColorFacade*>(nullptr));
+        add(static_cast<ShieldChainFacade*>(nullptr));
+        add(static_cast<ShieldDoubleChainsFacade*>(nullptr));
+        add(static_cast<ShieldSlimeFacade*>(nullptr));
+        add(static_cast<ShieldWaterFacade*>(nullptr));
+        add(static_cast<ShieldIceFacade*>(nullptr));
+        add(static_cast<BubbleCollider*>(nullptr));
+        return alive;
+    }
+
+    std::string dir;
+    nlohmann::json stem, oneBubble;
+    std::unique_ptr<App> app;
+    SceneManager* scenes = nullptr;
+    std::vector<Subscription> subs;
+    std::vector<int> winShown, levelPopups, piggyBank, replayedAt;
+    double winShownAt = 0;
+    std::vector<size_t> aliveWhenLeft;
+    std::vector<bool> leftUnderTheScene;
+    int loseShown = 0;
+    int leftWin = 0;
+};
+
+TEST_F(GameEnd, AWinThrowsTheCannonOutScoresItAndStoresTheRecordAndTheProgress) {
+    WriteStem(2);
+    Start(2, 2);
+    Shoot(WINNING_AIM);
+    ASSERT_TRUE(RunUntilState(GameStates::Win));
+    const int left = cannon().pBubbleQuantity();
+    ASSERT_TRUE(RunUntil([this] { return !winShown.empty(); }));
+    EXPECT_EQ(winShown, std::vector<int>{2});
+    EXPECT_EQ(cannon().pBubbleQuantity(), 0);
+    EXPECT_EQ(GlobalData::CurrentGameScreen, GameScreens::Win);
+
+    const ScoreController& score = scope().Resolve<ScoreController>();
+    EXPECT_EQ(score.GetGoalAmountReached(), 3);
+    const std::optional<ILevelScoreHolder::Data> record = scope().Resolve<ILevelScoreHolder>().GetScoreByLevel(2);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->score, score.pCurrentScore());
+    EXPECT_EQ(record->starAmount, 3);
+    EXPECT_NE(Prefs().GetString(LevelScoreHolder::PREFS_ALL_SAVED_LEVEL_SCORE).find("\"level\":2"), std::string::npos);
+    EXPECT_EQ(Prefs().GetInt(Constants::PREFS_CURRENT_LEVEL_ID), 3);
+    EXPECT_EQ(Prefs().GetInt(Constants::PREFS_LAST_LEVEL_ID), 3);
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(ads().bannerHidden, 1);
+
+    // The panel shows what was won.
+    TemporaryWinPanel& panel = scope().Resolve<TemporaryWinPanel>();
+    EXPECT_TRUE(panel.pPanel().pIsShown());
+    Transform* card = panel.pPanel().pRoot().transform().Find("Card");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->Find("Title")->gameObject().GetComponent<Text>()->GetText(), "Level 2 complete!");
+    EXPECT_EQ(card->Find("Score")->gameObject().GetComponent<Text>()->GetText(),
+              "Score " + std::to_string(score.pCurrentScore()));
+    EXPECT_EQ(card->Find("Star 3")->gameObject().GetComponent<Image>()->GetSprite(), "star");
+}
+
+TEST_F(GameEnd, FireworksGoUpEveryHalfSecondWhileTheCannonThrows) {
+    WriteStem(2);
+    Start(2, 2);
+    Shoot(WINNING_AIM);
+    ASSERT_TRUE(RunUntilState(GameStates::Win));
+    const GameStateWin& win = scope().Resolve<GameStateWin>();
+    EXPECT_TRUE(win.pShowsFireworks());
+    MemoryPool<WinFirework>& fireworks = scope().Resolve<MemoryPool<WinFirework>>();
+    const double start = Time().pTime();
+    int seen = 0;
+    size_t before = fireworks.pActiveCount();
+    ASSERT_TRUE(RunUntil([&] {
+        if (fireworks.pActiveCount() > before) ++seen;
+        before = fireworks.pActiveCount();
+        return !win.pShowsFireworks();
+    }));
+    const double throwing = Time().pTime() - start;
+    EXPECT_GE(seen, static_cast<int>(throwing / GameStateWin::FIREWORK_INTERVAL) - 1);
+    EXPECT_LE(seen, static_cast<int>(throwing / GameStateWin::FIREWORK_INTERVAL) + 1);
+    EXPECT_GT(seen, 0);
+}
+
+// Only levels up to 20 have their own win event.
+TEST_F(GameEnd, TheWinEventsNameTheLevelAndTheFirstTwentyHaveTheirOwn) {
+    struct Case {
+        int level;
+        std::vector<std::string> events;
+    };
+    for (const Case& c : {Case{20, {"win", "win_level_20"}}, Case{21, {"win"}}}) {
+        SCOPED_TRACE(c.level);
+        TearDownApp();
+        WriteStem(c.level);
+        Start(c.level, c.level);
+        WinToPopup();
+        EXPECT_EQ(EventNames(), c.events);
+        for (const CustomEventData& e : AnalyticsHelper::pCustomEventQueue()) {
+            if (e.eventName == "win") {
+                EXPECT_EQ(e.parameters, (AnalyticsParameters{{"level_name", std::to_string(c.level)}}));
+            }
+            if (e.eventName.starts_with("win_level_")) {
+                EXPECT_FALSE(e.parameters);
+            }
+        }
+    }
+}
+
+TEST_F(GameEnd, NextAfterLevelThreeReplaysLevelFourAtOnceAndAfterFourAsksTheLevelPopupForFive) {
+    struct Case {
+        int won;
+        std::vector<int> levelPopups;
+    };
+    for (const Case& c : {Case{3, {}}, Case{4, {5}}, Case{5, {6}}}) {
+        SCOPED_TRACE(c.won);
+        TearDownApp();
+        WriteStem(c.won);
+        WriteStem(c.won + 1);
+        Start(c.won, c.won);
+        WinToPopup();
+        TemporaryWinPanel& panel = scope().Resolve<TemporaryWinPanel>();
+        Tap(ButtonOf(panel.pPanel(), "Next"), 1);
+        ASSERT_TRUE(RunUntil([this] { return !replayedAt.empty(); }));
+        EXPECT_EQ(levelPopups, c.levelPopups);
+        EXPECT_EQ(replayedAt, std::vector<int>{c.won + 1});
+        EXPECT_FALSE(panel.pPanel().pIsShown());
+        // The next level is played in the same scene.
+        ASSERT_TRUE(RunUntil([this] { return State() == GameStates::WaitingForInput && Idle(); }));
+        EXPECT_EQ(cannon().pBubbleQuantity(), stem["bubbleQuantity"].get<int>());
+    }
+}
+
+TEST_F(GameEnd, MapOnTheWinPanelGoesBackToTheMap) {
+    WriteStem(2);
+    Start(2, 2);
+    WinToPopup();
+    Tap(ButtonOf(scope().Resolve<TemporaryWinPanel>().pPanel(), "Map"), 1);
+    ASSERT_TRUE(RunUntilState(GameStates::BackToMap));
+    ASSERT_TRUE(RunUntil([this] { return app->pScenes().pActiveBuildIndex() == SceneIndices::MAP; }, 10));
+}
+
+// The piggy bank hears of a win only on the highest unlocked level, from level 15, with a star.
+TEST_F(GameEnd, ThePiggyBankStepRunsOnlyOnTheHighestLevelFromFifteenWithAStar) {
+    struct Case {
+        int level, highest;
+        bool star;
+        std::vector<int> piggyBank;
+    };
+    for (const Case& c : {Case{15, 15, true, {3}}, Case{14, 14, true, {}}, Case{15, 16, true, {}},
+                          Case{15, 15, false, {}}}) {
+        SCOPED_TRACE(testing::Message() << c.level << " of " << c.highest << (c.star ? " with stars" : " no star"));
+        TearDownApp();
+        if (c.star) WriteStem(c.level);
+        else WriteStem(c.level, UNREACHABLE_GOALS);
+        Start(c.level, c.highest);
+        WinToPopup();
+        EXPECT_EQ(piggyBank, c.piggyBank);
+    }
+}
+
+// The game-over rule is asked only with internet; the popup opens after the delay either way.
+TEST_F(GameEnd, WithoutInternetNoInterstitialIsAskedForAndThePopupStillOpensAfterTheDelay) {
+    struct Case {
+        bool online, allowed;
+        std::vector<InterstitialType> shown;
+    };
+    for (const Case& c : {Case{false, true, {}}, Case{true, false, {}}, Case{true, true, {InterstitialType::Win}}}) {
+        SCOPED_TRACE(testing::Message() << (c.online ? "online" : "offline") << (c.allowed ? ", due" : ", not due"));
+        TearDownApp();
+        WriteStem(2);
+        Start(2, 2, c.online);
+        Prefs().SetFloat(Constants::PREFS_DELAY_SHOW_POPUP_COMPLETE, 1.5f);
+        ads().allowGameOver = c.allowed;
+        Shoot(WINNING_AIM);
+        ASSERT_TRUE(RunUntilState(GameStates::Win));
+        const GameStateWin& win = scope().Resolve<GameStateWin>();
+        ASSERT_TRUE(RunUntil([&] { return !win.pShowsFireworks(); }));
+        const double thrown = Time().pTime();
+        ASSERT_TRUE(RunUntil([this] { return !winShown.empty(); }));
+        EXPECT_EQ(ads().shown, c.shown);
+        EXPECT_EQ(ads().ruleAsked, c.online ? 1 : 0);
+        EXPECT_NEAR(winShownAt - thrown, 1.5, 0.05);
+    }
+}
+
+TEST_F(GameEnd, ALossOnTheHighestLevelIsTheHighestLostAndOneBelowItChangesNothing) {
+    struct Case {
+        int level, highest, highestLostAfter;
+    };
+    for (const Case& c : {Case{6, 6, 6}, Case{6, 9, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.level << " of " << c.highest);
+        TearDownApp();
+        WriteLevel(c.level, oneBubble);
+        Start(c.level, c.highest);
+        LoseToPopup();
+        EXPECT_EQ(State(), GameStates::GameOver);
+        EXPECT_EQ(GlobalData::CurrentGameScreen, GameScreens::Lose);
+        EXPECT_EQ(Prefs().GetInt(Constants::PREFS_HIGHEST_LOSE_LEVEL_ID, 1), c.highestLostAfter);
+        EXPECT_EQ(Prefs().GetInt(Constants::PREFS_CURRENT_LEVEL_ID), c.highest);
+        EXPECT_EQ(EventNames(), std::vector<std::string>{"lose"});
+        EXPECT_TRUE(scope().Resolve<TemporaryLosePanel>().pPanel().pIsShown());
+    }
+}
+
+// What the level left (the board, the cannon, its roof, the fireworks and pops still playing) is
+// gone when the level is left, whichever way: counted as Replay hands over to LoadingLevel and as
+// the game scene is unloaded for the map.
+TEST_F(GameEnd, ReplayAndBackToMapLeaveNoBubbleColliderOrEffectAlive) {
+    struct Case {
+        bool won;
+        const char* button;
+    };
+    for (const Case& c : {Case{false, "Replay"}, Case{false, "Map"}, Case{true, "Next"}, Case{true, "Map"}}) {
+        SCOPED_TRACE(testing::Message() << (c.won ? "won, " : "lost, ") << c.button);
+        TearDownApp();
+        WriteLevel(7, c.won ? stem : oneBubble);
+        WriteStem(8);
+        Start(7, 7);
+        TemporaryPanel* panel = nullptr;
+        if (c.won) {
+            // Straight after the throw: fireworks and the cannon's last bubbles are still up.
+            Shoot(WINNING_AIM);
+            ASSERT_TRUE(RunUntilState(GameStates::Win));
+            ASSERT_TRUE(RunUntil([this] { return !winShown.empty(); }));
+            panel = &scope().Resolve<TemporaryWinPanel>().pPanel();
+        } else {
+            LoseToPopup();
+            panel = &scope().Resolve<TemporaryLosePanel>().pPanel();
+        }
+        ASSERT_GT(LevelObjectsAlive(), 0u);
+        Tap(ButtonOf(*panel, c.button), 1);
+        ASSERT_TRUE(RunUntil([this] { return !aliveWhenLeft.empty(); }, 10));
+        EXPECT_EQ(aliveWhenLeft, std::vector<size_t>{0});
+        EXPECT_EQ(leftUnderTheScene, std::vector<bool>{true});
+    }
+}
+
+}  // namespace
+}  // namespace Tolva::Glimmer::Testing
