@@ -229,9 +229,12 @@ TEST_F(PausePanel, ReplayAwaitsTheInterstitialOnlyOnlineAndWhenTheGameOverRuleAl
         app->pLoop().RunFrames(30);
         EXPECT_EQ(manager().CurrentState(), GameStates::WaitingForInput) << "the ad is still on";
         EXPECT_TRUE(panel().pHasShown());
+        // Replay hands on to LoadingLevel a frame later, so the change itself is what is checked.
+        bool replayed = false;
+        manager().AddChangeListener([&replayed](GameStates, GameStates to) { replayed |= to == GameStates::Replay; });
         ads.interstitialClosed.TrySetResult();
         app->pLoop().RunFrames(3);
-        EXPECT_EQ(manager().CurrentState(), GameStates::Replay);
+        EXPECT_TRUE(replayed);
         EXPECT_FALSE(panel().pHasShown());
     }
 }
