@@ -28,7 +28,7 @@ TEST(SynthClips, EverySoundTheGameNamesIsAudibleAndOfAPlausibleLength) {
     };
     std::vector<Case> cases;
     for (const auto& e : EFFECTS) cases.push_back({"Audio/Sfx/" + e, 0.03, 1.5});
-    for (int i = 1; i <= 3; ++i) cases.push_back({"Audio/Music/loop_" + std::to_string(i), 2.0, 8.0});
+    for (int i = 1; i <= 3; ++i) cases.push_back({"Audio/Music/music_" + std::to_string(i), 8.0, 24.0});
 
     std::vector<PcmClip> clips;
     for (const Case& c : cases) {
