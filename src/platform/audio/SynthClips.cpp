@@ -234,17 +234,22 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
         sfx("swap", Notes(0.16, {{0, 0.07, 600, 900, W::Sine, 1, 5}, {0.07, 0.08, 900, 600, W::Sine, 1, 5}}));
         sfx("pressedUsingBooster", Notes(0.35, {{0, 0.33, 300, 1200, W::Square, 1, 4}}));
         sfx("bubblePop", Notes(0.12, {{0, 0.1, 1400, 500, W::Sine, 1, 25}, {0, 0.03, 5000, 0, W::Noise, 0.5, 80}}));
-        sfx("bubbleDrop", Notes(0.3, {{0, 0.28, 900, 250, W::Triangle, 1, 9}}));
+        // Falling away: a long sinking whistle and a soft thump where the bubbles land.
+        sfx("bubbleDrop", Notes(0.34, {{0, 0.24, 760, 170, W::Sine, 1, 6}, {0.2, 0.13, 190, 90, W::Sine, 0.8, 18}}));
         sfx("bouncingBubble", Notes(0.12, {{0, 0.11, 500, 700, W::Sine, 1, 20}}));
         sfx("bomb", Notes(0.9, {{0, 0.85, 900, 60, W::Noise, 1, 4}, {0, 0.5, 90, 40, W::Sine, 1, 5}}, 23));
         sfx("lightning", Notes(0.6, {{0, 0.55, 6000, 800, W::Noise, 1, 6}, {0, 0.3, 1800, 300, W::Saw, 0.4, 8}}, 5));
         sfx("rainbow", Notes(0.8, Run({72, 74, 76, 79, 81, 84, 86, 88}, 0.07, 0.25, W::Triangle, 6)));
         sfx("blackHole", Notes(1.0, {{0, 0.95, 400, 50, W::Saw, 1, 2}, {0, 0.95, 404, 51, W::Saw, 0.8, 2}}));
         sfx("sniper", Notes(0.4, {{0, 0.05, 3000, 0, W::Noise, 1, 40}, {0.02, 0.35, 1200, 900, W::Sine, 0.6, 8}}, 3));
-        sfx("chainBreak", Notes(0.3, {{0, 0.1, 4000, 0, W::Noise, 1, 30}, {0, 0.28, 2200, 2100, W::Square, 0.5, 14},
-                                      {0.06, 0.2, 3100, 0, W::Square, 0.35, 16}}, 9));
-        sfx("iceBreak", Notes(0.4, {{0, 0.35, 7000, 0, W::Noise, 1, 12}, {0, 0.2, 2900, 0, W::Sine, 0.4, 20},
-                                    {0.05, 0.2, 3700, 0, W::Sine, 0.3, 20}}, 13));
+        // Metal links: two clinks of low, out-of-tune partials (a chain), where ice is high and glassy.
+        sfx("chainBreak", Notes(0.3, {{0, 0.06, 2500, 0, W::Noise, 0.7, 40}, {0, 0.2, 620, 0, W::Square, 0.6, 18},
+                                      {0, 0.2, 1010, 0, W::Square, 0.4, 18}, {0.08, 0.2, 780, 0, W::Square, 0.5, 16},
+                                      {0.08, 0.2, 1270, 0, W::Square, 0.35, 16}}, 9));
+        // Ice: a bright crack, then glassy high tinkles falling off one after another.
+        sfx("iceBreak", Notes(0.4, {{0, 0.05, 7000, 0, W::Hiss, 1, 50}, {0, 0.3, 3100, 0, W::Sine, 0.5, 14},
+                                    {0.04, 0.3, 4200, 0, W::Sine, 0.45, 14}, {0.09, 0.3, 5300, 0, W::Sine, 0.4, 14},
+                                    {0.14, 0.25, 3700, 0, W::Sine, 0.3, 16}}, 13));
         sfx("waterBreak", Notes(0.4, {{0, 0.35, 1200, 0, W::Noise, 0.8, 10}, {0, 0.18, 300, 1100, W::Sine, 1, 10},
                                       {0.12, 0.18, 350, 1300, W::Sine, 0.7, 10}}, 17));
         sfx("piggyBankCollectedCoin", Notes(0.45, Run({84, 88, 91}, 0.08, 0.28, W::Square, 8)));
