@@ -7,6 +7,7 @@
 #include "composition/CannonInstaller.h"
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
+#include "ingame/InGameStarSound.h"
 #include "ingame/ScoreController.h"
 #include "ingame/ScoreInstaller.h"
 #include "platform/resources/Resources.h"
@@ -41,6 +42,16 @@ private:
     ISoundController& _sound;
 };
 
+// The header's star sound behind the player's sound switch.
+class StarSoundOfController final : public IInGameStarSound {
+public:
+    explicit StarSoundOfController(ISoundController& sound) : _sound(sound) {}
+    void PlayInGameStar() override { _sound.PlayInGameStar(); }
+
+private:
+    ISoundController& _sound;
+};
+
 }  // namespace
 
 void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
@@ -50,6 +61,9 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
 
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
     canvas.SetWorldCamera(&board.camera);
+    c.Bind<StarSoundOfController>()
+        .FromFactory([](Container& c) { return std::make_unique<StarSoundOfController>(c.Resolve<ISoundController>()); })
+        .As<IInGameStarSound>();
     InstallScoreAndHeader(c, canvas.transform());
 
     InstallDeclaredServices(c);

@@ -1,6 +1,7 @@
 // What the audio device is asked to play through the real game scene, headless: the project's
 // sound controller over the headless backend's recording device, one scripted turn of a level
-// (the shot, the pop of its group, the drop of what hung from it), the clips checked in order.
+// (the shot, the pop of its group, the drop of what hung from it, the header's stars), the
+// clips checked in order.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "cannon/CannonView.h"
 #include "composition/BoardStage.h"
 #include "composition/GameSceneInstaller.h"
+#include "ingame/ScoreController.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/prefs/Preferences.h"
@@ -156,6 +158,13 @@ TEST_F(GameSound, OneTurnAsksTheDeviceForTheShotThePopAndTheDropInThatOrder) {
         {Kind::Effect, "Audio/Sfx/bubbleDrop"},
     };
     EXPECT_EQ(device().pRequests(), expected);
+
+    // The header counts the score up after the turn: each of the three goals it passes is a star.
+    app->pLoop().RunFrames(600);
+    ASSERT_GE(scope().Resolve<ScoreController>().pCurrentScore(), 300);
+    std::vector<AudioRequest> withStars = expected;
+    withStars.insert(withStars.end(), 3, {Kind::Effect, "Audio/Sfx/inGameStar"});
+    EXPECT_EQ(device().pRequests(), withStars);
 }
 
 TEST_F(GameSound, WithSoundOffTheTurnIsSilentButTheLevelsMusicPlays) {
