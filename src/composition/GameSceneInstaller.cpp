@@ -32,20 +32,11 @@ private:
     ScoreController& _score;
 };
 
-// The swap's sound behind the player's sound switch.
-class SoundOfInventory final : public IInventorySound {
+// The cannon's swap and the header's stars, behind the player's sound switch.
+class SceneSounds final : public IInventorySound, public IInGameStarSound {
 public:
-    explicit SoundOfInventory(ISoundController& sound) : _sound(sound) {}
+    explicit SceneSounds(ISoundController& sound) : _sound(sound) {}
     void PlaySwap() override { _sound.PlaySwap(); }
-
-private:
-    ISoundController& _sound;
-};
-
-// The header's star sound behind the player's sound switch.
-class StarSoundOfController final : public IInGameStarSound {
-public:
-    explicit StarSoundOfController(ISoundController& sound) : _sound(sound) {}
     void PlayInGameStar() override { _sound.PlayInGameStar(); }
 
 private:
@@ -61,8 +52,9 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
 
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
     canvas.SetWorldCamera(&board.camera);
-    c.Bind<StarSoundOfController>()
-        .FromFactory([](Container& c) { return std::make_unique<StarSoundOfController>(c.Resolve<ISoundController>()); })
+    c.Bind<SceneSounds>()
+        .FromFactory([](Container& c) { return std::make_unique<SceneSounds>(c.Resolve<ISoundController>()); })
+        .As<IInventorySound>()
         .As<IInGameStarSound>();
     InstallScoreAndHeader(c, canvas.transform());
 
@@ -71,9 +63,6 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
-    c.Bind<SoundOfInventory>()
-        .FromFactory([](Container& c) { return std::make_unique<SoundOfInventory>(c.Resolve<ISoundController>()); })
-        .As<IInventorySound>();
     InstallCannon(c, board.objects);
     if (!c.HasBinding<LevelLoader>())
         c.Bind<LevelLoader>().FromFactory([](Container& c) {
