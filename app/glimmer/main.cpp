@@ -17,11 +17,13 @@
 #include "composition/SettingsInstaller.h"
 #include "ingame/ScoreInstaller.h"
 #include "map/LevelChooserScene.h"
+#include "platform/audio/AudioExport.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "play/Constants.h"
 #include "play/LevelLoader.h"
+#include "services/sound/SoundInstaller.h"
 
 using namespace Tolva::Platform;
 
@@ -51,6 +53,16 @@ int main(int argc, char** argv) {
     }
     if (parsed->showHelp) {
         std::fputs(AppSettings::Usage("glimmer").c_str(), stdout);
+        return 0;
+    }
+    if (!parsed->exportAudio.empty()) {
+        auto written = ExportClips(parsed->exportAudio);
+        if (!written) {
+            std::fprintf(stderr, "glimmer: --export-audio: %s\n", written.ErrorMessage().c_str());
+            return 1;
+        }
+        for (const std::string& file : written.Value()) std::printf("%s\n", file.c_str());
+        std::printf("glimmer: %zu clips written to %s\n", written.Value().size(), parsed->exportAudio.c_str());
         return 0;
     }
     auto ads = Tolva::Glimmer::SimulatedAdNetworksSettings::Parse(parsed->ads);
@@ -98,6 +110,8 @@ int main(int argc, char** argv) {
     // then the ad manager over the simulated ad networks.
     Tolva::Glimmer::InstallRemoteAndAnalytics(app.pProject(), settings, app.pDataDirectory());
     Tolva::Glimmer::InstallAds(app.pProject(), app.pScenes().pProjectScene(), *ads, app.pRandom().pSeed());
+    // The music and effects for the whole run, over the backend's device.
+    Tolva::Glimmer::InstallSound(app.pProject(), app.pScenes().pProjectScene());
     // The hard levels (read once, now) and the app's notices.
     Tolva::Glimmer::InstallSettingsProjectServices(app.pProject(), app.pScenes().pProjectScene());
     // Stand-in for the loading scene's app-start count and "open_game" event, until it exists.

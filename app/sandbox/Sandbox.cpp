@@ -189,7 +189,7 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
             return std::make_unique<FingerFollower>(finger.transform(), camera, pointer, backend, audio, statusText);
         })
         .WithLifecycle();
-    audio.PlayMusic("Audio/Music/loop_1");
+    audio.PlayMusic("Audio/Music/music_1");
 }
 
 }  // namespace Tolva::Platform::Sandbox

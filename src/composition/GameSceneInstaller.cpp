@@ -8,6 +8,7 @@
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
 #include "composition/SettingsInstaller.h"
+#include "ingame/InGameStarSound.h"
 #include "ingame/ScoreController.h"
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreInstaller.h"
@@ -34,11 +35,12 @@ private:
     ScoreController& _score;
 };
 
-// The swap's sound behind the player's sound switch.
-class SoundOfInventory final : public IInventorySound {
+// The cannon's swap and the header's stars, behind the player's sound switch.
+class SceneSounds final : public IInventorySound, public IInGameStarSound {
 public:
-    explicit SoundOfInventory(ISoundController& sound) : _sound(sound) {}
+    explicit SceneSounds(ISoundController& sound) : _sound(sound) {}
     void PlaySwap() override { _sound.PlaySwap(); }
+    void PlayInGameStar() override { _sound.PlayInGameStar(); }
 
 private:
     ISoundController& _sound;
@@ -53,6 +55,10 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
 
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
     canvas.SetWorldCamera(&board.camera);
+    c.Bind<SceneSounds>()
+        .FromFactory([](Container& c) { return std::make_unique<SceneSounds>(c.Resolve<ISoundController>()); })
+        .As<IInventorySound>()
+        .As<IInGameStarSound>();
     InstallScoreAndHeader(c, canvas.transform());
 
     InstallDeclaredServices(c);
@@ -63,9 +69,6 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
-    c.Bind<SoundOfInventory>()
-        .FromFactory([](Container& c) { return std::make_unique<SoundOfInventory>(c.Resolve<ISoundController>()); })
-        .As<IInventorySound>();
     InstallCannon(c, board.objects);
     // The best scores are the project's; a game scene started without them keeps its own.
     if (!c.HasBinding<ILevelScoreHolder>()) InstallLevelScores(c);

@@ -110,7 +110,7 @@ TEST_F(SandboxScene, ATapMovesTheFingerBubbleAndPlaysAClick) {
     EXPECT_NEAR(p.y, 300, 1);
     const auto& played = headless.pNullAudio().pPlayedEffects();
     EXPECT_EQ(std::count(played.begin(), played.end(), "Audio/Sfx/click"), 1);
-    EXPECT_EQ(headless.pNullAudio().pMusicClip(), "Audio/Music/loop_1");
+    EXPECT_EQ(headless.pNullAudio().pMusicClip(), "Audio/Music/music_1");
 }
 
 TEST_F(SandboxScene, TheButtonTakesItsTapAndTheUiTestSeesIt) {

@@ -36,7 +36,7 @@ bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
                                   "network", "remote-config", "analytics", "level", "ads", "record",
-                                  "replay"};
+                                  "replay", "export-audio"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -115,6 +115,9 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
         (key == "record" ? s.recordFile : s.replayFile) = value;
     } else if (key == "screenshot") {
         s.screenshot = value;
+    } else if (key == "export-audio") {
+        if (value.empty()) return bad("expected a folder");
+        s.exportAudio = value;
     } else if (key == "debug-overlay") {
         if (value != "1" && value != "0") return bad("expected 1 or 0");
         s.debugOverlay = value == "1";
@@ -166,6 +169,8 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               pointer to FILE; the game prints a digest of its end at exit\n"
         "  --replay FILE                run a recording again, headless on its frame times and pointer,\n"
         "                               and print the same digest (the recording's settings win)\n"
+        "  --export-audio DIR           write every sound effect and music loop as a WAV file named\n"
+        "                               after its clip (bubblePop.wav, music_1.wav, ...) into DIR and exit\n"
         "  --debug-overlay              show the frame time, the game state and the cannon's fit search\n"
         "                               over the game [GLIMMER_DEBUG_OVERLAY=1]\n"
         "  --help                       show this text\n",

@@ -39,6 +39,7 @@ struct AppSettings {
     bool debugOverlay = false;                    // --debug-overlay, GLIMMER_DEBUG_OVERLAY=1: scenes show it
     std::string ads;                              // --ads SETTINGS, GLIMMER_ADS: the simulated ad networks, read
                                                   // by the game ("" = their defaults, "off", key=value,...)
+    std::string exportAudio;                      // --export-audio DIR: write every clip as a WAV and exit
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);

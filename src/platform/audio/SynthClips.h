@@ -1,7 +1,8 @@
 #pragma once
 // Every sound the game plays, synthesised: short blips, chirps and noise bursts
-// for the effects, and three short looping tunes for music. Plain PCM, no audio
-// library, so the sounds themselves can be tested.
+// for the effects, and three looping tunes for music (a written melody over a bass
+// line, a pulse of chords and drums, eight bars that loop without a seam). Plain PCM,
+// no audio library, so the sounds themselves can be tested.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,16 +20,20 @@ struct PcmClip {
 
 namespace SynthClips {
 
-inline constexpr int SAMPLE_RATE = 22050;
+inline constexpr int SAMPLE_RATE = 44100;  // the default: the rate the window's device opens at
 
-// Resource paths of every effect ("Audio/Sfx/click", ...) and music loop ("Audio/Music/loop_1", ...).
+// Resource paths of every effect ("Audio/Sfx/click", ...) and music loop ("Audio/Music/music_1", ...).
 const std::vector<std::string>& EffectPaths();
 const std::vector<std::string>& MusicPaths();
 bool IsKnown(std::string_view path);
 
-// The clip at that path; nullopt for a path with no recipe. The same path always gives
-// the same samples.
-std::optional<PcmClip> Synthesize(std::string_view path);
+// The clip at that path, made at that rate; nullopt for a path with no recipe (or a rate
+// outside 8-192 kHz). The same path and rate always give the same samples. Takes a few to
+// a few hundred milliseconds: made off the main thread (ClipBank).
+std::optional<PcmClip> Synthesize(std::string_view path, int sampleRate = SAMPLE_RATE);
+
+// The clip's file name without extension: the last part of its path ("bubblePop", "music_1").
+std::string ClipName(std::string_view path);
 
 // A RIFF/WAVE file (44-byte header, then the PCM) holding the clip.
 std::vector<uint8_t> EncodeWav(const PcmClip& clip);

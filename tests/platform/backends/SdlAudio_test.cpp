@@ -9,24 +9,42 @@
 namespace Tolva::Platform {
 namespace {
 
-TEST(SdlAudio, OnTheDummyDriverEveryClipLoadsAndPlays) {
+constexpr double PREPARE_LIMIT_SECONDS = 60;
+
+TEST(SdlAudio, OnTheDummyDriverEveryClipIsMadeInTheBackgroundAndPlays) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ScopedLogCapture cap;
     SdlAudio audio;
     ASSERT_TRUE(audio.pIsOpen());
-    EXPECT_EQ(audio.pLoadedEffects(), SynthClips::EffectPaths().size());
+    // Asked for at once, as a level does on its first frame: it sounds when its loop is made.
+    audio.PlayMusic("Audio/Music/music_1");
+    EXPECT_TRUE(audio.pIsMusicPlaying());
+    ASSERT_TRUE(audio.WaitUntilPrepared(PREPARE_LIMIT_SECONDS));
+    EXPECT_EQ(audio.pPreparedClips(), SynthClips::EffectPaths().size() + SynthClips::MusicPaths().size());
+    EXPECT_TRUE(audio.pIsMusicSounding()) << "the waiting music did not start when its loop arrived";
     for (const std::string& path : SynthClips::EffectPaths()) {
         EXPECT_TRUE(audio.HasClip(path));
         audio.PlayEffect(path);  // overlapping one-shots; more than there are channels is fine
     }
-    audio.PlayMusic("Audio/Music/loop_1");
-    EXPECT_TRUE(audio.pIsMusicPlaying());
-    audio.PlayMusic("Audio/Music/loop_2");  // replaces and frees the first
-    EXPECT_EQ(audio.pMusicClip(), "Audio/Music/loop_2");
+    audio.PlayMusic("Audio/Music/music_2");  // replaces and frees the first
+    EXPECT_EQ(audio.pMusicClip(), "Audio/Music/music_2");
+    EXPECT_TRUE(audio.pIsMusicSounding());
     audio.StopMusic();
     EXPECT_FALSE(audio.pIsMusicPlaying());
+    EXPECT_FALSE(audio.pIsMusicSounding());
     EXPECT_EQ(audio.pMusicClip(), "");
     EXPECT_EQ(cap->Count("could not be loaded"), 0u);
+}
+
+TEST(SdlAudio, MusicStoppedBeforeItsLoopArrivesNeverStarts) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.pIsOpen());
+    audio.PlayMusic("Audio/Music/music_3");
+    audio.StopMusic();
+    ASSERT_TRUE(audio.WaitUntilPrepared(PREPARE_LIMIT_SECONDS));
+    EXPECT_FALSE(audio.pIsMusicSounding());
+    EXPECT_FALSE(audio.pIsMusicPlaying());
 }
 
 TEST(SdlAudio, AnUnknownClipIsSilentAndLoggedOnce) {
@@ -36,20 +54,23 @@ TEST(SdlAudio, AnUnknownClipIsSilentAndLoggedOnce) {
     EXPECT_FALSE(audio.HasClip("Audio/Sfx/kazoo"));
     audio.PlayEffect("Audio/Sfx/kazoo");
     audio.PlayEffect("Audio/Sfx/kazoo");
-    audio.PlayMusic("Audio/Music/loop_99");
+    audio.PlayMusic("Audio/Music/music_99");
     EXPECT_EQ(cap->Count("no clip at 'Audio/Sfx/kazoo'"), 1u);
-    EXPECT_TRUE(cap->Contains("no clip at 'Audio/Music/loop_99'", LogLevel::Error));
+    EXPECT_TRUE(cap->Contains("no clip at 'Audio/Music/music_99'", LogLevel::Error));
     EXPECT_FALSE(audio.pIsMusicPlaying());
 }
 
-TEST(SdlAudio, WithoutADeviceItSaysSoOnceAndEveryCallIsANoOp) {
+TEST(SdlAudio, WithoutADeviceItSaysSoOnceMakesNothingAndEveryCallIsANoOp) {
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     ScopedLogCapture cap;
     SdlAudio audio;
     EXPECT_FALSE(audio.pIsOpen());
     EXPECT_TRUE(cap->Contains("runs silent", LogLevel::Error));
+    EXPECT_EQ(audio.pPreparedClips(), 0u);
+    EXPECT_TRUE(audio.pIsPrepared());
     audio.PlayEffect("Audio/Sfx/click");
-    audio.PlayMusic("Audio/Music/loop_3");
+    audio.PlayMusic("Audio/Music/music_3");
+    audio.Update();
     // The game still reads back what it asked for.
     EXPECT_TRUE(audio.pIsMusicPlaying());
     audio.StopMusic();

@@ -10,14 +10,12 @@ namespace Tolva::Platform {
 
 namespace {
 
-Mix_Chunk* LoadClip(std::string_view path) {
-    std::optional<PcmClip> pcm = SynthClips::Synthesize(path);
-    if (!pcm) return nullptr;
-    std::vector<uint8_t> wav = SynthClips::EncodeWav(*pcm);
-    // The chunk gets its own converted copy, so the WAV bytes can go right after.
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!chunk) Log::ErrorF("Audio: clip '{0}' could not be loaded ({1}); it stays silent", path, Mix_GetError());
-    return chunk;
+// The order the clips are made in: the music first (a level or the sandbox starts it on its
+// first frame), then the effects.
+std::vector<std::string> ClipsInOrderOfNeed() {
+    std::vector<std::string> paths = SynthClips::MusicPaths();
+    for (const std::string& path : SynthClips::EffectPaths()) paths.push_back(path);
+    return paths;
 }
 
 }  // namespace
@@ -34,21 +32,70 @@ SdlAudio::SdlAudio(SdlAudioOptions options) {
         return;
     }
     _open = true;
+    int frequency = options.frequency, channels = 2;
+    Uint16 format = AUDIO_S16SYS;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    _channels = channels > 0 ? channels : 2;
+    _rawFormat = format == AUDIO_S16SYS;
     Mix_AllocateChannels(options.effectChannels + 1);
     Mix_ReserveChannels(1);  // channel 0 is the music source
-    for (const std::string& path : SynthClips::EffectPaths())
-        if (Mix_Chunk* chunk = LoadClip(path)) _effects.emplace(path, chunk);
-    Log::InfoF("Audio: device open, {0} effect clips ready", _effects.size());
+    // Clips are made at the device's own rate, so nothing is converted on the main thread.
+    _bank = std::make_unique<ClipBank>(frequency, ClipsInOrderOfNeed());
+    Log::InfoF("Audio: device open ({0} Hz, {1} channels); clips are being made in the background", frequency,
+               _channels);
 }
 
 SdlAudio::~SdlAudio() {
     if (_open) {
         Mix_HaltChannel(-1);
-        if (_music) Mix_FreeChunk(_music);
-        for (auto& [path, chunk] : _effects) Mix_FreeChunk(chunk);
+        Free(_music);
+        for (auto& [path, loaded] : _effects) Free(loaded);
         Mix_CloseAudio();
     }
+    _bank.reset();
     if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::WaitUntilPrepared(double seconds) {
+    if (!_bank) return true;
+    const bool ready = _bank->WaitReady(seconds);
+    TryStartMusic();
+    return ready;
+}
+
+void SdlAudio::Update() {
+    if (!_bank || _bank->pReady()) return;
+    if (_bank->Update() > 0) {
+        if (_bank->pReady()) Log::InfoF("Audio: {0} clips ready", _bank->pCount());
+        TryStartMusic();
+    }
+}
+
+bool SdlAudio::Load(std::string_view path, Loaded& into) const {
+    const PcmClip* pcm = _bank ? _bank->Find(path) : nullptr;
+    if (!pcm || pcm->samples.empty()) return false;
+    if (_rawFormat) {
+        // Every channel gets the mono sample; the chunk points at our copy and never frees it.
+        into.samples.resize(pcm->samples.size() * static_cast<size_t>(_channels));
+        size_t at = 0;
+        for (int16_t s : pcm->samples)
+            for (int c = 0; c < _channels; ++c) into.samples[at++] = s;
+        into.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(into.samples.data()),
+                                       static_cast<Uint32>(into.samples.size() * sizeof(int16_t)));
+    } else {
+        // A device in another sample format: SDL converts a WAV copy.
+        std::vector<uint8_t> wav = SynthClips::EncodeWav(*pcm);
+        into.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    }
+    if (!into.chunk) Log::ErrorF("Audio: clip '{0}' could not be loaded ({1}); it stays silent", path, Mix_GetError());
+    return into.chunk != nullptr;
+}
+
+void SdlAudio::Free(Loaded& loaded) {
+    if (loaded.chunk) Mix_FreeChunk(loaded.chunk);
+    loaded.chunk = nullptr;
+    loaded.samples.clear();
+    loaded.samples.shrink_to_fit();
 }
 
 bool SdlAudio::ReportUnknown(std::string_view path) const {
@@ -63,13 +110,15 @@ void SdlAudio::PlayEffect(std::string_view path) {
     if (ReportUnknown(path) || !_open) return;
     auto it = _effects.find(path);
     if (it == _effects.end()) {
-        // A music loop played as a one-shot: load it once and keep it.
-        Mix_Chunk* chunk = LoadClip(path);
-        if (!chunk) return;
-        it = _effects.emplace(std::string(path), chunk).first;
+        Loaded loaded;
+        if (!Load(path, loaded)) {
+            if (!_bank->Find(path)) Log::TraceF("Audio: '{0}' is not made yet; not heard", path);
+            return;
+        }
+        it = _effects.emplace(std::string(path), std::move(loaded)).first;
     }
     // -1: the first free channel; when all are busy the sound is dropped, not queued.
-    Mix_PlayChannel(-1, it->second, 0);
+    Mix_PlayChannel(-1, it->second.chunk, 0);
 }
 
 void SdlAudio::PlayMusic(std::string_view path) {
@@ -77,18 +126,21 @@ void SdlAudio::PlayMusic(std::string_view path) {
     StopMusic();
     _musicPath = std::string(path);
     _musicPlaying = true;
-    if (!_open) return;
-    _music = LoadClip(path);
-    if (_music) Mix_PlayChannel(MUSIC_CHANNEL, _music, -1);
+    TryStartMusic();
+}
+
+void SdlAudio::TryStartMusic() {
+    if (!_open || !_musicPlaying || _music.chunk) return;
+    if (Load(_musicPath, _music)) Mix_PlayChannel(MUSIC_CHANNEL, _music.chunk, -1);
 }
 
 void SdlAudio::StopMusic() {
     _musicPlaying = false;
     _musicPath.clear();
-    if (!_open || !_music) return;
+    if (!_open) return;
+    // Halted before its samples go: the mixer thread reads them while the channel plays.
     Mix_HaltChannel(MUSIC_CHANNEL);
-    Mix_FreeChunk(_music);
-    _music = nullptr;
+    Free(_music);
 }
 
 }  // namespace Tolva::Platform

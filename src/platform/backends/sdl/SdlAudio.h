@@ -1,13 +1,21 @@
 #pragma once
-// Sound through SDL_mixer. Effect clips are synthesised and loaded when the device
-// opens; a music loop is synthesised when it is asked for and freed when it stops
-// or is replaced. Without an audio device every call is a silent no-op.
+// Sound through SDL_mixer. Opening the device is quick; the clips are synthesised by a
+// ClipBank on its own thread, so the first frame never waits for them. A clip becomes a
+// mixer chunk the first time it is played (its samples copied out to the device's channels,
+// microseconds for an effect); effects keep theirs, the music's goes when it stops or is
+// replaced. Music asked for before its loop is made starts the frame the loop arrives; an
+// effect asked for before its clip is made is not heard. Without an audio device every call
+// is a silent no-op.
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/ClipBank.h"
 
 struct Mix_Chunk;
 
@@ -28,7 +36,13 @@ public:
 
     // False when no device could be opened (the device is silent).
     bool pIsOpen() const { return _open; }
-    size_t pLoadedEffects() const { return _effects.size(); }
+    // Clips made so far (none without a device: nothing is made that cannot be heard).
+    size_t pPreparedClips() const { return _bank ? _bank->pCount() : 0; }
+    bool pIsPrepared() const { return !_bank || _bank->pReady(); }
+    // For tests: blocks until every clip is made. A frame never waits on this.
+    bool WaitUntilPrepared(double seconds);
+    // The music loop is on the mixer (not just asked for).
+    bool pIsMusicSounding() const { return _music.chunk != nullptr; }
 
     bool HasClip(std::string_view path) const override;
     void PlayEffect(std::string_view path) override;
@@ -36,15 +50,27 @@ public:
     void StopMusic() override;
     bool pIsMusicPlaying() const override { return _musicPlaying; }
     std::string pMusicClip() const override { return _musicPath; }
+    void Update() override;
 
 private:
+    // A clip in the device's format and the chunk that points at it.
+    struct Loaded {
+        std::vector<int16_t> samples;
+        Mix_Chunk* chunk = nullptr;
+    };
     static constexpr int MUSIC_CHANNEL = 0;  // reserved: effects never take it
     bool ReportUnknown(std::string_view path) const;
+    bool Load(std::string_view path, Loaded& into) const;
+    static void Free(Loaded& loaded);
+    void TryStartMusic();
 
     bool _subsystem = false;
     bool _open = false;
-    std::map<std::string, Mix_Chunk*, std::less<>> _effects;
-    Mix_Chunk* _music = nullptr;
+    int _channels = 2;
+    bool _rawFormat = true;  // the device takes our 16-bit samples as they are
+    std::unique_ptr<ClipBank> _bank;
+    std::map<std::string, Loaded, std::less<>> _effects;
+    Loaded _music;
     std::string _musicPath;
     bool _musicPlaying = false;
     mutable std::set<std::string, std::less<>> _reported;

@@ -125,6 +125,7 @@ Vec2 SdlBackend::ToScreen(int windowX, int windowY) const {
 }
 
 void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
+    _audio->Update();  // clips made in the background since the last frame
     events = BackendEvents{};
     pointer.canceled = false;
     pointer.pressedAndReleased = false;
