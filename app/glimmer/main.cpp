@@ -15,8 +15,8 @@
 #include "composition/GameSceneInstaller.h"
 #include "composition/RemoteAndAnalyticsInstaller.h"
 #include "composition/SettingsInstaller.h"
+#include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreInstaller.h"
-#include "map/LevelChooserScene.h"
 #include "platform/audio/AudioExport.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     });
     // Until the map scene exists, a plain level chooser stands in for it.
     app.pScenes().Register(Tolva::Glimmer::SceneIndices::MAP, "level chooser", [&app](SceneContext& ctx) {
-        Tolva::Glimmer::InstallLevelChooserScene(ctx, app.pBackend(), Tolva::Glimmer::SceneIndices::GAME);
+        Tolva::Glimmer::InstallMapScene(ctx, app.pBackend());
     });
     // --sandbox opens the developer sandbox, whose buttons open the bubble entities' and the
     // effects' developer scenes.

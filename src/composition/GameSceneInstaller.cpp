@@ -8,6 +8,7 @@
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
 #include "composition/SettingsInstaller.h"
+#include "map/LevelChooserScene.h"
 #include "ingame/InGameStarSound.h"
 #include "ingame/ScoreController.h"
 #include "ingame/LevelScoreHolder.h"
@@ -93,6 +94,11 @@ int ChooseStartScene(IPreferences& prefs, int level) {
     if (prefs.GetInt(Constants::PREFS_CURRENT_LEVEL_ID, 1) > 1) return SceneIndices::MAP;
     SelectLevelToTry(prefs, 1);
     return SceneIndices::GAME;
+}
+
+void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
+    Canvas& canvas = InstallLevelChooserScene(ctx, backend, SceneIndices::GAME);
+    InstallSettingPopup(ctx.container, canvas.transform(), SettingScreen::Map);
 }
 
 }  // namespace Tolva::Glimmer

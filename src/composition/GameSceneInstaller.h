@@ -34,4 +34,7 @@ void SelectLevelToTry(Tolva::Platform::IPreferences& prefs, int level);
 // level), and the map (for now the level chooser) once a later level is unlocked.
 int ChooseStartScene(Tolva::Platform::IPreferences& prefs, int level);
 
+// Scene 1 for now: the level chooser with the map's form of the settings panel over it.
+void InstallMapScene(Tolva::Platform::SceneContext& ctx, const Tolva::Platform::IBackend& backend);
+
 }  // namespace Tolva::Glimmer

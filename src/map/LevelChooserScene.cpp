@@ -14,6 +14,8 @@
 #include "play/Constants.h"
 #include "play/LevelLoader.h"
 #include "services/shell/TransitionSignals.h"
+#include "services/sound/SettingsSignals.h"
+#include "platform/scene/UiElements.h"
 
 namespace Tolva::Glimmer {
 
@@ -56,6 +58,11 @@ constexpr Color MISSING_NUMBER{0.8f, 0.82f, 0.9f, 0.6f};
 LevelChooser::LevelChooser(const Services& services, Parts parts) : _s(services), _parts(std::move(parts)) {}
 
 void LevelChooser::Initialize() {
+    _panelShown = _s.signals.Subscribe<InGameSettingPopup_Show>(std::function<void()>([this] {
+        _panelOpen = true;
+        _tracking = false;
+    }));
+    _panelHidden = _s.signals.Subscribe<InGameSettingPopup_Hide>(std::function<void()>([this] { _panelOpen = false; }));
     // The first scene of a run starts before the project scope, so the level records may not have
     // been read yet: the chooser reads the progress at its first tick.
     _ready = false;
@@ -80,9 +87,18 @@ void LevelChooser::Setup() {
     Layout();
 }
 
+void LevelChooser::Dispose() {
+    _s.signals.Unsubscribe(_panelShown);
+    _s.signals.Unsubscribe(_panelHidden);
+}
+
 void LevelChooser::Tick() {
     if (!_ready) Setup();
     if (_chosen) return;
+    if (_panelOpen) {
+        Layout();
+        return;
+    }
     const PointerState& p = _s.pointer;
     if (p.pWheel() != 0) ScrollBy(-p.pWheel() * WHEEL_STEP);
 
@@ -211,6 +227,8 @@ int LevelChooser::LevelAt(Vec2 screen) const {
 namespace {
 
 constexpr float TITLE_BAR_HEIGHT = 270;
+constexpr float SETTINGS_BUTTON_SIZE = 110;
+constexpr float SETTINGS_BUTTON_SPACE = 170;  // the gear's share of the title bar, from its right edge
 constexpr float BUTTON_SIZE = 190;
 constexpr float STAR_SIZE = 62;
 constexpr Color BAR_COLOR{0.09f, 0.11f, 0.24f, 1.0f};
@@ -250,7 +268,7 @@ LevelChooser::Cell LevelButton(Scene& scene, Transform& grid, int index) {
 
 }  // namespace
 
-void InstallLevelChooserScene(SceneContext& ctx, const IBackend& backend, int gameScene) {
+Canvas& InstallLevelChooserScene(SceneContext& ctx, const IBackend& backend, int gameScene) {
     Scene& scene = ctx.scene;
     Container& c = ctx.container;
     if (!c.HasBinding<ILevelScoreHolder>()) InstallLevelScores(c);
@@ -283,13 +301,23 @@ void InstallLevelChooserScene(SceneContext& ctx, const IBackend& backend, int ga
     RectTransform& bar =
         CreateUiObject(scene, root, "Title Bar", {0, 1}, {1, 1}, {0.5f, 1}, {40, TITLE_BAR_HEIGHT + 40}, {0, 40});
     Quiet(bar.gameObject().AddComponent<Image>("panel")).SetColor(BAR_COLOR);
-    AddLabel(CreateUiObject(scene, bar.transform(), "Title", {0, 1}, {1, 1}, {0.5f, 1}, {-80, 100}, {0, -90}),
-             "Choose a level", 76, true, Color::White());
+    // Clear of the settings gear at the bar's right, and as far from the left edge.
+    AddLabel(CreateUiObject(scene, bar.transform(), "Title", {0, 1}, {1, 1}, {0.5f, 1}, {-2 * SETTINGS_BUTTON_SPACE, 100},
+                            {0, -90}),
+             "Choose a level", 68, true, Color::White());
     parts.subtitle =
         &AddLabel(CreateUiObject(scene, bar.transform(), "Subtitle", {0, 1}, {1, 1}, {0.5f, 1}, {-80, 60}, {0, -196}),
                   "", 40, false, SUBTITLE_COLOR);
     RectTransform& statusPanel = CreateUiObject(scene, root, "Status", {0, 0}, {1, 0}, {0.5f, 0}, {-60, 96}, {0, 28});
     Quiet(statusPanel.gameObject().AddComponent<Image>("panel")).SetColor(BAR_COLOR);
+    // The settings: a gear at the title bar's right opens the map's form of the panel (the switches).
+    RectTransform& gear = CreateUiObject(scene, bar.transform(), "Settings Button", {1, 1}, {1, 1}, {0.5f, 0.5f},
+                                         {SETTINGS_BUTTON_SIZE, SETTINGS_BUTTON_SIZE}, {-SETTINGS_BUTTON_SPACE / 2, -150});
+    Quiet(gear.gameObject().AddComponent<Image>("icon_settings"));
+    Button& settings = gear.gameObject().AddComponent<Button>();
+    SignalBus* bus = &c.Resolve<SignalBus>();
+    settings.AddListener([bus] { bus->Fire(MapSettingPressed{}); });
+
     parts.status =
         &AddLabel(CreateUiObject(scene, statusPanel.transform(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}), "", 38,
                   true, STATUS_COLOR);
@@ -308,6 +336,7 @@ void InstallLevelChooserScene(SceneContext& ctx, const IBackend& backend, int ga
                                                   parts);
         })
         .WithLifecycle();
+    return canvas;
 }
 
 }  // namespace Tolva::Glimmer

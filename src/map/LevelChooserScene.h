@@ -17,6 +17,7 @@
 #include "platform/app/SceneManager.h"
 #include "platform/backends/Backend.h"
 #include "platform/container/Lifecycle.h"
+#include "platform/scene/Canvas.h"
 #include "platform/input/Pointer.h"
 #include "platform/math/Vector.h"
 #include "platform/prefs/Preferences.h"
@@ -59,7 +60,9 @@ struct LevelChooserGrid {
 
 // The scene's one service: reads the pointer, scrolls, keeps the pooled cells on the rows in
 // view and opens the game scene on the level tapped.
-class LevelChooser final : public Tolva::Platform::IInitializable, public Tolva::Platform::ITickable {
+class LevelChooser final : public Tolva::Platform::IInitializable,
+                           public Tolva::Platform::ITickable,
+                           public Tolva::Platform::IDisposable {
 public:
     // A finger that moves this far (canvas units) from where it pressed scrolls instead of tapping.
     static constexpr float TAP_SLOP = 24;
@@ -102,6 +105,7 @@ public:
     // The first tick reads the progress and scrolls the highest unlocked level into view; then
     // each tick follows the pointer.
     void Tick() override;
+    void Dispose() override;
 
     // The highest unlocked level, as shown (the stored value brought into 1 … the map's stages).
     int pHighestLevel() const { return _grid.levelCount; }
@@ -137,13 +141,18 @@ private:
     float _heldRise = 0;   // upward movement since the press
     bool _ready = false;   // the progress has been read
     bool _chosen = false;  // a level was chosen: the game scene is on its way
+    // The settings panel is open over the grid: the finger is the panel's until it closes.
+    bool _panelOpen = false;
+    Tolva::Platform::Subscription _panelShown;
+    Tolva::Platform::Subscription _panelHidden;
 };
 
 // Builds the chooser's scene: its camera, a background, the scrolling grid of pooled level
 // buttons under a title bar, and the LevelChooser (ticked). Needs the App's project services
 // (PointerState, IPreferences, Resources, SceneManager, SignalBus) and ILevelScoreHolder, which
-// it binds in the scene (InstallLevelScores) when nothing above has one.
-void InstallLevelChooserScene(Tolva::Platform::SceneContext& ctx, const Tolva::Platform::IBackend& backend,
+// it binds in the scene (InstallLevelScores) when nothing above has one. The title bar's gear fires
+// MapSettingPressed; the returned canvas is where the scene's settings panel goes.
+Tolva::Platform::Canvas& InstallLevelChooserScene(Tolva::Platform::SceneContext& ctx, const Tolva::Platform::IBackend& backend,
                               int gameScene);
 
 }  // namespace Tolva::Glimmer

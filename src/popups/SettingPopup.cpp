@@ -53,7 +53,7 @@ SettingPopup::SettingPopup(SettingScreen screen, Transform& parent, const Servic
 
     float y = height * 0.5f - 270;
     auto addSwitch = [&](const std::string& name, Image*& image, void (SettingPopup::*action)()) {
-        AddLabel(panel, name + " Label", name, 58, {-150, y}, Color::White()).SetAlignment(TextAlign::Center);
+        AddLabel(panel, name + " Label", name, 52, {-140, y}, Color::White()).SetAlignment(TextAlign::Center);
         GameObject& toggle = AddRect(panel, name + " Switch", {0.5f, 0.5f}, {0.5f, 0.5f}, {230, y}, {200, 94});
         image = &toggle.AddComponent<Image>(SOUND_OFF_SPRITE);
         Button& button = toggle.AddComponent<Button>();

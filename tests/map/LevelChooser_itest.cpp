@@ -30,6 +30,8 @@
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
 #include "play/LevelLoader.h"
+#include "popups/SettingPopup.h"
+#include "platform/scene/UiElements.h"
 #include "services/shell/TransitionSignals.h"
 
 namespace Tolva::Glimmer::Testing {
@@ -81,7 +83,7 @@ protected:
         app = std::make_unique<App>(s, "", std::move(parts));
         InstallLevelScores(app->pProject());
         app->pScenes().Register(SceneIndices::MAP, "level chooser", [this](SceneContext& ctx) {
-            InstallLevelChooserScene(ctx, app->pBackend(), SceneIndices::GAME);
+            InstallMapScene(ctx, app->pBackend());
         });
         app->pScenes().Register(SceneIndices::GAME, "game",
                                 [this](SceneContext& ctx) { InstallGameScene(ctx, app->pBackend()); });
@@ -264,6 +266,28 @@ TEST_F(LevelChooserScene, ATapSelectsTheLevelAndTheGameSceneLoadsIt) {
     EXPECT_EQ(game.Resolve<Board>().pData(), *five) << "level 5 is a copy of shipped level 2, not level 1";
     bus.Unsubscribe(showing);
     bus.Unsubscribe(hiding);
+}
+
+// The title bar's gear opens the map's settings panel; while it is open the finger is the panel's,
+// so a tap through it on a level opens nothing, and once it is closed the grid answers again.
+TEST_F(LevelChooserScene, TheGearOpensTheSettingsAndTheGridWaitsWhileTheyAreOpen) {
+    Open({.highest = 7});
+    SettingPopup& panel = app->pScenes().pActiveContainer()->Resolve<SettingPopup>();
+    EXPECT_EQ(panel.pScreen(), SettingScreen::Map);
+    GameObject* gear = app->pScenes().pActiveScene()->FindObject("Settings Button");
+    ASSERT_NE(gear, nullptr);
+    gear->GetComponent<Button>()->Click();
+    Run(2);
+    ASSERT_TRUE(panel.pHasShown());
+    TapLevel(5);
+    EXPECT_TRUE(OnChooser()) << "a tap on the open panel is not a tap on the grid";
+    EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), 1);
+    gear->GetComponent<Button>()->Click();
+    Run(2);
+    ASSERT_FALSE(panel.pHasShown());
+    TapLevel(5);
+    EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
+    EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), 5);
 }
 
 TEST_F(LevelChooserScene, ALevelWithoutAFileIsShownButOpensNothing) {
