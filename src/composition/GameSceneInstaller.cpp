@@ -4,6 +4,7 @@
 
 #include "cannon/CannonInventoryServices.h"
 #include "composition/BoardSceneInstaller.h"
+#include "composition/BoosterInstaller.h"
 #include "composition/CannonInstaller.h"
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
@@ -36,6 +37,8 @@ class SoundOfInventory final : public IInventorySound {
 public:
     explicit SoundOfInventory(ISoundController& sound) : _sound(sound) {}
     void PlaySwap() override { _sound.PlaySwap(); }
+    void PlayPressedUsingBooster() override { _sound.PlayPressedUsingBooster(); }
+    void PlayClick() override { _sound.PlayClick(); }
 
 private:
     ISoundController& _sound;
@@ -52,6 +55,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     canvas.SetWorldCamera(&board.camera);
     InstallScoreAndHeader(c, canvas.transform());
 
+    InstallBoosterInventories(c);
     InstallDeclaredServices(c);
     InstallDeclaredSceneServices(c);
     c.Bind<ScoreOfInventory>()
@@ -61,6 +65,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
         .FromFactory([](Container& c) { return std::make_unique<SoundOfInventory>(c.Resolve<ISoundController>()); })
         .As<IInventorySound>();
     InstallCannon(c, board.objects);
+    InstallBoosterButtons(c);
     if (!c.HasBinding<LevelLoader>())
         c.Bind<LevelLoader>().FromFactory([](Container& c) {
             return std::make_unique<LevelLoader>(c.Resolve<Resources>(), c.Resolve<IPreferences>());

@@ -1,0 +1,17 @@
+#pragma once
+// The boosters' pieces outside the cannon.
+#include "platform/container/Container.h"
+
+namespace Tolva::Glimmer {
+
+// The booster stocks on the preferences store: BoosterInventoryController (also as
+// IBoosterInventoryController) and SelectBoosterInventoryController, each unless bound in this
+// scope or above. Needs IPreferences and the SignalBus.
+void InstallBoosterInventories(Tolva::Platform::Container& c);
+
+// The game scene's four booster buttons on the cannon's booster points (BoosterButtons), the
+// earned-booster alert and the five-bubbles warning, built when the scope starts. Call after
+// InstallCannon; needs the Scene, SignalBus, TweenManager, IPreferences and ISoundController.
+void InstallBoosterButtons(Tolva::Platform::Container& c);
+
+}  // namespace Tolva::Glimmer
