@@ -11,6 +11,7 @@
 #include "EffectsScene.h"
 #include "Sandbox.h"
 #include "composition/AdsInstaller.h"
+#include "composition/BoosterInstaller.h"
 #include "composition/GameDigest.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/RemoteAndAnalyticsInstaller.h"
@@ -113,6 +114,12 @@ int main(int argc, char** argv) {
     app.pScenes().Register(Tolva::Glimmer::EffectsScene::BUILD_INDEX, "effects", [&app](SceneContext& ctx) {
         Tolva::Glimmer::EffectsScene::Install(ctx, app.pBackend());
     });
+    // The developer's stock, once what would be refused has been.
+    auto giveBoosters = [&app, &settings] {
+        if (settings.giveBoosters > 0)
+            Tolva::Glimmer::GiveEachInGameBooster(app.pProject().Resolve<IPreferences>(),
+                                                  app.pProject().Resolve<SignalBus>(), settings.giveBoosters);
+    };
     if (settings.level > 0) {
         // Any level can be tried: it becomes the selected level, unlocked if it was not. A level
         // the game has not got changes nothing.
@@ -121,9 +128,11 @@ int main(int argc, char** argv) {
                          Tolva::Glimmer::LevelLoader::LevelPath(settings.level).c_str());
             return 2;
         }
+        giveBoosters();
         Tolva::Glimmer::SelectLevelToTry(app.pProject().Resolve<IPreferences>(), settings.level);
         app.pScenes().LoadSceneNow(Tolva::Glimmer::SceneIndices::GAME);
     } else {
+        giveBoosters();
         app.pScenes().LoadSceneNow(Sandbox::BUILD_INDEX);
     }
 

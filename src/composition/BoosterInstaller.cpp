@@ -46,6 +46,11 @@ void InstallBoosterInventories(Container& c) {
         });
 }
 
+void GiveEachInGameBooster(IPreferences& prefs, SignalBus& signals, int count) {
+    BoosterInventoryController stocks(prefs, signals);
+    for (BubbleType type : IN_GAME_BOOSTERS) stocks.ChangeBoosterQuantity(type, count);
+}
+
 void InstallBoosterButtons(Container& c) {
     c.Bind<BoosterButtons>().FromFactory([](Container& c) {
         Scene& scene = c.Resolve<Scene>();

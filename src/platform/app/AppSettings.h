@@ -37,6 +37,8 @@ struct AppSettings {
     bool debugOverlay = false;                    // --debug-overlay, GLIMMER_DEBUG_OVERLAY=1: scenes show it
     std::string ads;                              // --ads SETTINGS, GLIMMER_ADS: the simulated ad networks, read
                                                   // by the game ("" = their defaults, "off", key=value,...)
+    int giveBoosters = 0;                         // --give-boosters N (developer): N of each in-game booster
+                                                  // added to the stock before the first scene opens
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);

@@ -23,8 +23,9 @@ Color Shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 // A disc shaded from lighter at the top to darker at the bottom, with a thin light rim.
 void PaintPlate(PixelCanvas& c, Color base, float radius) {
     const Vec2 centre = c.pCenter();
+    const float height = static_cast<float>(c.pHeight());
     c.Paint([=](Vec2 p) { return Shape::Circle(p, centre, radius); },
-            [=](Vec2 p, float) { return Shade(base, 1.15f - 0.4f * (p.y / static_cast<float>(c.pHeight()))); });
+            [=](Vec2 p, float) { return Shade(base, 1.15f - 0.4f * (p.y / height)); });
     c.Paint([=](Vec2 p) { return Shape::Ring(p, centre, radius - 1.5f, 1.2f); }, Color{1, 1, 1, 0.35f});
 }
 
@@ -85,6 +86,9 @@ void PaintProgressRing(PixelCanvas& c) {
 void AddButtonIconRecipes(SpriteRecipes& recipes) {
     recipes.Add("button_round", Square(SIZE), [](PixelCanvas& c) {
         PaintPlate(c, Color{0.22f, 0.26f, 0.42f, 0.95f}, 31);
+        // The track a progress ring fills.
+        const Vec2 centre = c.pCenter();
+        c.Paint([centre](Vec2 p) { return Shape::Ring(p, centre, 28.5f, 3.2f); }, Color{0, 0, 0, 0.35f});
     });
     recipes.Add("icon_lock", Square(SIZE), PaintLock);
     recipes.Add("icon_plus", Square(SIZE), PaintPlus);
