@@ -25,6 +25,7 @@
 #include "ingame/BoosterInventories.h"
 #include "ingame/BoosterSignals.h"
 #include "ingame/GUIButtonBooster.h"
+#include "ingame/support/CountingSoundController.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
@@ -34,7 +35,6 @@
 #include "play/LevelSignals.h"
 #include "popups/PopupSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
-#include "services/sound/ISoundController.h"
 
 namespace Tolva::Glimmer {
 void PrintTo(BoosterButtonState state, std::ostream* out) { *out << ToText(state); }
@@ -45,48 +45,6 @@ namespace {
 
 using namespace Tolva::Platform;
 namespace fs = std::filesystem;
-
-// Counts the sounds the boosters play; the rest is silence.
-class CountingSound final : public ISoundController {
-public:
-    int pressed = 0, clicks = 0, rewarding = 0;
-
-    void PlayPressedUsingBooster() override { ++pressed; }
-    void PlayClick() override { ++clicks; }
-    void PlayRewardingMessage() override { ++rewarding; }
-
-    bool IsSoundOn() const override { return true; }
-    bool IsMusicOn() const override { return false; }
-    void SwitchSound() override {}
-    void SwitchMusic() override {}
-    void PlayMusic() override {}
-    void StopMusic() override {}
-    void PlayOpenPopup() override {}
-    void PlayClosePopup() override {}
-    void PlayStartGame() override {}
-    void PlayWinGame() override {}
-    void PlayLoseGame() override {}
-    void PlayWinStar() override {}
-    void PlayInGameStar() override {}
-    void PlayCoin() override {}
-    void PlayShootingBubble() override {}
-    void PlayFireball() override {}
-    void PlaySwap() override {}
-    void PlayBubblePop() override {}
-    void PlayBubbleDrop() override {}
-    void PlayBouncingBubble() override {}
-    void PlayBomb() override {}
-    void PlayLightning() override {}
-    void PlayRainbow() override {}
-    void PlayBlackHole() override {}
-    void PlaySniper() override {}
-    void PlayChainBreak() override {}
-    void PlayIceBreak() override {}
-    void PlayWaterBreak() override {}
-    void PlayPiggyBankCollectedCoin() override {}
-    void PlayPiggyBankCollectCoinFailed() override {}
-    void PlayLuckyWheelStopper() override {}
-};
 
 nlohmann::json Cell(int x, int y, BubbleColor color) {
     return {{"x", x}, {"y", y}, {"bubbleType", 0}, {"bubbleColor", static_cast<int>(color)},
@@ -143,7 +101,7 @@ protected:
         s.logLevel = "error";
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
-            ctx.container.Bind<CountingSound>().FromInstance(sound).As<ISoundController>();
+            ctx.container.Bind<CountingSoundController>().FromInstance(sound).As<ISoundController>();
             InstallGameScene(ctx, app->pBackend());
         });
         SignalBus& bus = app->pProject().Resolve<SignalBus>();
@@ -254,7 +212,7 @@ protected:
 
     std::string dir;
     std::shared_ptr<CaptureLogSink> log;
-    CountingSound sound;
+    CountingSoundController sound;
     std::unique_ptr<App> app;
     std::vector<Subscription> subs;
     std::vector<BubbleType> buyOffers, earned;

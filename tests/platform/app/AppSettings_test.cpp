@@ -50,6 +50,8 @@ TEST(AppSettings, BadInputIsAnErrorNamingTheOption) {
         {{"g", "--record"}, {}, "--record: missing value"},
         {{"g", "--replay="}, {}, "--replay"},
         {{"g", "--record", "a.rec", "--replay", "b.rec"}, {}, "choose one"},
+        {{"g", "--give-boosters", "-2"}, {}, "--give-boosters"},
+        {{"g", "--give-boosters", "many"}, {}, "--give-boosters"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppSettings(c.args, Env(c.env));
@@ -107,6 +109,17 @@ TEST(AppSettings, TheDebugOverlayIsAFlagThatTakesNoValue) {
     ASSERT_TRUE(fromEnv.pOk());
     EXPECT_TRUE(fromEnv->debugOverlay);
     EXPECT_NE(AppSettings::Usage("glimmer").find("--debug-overlay"), std::string::npos);
+}
+
+TEST(AppSettings, GivingBoostersIsADeveloperOptionListedAsSuch) {
+    auto given = ParseAppSettings({"g", "--give-boosters", "3"}, Env({}));
+    ASSERT_TRUE(given.pOk()) << given.ErrorMessage();
+    EXPECT_EQ(given->giveBoosters, 3);
+    EXPECT_EQ(ParseAppSettings({"g"}, Env({}))->giveBoosters, 0);
+    const std::string usage = AppSettings::Usage("glimmer");
+    const size_t developer = usage.find("Developer options:");
+    ASSERT_NE(developer, std::string::npos);
+    EXPECT_GT(usage.find("--give-boosters N"), developer);
 }
 
 }  // namespace
