@@ -175,7 +175,7 @@ GUIButtonBooster& CreateBoosterButton(Scene& scene, Transform& point, BubbleType
     root.AddComponent<CircleCollider2D>(radius);
 
     GUIButtonBooster::Parts parts;
-    GameObject& glow = Piece(scene, root.transform(), "Rewarded Glow", {}, size * 1.35f);
+    GameObject& glow = Piece(scene, root.transform(), "Rewarded Glow", {}, size * 1.45f);
     glow.AddComponent<SpriteRenderer>("button_glow").SetSortingOrder(sortingOrder);
     parts.rewardedEffect = &glow;
     SpritePiece(scene, root.transform(), "Plate", "button_round", {}, size, sortingOrder + 1);

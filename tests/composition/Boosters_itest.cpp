@@ -324,6 +324,11 @@ TEST_F(Boosters, ABigDropEarnsTheBombFromLevelTwo) {
         EXPECT_EQ(sound.rewarding, c.earned ? 1 : 0) << "the earned-booster alert";
         if (c.earned) {
             EXPECT_TRUE(button(BubbleType::Bomb).pShowsGlow());
+            // And drawn: the glow of the one button with a free use.
+            app->pLoop().RunFrames(1);
+            int glows = 0;
+            for (const DrawItem& item : app->pHeadless()->pLastFrame()->items) glows += item.sprite == "button_glow";
+            EXPECT_EQ(glows, 1);
         }
         EXPECT_EQ(log->Contains("Rewarding booster conditions", LogLevel::Error), c.errorLine);
     }

@@ -71,8 +71,8 @@ void PaintGlow(PixelCanvas& c) {
     c.Paint([=](Vec2 p) { return Shape::Circle(p, centre, radius - 1); },
             [=](Vec2 p, float) {
                 const float t = std::clamp(Vec2::Distance(p, centre) / radius, 0.0f, 1.0f);
-                const float alpha = t < 0.55f ? 0.85f : 0.85f * (1 - (t - 0.55f) / 0.45f);
-                return Color{1.0f, 0.86f, 0.30f, alpha * alpha};
+                const float alpha = t < 0.6f ? 1.0f : 1 - (t - 0.6f) / 0.4f;
+                return Color{1.0f, 0.92f, 0.40f, alpha};
             });
 }
 
