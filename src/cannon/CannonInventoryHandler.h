@@ -168,7 +168,6 @@ public:
     int pConsecutiveMatchingTime() const { return _consecutiveMatchingTime; }
     // The earning conditions read at the last level load.
     const RewardingBoosterConditionsRemote& pRewardingBoosterConditions() const { return _rewardingBoosterConditions; }
-    const IBoosterInventoryController& pBoosterInventory() const { return *_boosters; }
 
     // ---- read-only --------------------------------------------------------------------------------
     const BubbleFacade* pLoadedBubble() const override;
