@@ -4,6 +4,7 @@
 // a free bomb shot, and a cancelled booster.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "ingame/support/CountingSoundController.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "play/GameStateManager.h"
@@ -61,14 +63,16 @@ nlohmann::json LevelOf(int columns, const std::vector<nlohmann::json>& cells, co
     return level;
 }
 
-// Full rows of 11 columns, red and green in turn from the top, the bottom one green: a green
-// shot under the board pops the bottom row, then a red one the next row, and so on.
+// Full rows of 21 columns (the width the booster row is laid out for), red and green in turn from
+// the top, the bottom one green: a green shot under the board pops the bottom row, then a red one
+// the next row, and so on.
 nlohmann::json StripedLevel(int rows, const std::vector<BubbleColor>& queue) {
+    constexpr int COLUMNS = 21;
     std::vector<nlohmann::json> cells;
     for (int y = 0; y < rows; ++y)
-        for (int x = y % 2; x < 11; x += 2)
+        for (int x = y % 2; x < COLUMNS; x += 2)
             cells.push_back(Cell(x, y, (rows - 1 - y) % 2 == 0 ? BubbleColor::Green : BubbleColor::Red));
-    return LevelOf(11, cells, queue);
+    return LevelOf(COLUMNS, cells, queue);
 }
 
 // A red stem of three from the roof with `hanging` (8 or 9) blue and green bubbles hanging from
@@ -210,6 +214,24 @@ protected:
         ShootAt(*angle);
     }
 
+    // Whether the last frame, drawn as the window draws it, shows the progress ring of the button
+    // of `type` lit at `degrees` clockwise from its top.
+    bool RingLitAt(BubbleType type, float degrees) {
+        const Screen screen = backend().pScreen();
+        OffscreenRenderer image(screen.width, screen.height);
+        EXPECT_TRUE(image.pIsReady());
+        image.Draw(*app->pHeadless()->pLastFrame());
+        const GUIButtonBooster& b = button(type);
+        // The ring's middle, in the button's own scale (its sprite is 57 of 64 pixels across).
+        const float radius = 28.5f / 64.0f * b.pParts().lockMask->transform().GetLocalScale().x;
+        const float radians = degrees * 3.14159265f / 180.0f;
+        const Vec3 at = b.transform().GetPosition() + Vec3{radius * std::sin(radians), radius * std::cos(radians), 0};
+        const Vec2 p = scope().Resolve<BoardView>().pCamera().WorldToScreen(at, screen);
+        const uint32_t argb = image.PixelAt(static_cast<int>(p.x), screen.height - 1 - static_cast<int>(p.y));
+        const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, bl = argb & 0xFF;
+        return r > 180 && g > 140 && bl < 120;
+    }
+
     std::string dir;
     std::shared_ptr<CaptureLogSink> log;
     CountingSoundController sound;
@@ -348,11 +370,21 @@ TEST_F(Boosters, EightPoppingShotsInARowEarnTheFireballAndAMissStartsThemAgain) 
         EXPECT_EQ(cannon().pConsecutiveMatchingTime(), shot);
         EXPECT_FLOAT_EQ(fireball.pCurrentProgress(), static_cast<float>(shot) / 8.0f) << "shot " << shot;
         EXPECT_FLOAT_EQ(fireball.pMaskArc(), 360.0f * static_cast<float>(shot) / 8.0f);
+        // The ring fills clockwise from the top as the progress grows.
+        if (shot == 4) {
+            EXPECT_TRUE(RingLitAt(BubbleType::Fireball, 80));
+            EXPECT_FALSE(RingLitAt(BubbleType::Fireball, 270));
+        }
+        if (shot == 7) {
+            EXPECT_TRUE(RingLitAt(BubbleType::Fireball, 270));
+            EXPECT_FALSE(RingLitAt(BubbleType::Fireball, 335));
+        }
     }
     ShootPopping(false);
     EXPECT_EQ(cannon().pConsecutiveMatchingTime(), 0);
     EXPECT_EQ(fireball.pCurrentProgress(), 0.0f);
     EXPECT_EQ(fireball.pMaskArc(), 0.0f);
+    EXPECT_FALSE(RingLitAt(BubbleType::Fireball, 80)) << "the ring is empty again";
     for (int shot = 1; shot <= 8; ++shot) ShootPopping(true);
     EXPECT_EQ(earned, std::vector<BubbleType>{BubbleType::Fireball});
     EXPECT_EQ(cannon().pBoosterState(BubbleType::Fireball), BoosterButtonState::Rewarded);
