@@ -9,6 +9,7 @@
 #include "ingame/BoosterAlerts.h"
 #include "ingame/BoosterInventories.h"
 #include "ingame/GUIButtonBooster.h"
+#include "platform/container/Lifecycle.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/GameObject.h"
@@ -21,7 +22,23 @@ using namespace Tolva::Platform;
 
 namespace {
 
-constexpr float BUTTON_RADIUS = 0.42f;
+// The booster row kept inside the camera's view: laid out again whenever the view's right edge
+// moves (a level's camera fit), after the fit and before the frame is drawn.
+class BoosterRowFit final : public ILateTickable {
+public:
+    BoosterRowFit(CannonView& view, const Camera& camera) : _view(view), _camera(camera) {}
+    void LateTick() override {
+        const float edge = _camera.transform().GetPosition().x + _camera.GetOrthographicSize() * _camera.GetAspect();
+        if (edge == _edge) return;
+        _edge = edge;
+        _view.FitBoosterRow(edge);
+    }
+
+private:
+    CannonView& _view;
+    const Camera& _camera;
+    float _edge = 0;
+};
 constexpr int BUTTON_SORTING_ORDER = 1120;  // over the cannon's queue and texts
 constexpr int ALERT_SORTING_ORDER = 1500;   // over the board and the cannon
 constexpr Vec3 ALERT_POSITION{0, 1.0f, 0};  // from the camera's centre
@@ -70,10 +87,15 @@ void InstallBoosterButtons(Container& c) {
         };
         std::vector<GUIButtonBooster*> built;
         for (const auto& b : buttons)
-            built.push_back(&CreateBoosterButton(scene, *b.point, b.type, b.tag, CannonLayers::BUTTON, BUTTON_RADIUS,
+            built.push_back(&CreateBoosterButton(scene, *b.point, b.type, b.tag, CannonLayers::BUTTON, CannonView::BOOSTER_BUTTON_RADIUS,
                                                  BUTTON_SORTING_ORDER, signals));
         return std::make_unique<BoosterButtons>(std::move(built));
     });
+    c.Bind<BoosterRowFit>()
+        .FromFactory([](Container& c) {
+            return std::make_unique<BoosterRowFit>(c.Resolve<CannonView>(), c.Resolve<BoardView>().pCamera());
+        })
+        .WithLifecycle();
     c.Bind<RewardedBoosterAlert>().FromFactory([](Container& c) {
         Scene& scene = c.Resolve<Scene>();
         GameObject& anchor = scene.CreateObject("Booster Alerts", &c.Resolve<BoardView>().pCamera().transform());

@@ -32,6 +32,7 @@
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/Camera.h"
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
 #include "play/LevelSignals.h"
@@ -63,16 +64,14 @@ nlohmann::json LevelOf(int columns, const std::vector<nlohmann::json>& cells, co
     return level;
 }
 
-// Full rows of 21 columns (the width the booster row is laid out for), red and green in turn from
-// the top, the bottom one green: a green shot under the board pops the bottom row, then a red one
-// the next row, and so on.
-nlohmann::json StripedLevel(int rows, const std::vector<BubbleColor>& queue) {
-    constexpr int COLUMNS = 21;
+// Full rows (21 columns unless said), red and green in turn from the top, the bottom one green: a
+// green shot under the board pops the bottom row, then a red one the next row, and so on.
+nlohmann::json StripedLevel(int rows, const std::vector<BubbleColor>& queue, int columns = 21) {
     std::vector<nlohmann::json> cells;
     for (int y = 0; y < rows; ++y)
-        for (int x = y % 2; x < COLUMNS; x += 2)
+        for (int x = y % 2; x < columns; x += 2)
             cells.push_back(Cell(x, y, (rows - 1 - y) % 2 == 0 ? BubbleColor::Green : BubbleColor::Red));
-    return LevelOf(COLUMNS, cells, queue);
+    return LevelOf(columns, cells, queue);
 }
 
 // A red stem of three from the roof with `hanging` (8 or 9) blue and green bubbles hanging from
@@ -450,6 +449,35 @@ TEST_F(Boosters, CancellingReturnsTheBoosterAndShowsTheQueueAtItsSlotScales) {
     ShootPopping(true);
     EXPECT_EQ(prefs().GetInt(BoosterInventoryController::TotalUsedKey(BubbleType::Fireball), 0), 0);
     EXPECT_EQ(stocks().GetBoosterQuantity(BubbleType::Fireball), 1);
+}
+
+// The camera shows less of the world over a narrower board: the booster row is drawn in towards
+// the cannon, smaller, so every button is on screen and takes its tap.
+TEST_F(Boosters, OnBoardsOfEveryWidthTheBoosterRowStaysOnScreen) {
+    prefs().SetInt(BoosterInventoryController::QuantityKey(BubbleType::Fireball), 1);
+    for (int columns : {21, 15, 11, 7}) {
+        SCOPED_TRACE(std::to_string(columns) + " columns");
+        WriteLevel(13, StripedLevel(8, {}, columns));
+        Open(13);
+        const Camera& camera = scope().Resolve<BoardView>().pCamera();
+        const float right = camera.transform().GetPosition().x + camera.GetOrthographicSize() * camera.GetAspect();
+        for (BubbleType type : IN_GAME_BOOSTERS) {
+            const float end = button(type).transform().GetPosition().x +
+                              CannonView::BOOSTER_BUTTON_RADIUS * button(type).transform().pLossyScale().x;
+            EXPECT_LE(end, right) << ToText(type) << " runs off the screen";
+        }
+        const float scale = button(BubbleType::Bomb).transform().pLossyScale().x;
+        if (columns == 21) {
+            EXPECT_FLOAT_EQ(scale, 1.0f) << "the usual width has the layout's size";
+        } else {
+            EXPECT_LT(scale, 1.0f);
+        }
+        Tap(BubbleType::Fireball);
+        ASSERT_NE(cannon().pLoadedBooster(), nullptr);
+        EXPECT_EQ(cannon().pLoadedBooster()->pBubbleType(), BubbleType::Fireball);
+        Tap(BubbleType::Color);
+        EXPECT_EQ(cannon().pLoadedBooster(), nullptr);
+    }
 }
 
 }  // namespace
