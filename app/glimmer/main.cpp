@@ -11,6 +11,7 @@
 #include "EffectsScene.h"
 #include "Sandbox.h"
 #include "composition/AdsInstaller.h"
+#include "composition/BoosterInstaller.h"
 #include "composition/GameDigest.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/RemoteAndAnalyticsInstaller.h"
@@ -139,7 +140,14 @@ int main(int argc, char** argv) {
     app.pScenes().Register(Tolva::Glimmer::EffectsScene::BUILD_INDEX, "effects", [&app](SceneContext& ctx) {
         Tolva::Glimmer::EffectsScene::Install(ctx, app.pBackend());
     });
+    // The developer's stock, once what would be refused has been.
+    auto giveBoosters = [&app, &settings] {
+        if (settings.giveBoosters > 0)
+            Tolva::Glimmer::GiveEachInGameBooster(app.pProject().Resolve<IPreferences>(),
+                                                  app.pProject().Resolve<SignalBus>(), settings.giveBoosters);
+    };
     if (settings.sandbox) {
+        giveBoosters();
         app.pScenes().LoadSceneNow(Sandbox::BUILD_INDEX);
     } else {
         // Any level can be tried: it becomes the selected level, unlocked if it was not. A level
@@ -150,6 +158,7 @@ int main(int argc, char** argv) {
                          Tolva::Glimmer::LevelLoader::LevelPath(settings.level).c_str());
             return 2;
         }
+        giveBoosters();
         IPreferences& prefs = app.pProject().Resolve<IPreferences>();
         const int firstScene = Tolva::Glimmer::ChooseStartScene(prefs, settings.level);
         if (firstScene == Tolva::Glimmer::SceneIndices::MAP && !settings.recordFile.empty()) {

@@ -34,13 +34,17 @@ CannonInventoryHandler::CannonInventoryHandler(const Services& s, const Settings
       _soundController(s.sound),
       _random(s.random),
       _prefs(s.prefs),
+      _boosters(s.boosters ? s.boosters : &_noBoosters),
       _settings(settings),
       _aimSettings(aimSettings),
       _fitSearch(s.board, s.aim, aimSettings.bubbleColliderTag) {
     _bubbleQueue.reserve(TRIPLE_SWAP_SLOTS);
 }
 
-CannonInventoryHandler::~CannonInventoryHandler() { StopAnimations(); }
+CannonInventoryHandler::~CannonInventoryHandler() {
+    StopAnimations();
+    UnsubscribeFromTurns();
+}
 
 // ---- scene start and end --------------------------------------------------------------------------
 
@@ -49,9 +53,13 @@ void CannonInventoryHandler::Initialize() {
     const std::string text =
         _prefs ? _prefs->GetString(QuantityByLevelSettings::PREFS_KEY, "") : std::string();
     _customBubbleQuantityByLevelDict = QuantityByLevelSettings::FromJson(text, QuantityByLevelSettings::PREFS_KEY).ByLevel();
+    SubscribeToTurns();
 }
 
-void CannonInventoryHandler::Dispose() { StopAnimations(); }
+void CannonInventoryHandler::Dispose() {
+    StopAnimations();
+    UnsubscribeFromTurns();
+}
 
 void CannonInventoryHandler::PlaceSlotsOnCircle() {
     // In the cannon's own space, where the slots and their centre are laid out.

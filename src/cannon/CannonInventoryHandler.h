@@ -16,8 +16,12 @@
 // neither touches the queue or the flags again once cut short — the shot that cut it owns them, and
 // its own reload places every bubble.
 //
-// The boosters (their buttons, stocks and earning) extend this service; the hooks where they join
-// in are marked below and do nothing yet, and loading a booster is only what the cannon shows.
+// The four in-game boosters (CannonBoosters.cpp): which booster buttons are locked, usable, being
+// earned or earned on each level, what a press does, loading a booster in place of the next bubble
+// and cancelling it, what a booster shot costs, earning the bomb (one big drop) and the fireball
+// (shots in a row that pop something) during play, and free uses granted as rewards. The stocks
+// are the IBoosterInventoryController's; the buttons show the states and progress announced here
+// (ingame/BoosterSignals.h).
 //
 // Main thread only; the fit search's scores run on worker threads and only read the board.
 #include <cstdint>
@@ -39,6 +43,8 @@
 #include "cannon/CannonInventoryServices.h"
 #include "cannon/CannonView.h"
 #include "cannon/ICannonView.h"
+#include "ingame/BoosterSignals.h"
+#include "ingame/IBoosterInventoryController.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/random/Random.h"
 #include "platform/signals/SignalBus.h"
@@ -81,20 +87,24 @@ public:
         IInventorySound& sound;
         Tolva::Platform::Random& random;
         const Tolva::Platform::IPreferences* prefs = nullptr;
+        // The booster stocks; none: every stock is 0 and stays 0.
+        IBoosterInventoryController* boosters = nullptr;
     };
 
     CannonInventoryHandler(const Services& services, const Settings& settings,
                            const CannonAimHandlerSettings& aimSettings);
     ~CannonInventoryHandler() override;
 
-    // Scene start: slots 1 and 2 go on their circle, the bubble-count overrides are read.
+    // Scene start: slots 1 and 2 go on their circle, the bubble-count overrides are read, and the
+    // turn results, earned boosters and level ends are heard from now to the scene's end.
     void Initialize() override;
-    // Scene end: every running animation and search stops.
+    // Scene end: every running animation and search stops, nothing is heard any more.
     void Dispose() override;
 
     // ---- the level's states -------------------------------------------------------------------
     // A level loads: its scripted colours, the queue emptied, its bubble count (or the override
-    // for the current level), the booster container shown and the cancel button hidden.
+    // for the current level), the booster container shown and the cancel button hidden; the
+    // earning conditions read, every booster button's state for the level set and announced.
     void LoadLevel(const std::vector<BubbleColor>& preloadColors, int bubbleQuantity);
     // Two new bubbles in slots 0 and 1.
     void FullReload();
@@ -125,14 +135,39 @@ public:
     // and the booster container and bubbles-left text hidden. False for another type. The booster
     // buttons' rules (states, stocks, signals) wrap this.
     bool LoadBooster(BubbleType type);
-    // The cancel button and the four booster buttons of the cannon, pressed. What they do comes
-    // with the booster buttons (their states, stocks and the loaded booster's return); until then
-    // a press changes nothing.
-    void CancelBooster() {}
-    void PressedBoosterLightning() {}
-    void PressedBoosterBomb() {}
-    void PressedBoosterRainbow() {}
-    void PressedBoosterFireball() {}
+    // A booster button tapped: nothing at all when it is locked; otherwise its sound, then the
+    // booster is loaded when there is stock, a free use, or unlimited use on this level, else the
+    // offer to buy it is asked for (GUIBuyBoosterPopup_Showing).
+    void PressedBoosterLightning() { PressedBooster(BubbleType::Lightning); }
+    void PressedBoosterBomb() { PressedBooster(BubbleType::Bomb); }
+    void PressedBoosterRainbow() { PressedBooster(BubbleType::Rainbow); }
+    void PressedBoosterFireball() { PressedBooster(BubbleType::Fireball); }
+    // Loads the booster without any check (the tutorial and the rewards use these too):
+    // BoosterSignal_BoosterOnLoaded, then LoadBooster.
+    void UseBoosterBomb() { UseBooster(BubbleType::Bomb); }
+    void UseBoosterLightning() { UseBooster(BubbleType::Lightning); }
+    void UseBoosterRainbow() { UseBooster(BubbleType::Rainbow); }
+    void UseBoosterFireball() { UseBooster(BubbleType::Fireball); }
+    void UseBooster(BubbleType type);
+    // The cancel button tapped: the click, the loaded booster back to the spawner, the booster
+    // container, the bubbles-left text and the queue shown again. Nothing when no booster is loaded.
+    void CancelBooster();
+    // A free use granted (a reward, a watched video): the state becomes Rewarded whatever it was,
+    // announced; loaded at once when asked.
+    void RewardBooster(BubbleType type, bool useBoosterRightAway);
+    // Adds to the stock (IBoosterInventoryController::ChangeBoosterQuantity).
+    void AddBooster(BubbleType type, int amount);
+
+    // The button state of Lightning, Bomb, Rainbow or Fireball (Lock for any other type).
+    BoosterButtonState pBoosterState(BubbleType type) const;
+    // Unlimited free use on this level: the lightning on level 8, the rainbow on level 12.
+    bool pIsInfinity(BubbleType type) const;
+    // The booster last loaded; Color after a cancel.
+    BubbleType pUsedBoosterType() const { return _usedBoosterType; }
+    // Shots in a row that popped something, towards the fireball.
+    int pConsecutiveMatchingTime() const { return _consecutiveMatchingTime; }
+    // The earning conditions read at the last level load.
+    const RewardingBoosterConditionsRemote& pRewardingBoosterConditions() const { return _rewardingBoosterConditions; }
 
     // ---- read-only --------------------------------------------------------------------------------
     const BubbleFacade* pLoadedBubble() const override;
@@ -183,10 +218,19 @@ private:
                                                float halfDuration, Tolva::Platform::CancellationToken token);
     Tolva::Platform::Task<void> RunCleanInventory(Tolva::Platform::CancellationToken token);
 
-    // ---- hooks of the boosters (they do nothing until the boosters are built) -------------------
-    void ReadRewardingBoosterConditions() {}     // a level loads: the earning conditions' payload
-    void SetupBoostersForLevel(int /*level*/) {}  // a level loads: each booster button's state
-    void UpdateBoosterAfterShot(BubbleType /*booster*/) {}  // a booster was shot: stock and state
+    // ---- boosters (CannonBoosters.cpp) ------------------------------------------------------------
+    void ReadRewardingBoosterConditions();       // a level loads: the earning conditions' payload
+    void SetupBoostersForLevel(int level);       // a level loads: each booster button's state
+    void UpdateBoosterAfterShot(BubbleType booster);  // a booster was shot: stock and state
+    void PressedBooster(BubbleType type);
+    BoosterButtonState* StateOf(BubbleType type);
+    void FireButtonState(BubbleType type);
+    void SubscribeToTurns();
+    void UnsubscribeFromTurns();
+    void OnMatching(int count);
+    void OnDropping(int count);
+    void OnRewardedBooster(BubbleType type);
+    void OnGameEnded();
 
     IBubbleSpawner& _spawner;
     CannonView& _cannonView;
@@ -199,6 +243,8 @@ private:
     IInventorySound& _soundController;
     Tolva::Platform::Random& _random;
     const Tolva::Platform::IPreferences* _prefs;
+    NullBoosterInventoryController _noBoosters;
+    IBoosterInventoryController* _boosters;
     const Settings& _settings;
     const CannonAimHandlerSettings& _aimSettings;
 
@@ -215,6 +261,14 @@ private:
     bool _usingBoosterTripleSwap = false;
     BubbleFacade* _loadedBooster = nullptr;
     BubbleType _usedBoosterType = BubbleType::Color;
+    int _boosterLevel = 1;  // the level the booster states were set up for
+    BoosterButtonState _bombBoosterState = BoosterButtonState::Lock;
+    BoosterButtonState _fireballBoosterState = BoosterButtonState::Lock;
+    BoosterButtonState _lightningBoosterState = BoosterButtonState::Lock;
+    BoosterButtonState _rainbowBoosterState = BoosterButtonState::Lock;
+    RewardingBoosterConditionsRemote _rewardingBoosterConditions;
+    int _consecutiveMatchingTime = 0;
+    std::vector<Tolva::Platform::Subscription> _subscriptions;
     std::unordered_map<int, int> _customBubbleQuantityByLevelDict;
 
     BubbleFitConditionRemote _fitCondition;

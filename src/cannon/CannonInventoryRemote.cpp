@@ -20,6 +20,23 @@ BubbleFitConditionRemote BubbleFitConditionRemote::FromJson(std::string_view tex
                                 });
 }
 
+RewardingBoosterConditionsRemote RewardingBoosterConditionsRemote::FromJson(std::string_view text,
+                                                                           std::string_view sourceName) {
+    return ReadRecordOrDefaults(
+        text, sourceName, "Rewarding booster conditions", RewardingBoosterConditionsRemote{},
+        [](JsonReader& in, RewardingBoosterConditionsRemote& out) {
+            in.Optional("id", out.id, out.id);
+            for (auto [name, field] : {std::pair{"consecutiveMatchingTimeToUnlockFireball",
+                                                 &RewardingBoosterConditionsRemote::consecutiveMatchingTimeToUnlockFireball},
+                                       std::pair{"droppingBubbleAmountToUnlockBomb",
+                                                 &RewardingBoosterConditionsRemote::droppingBubbleAmountToUnlockBomb}}) {
+                int& value = out.*field;
+                if (in.Optional(name, value, value) && value < 1)
+                    in.AddError(name, "must be 1 or more, got " + std::to_string(value));
+            }
+        });
+}
+
 std::unordered_map<int, int> QuantityByLevelSettings::ByLevel() const {
     std::unordered_map<int, int> byLevel;
     for (const QuantityByLevelData& row : data) byLevel[row.level] = row.amount;

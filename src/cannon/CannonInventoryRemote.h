@@ -25,6 +25,18 @@ struct BubbleFitConditionRemote {
     static BubbleFitConditionRemote FromJson(std::string_view text, std::string_view sourceName);
 };
 
+// How the bomb and the fireball are earned during play.
+struct RewardingBoosterConditionsRemote {
+    static constexpr std::string_view PREFS_KEY = "prefs_rewarding_booster_conditions";
+
+    int id = 0;  // version of the payload, reported to analytics only
+    int consecutiveMatchingTimeToUnlockFireball = 8;  // shots in a row that pop something
+    int droppingBubbleAmountToUnlockBomb = 9;         // bubbles cut off by one shot
+
+    // Both counts must be at least 1.
+    static RewardingBoosterConditionsRemote FromJson(std::string_view text, std::string_view sourceName);
+};
+
 struct QuantityByLevelData {
     int level = 0;
     int amount = 0;

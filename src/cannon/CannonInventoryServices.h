@@ -3,7 +3,7 @@
 // uses, so the service can implement it directly (same names) or be adapted in the scene's
 // installer:
 // - the score: a bubble thrown out of the cannon at a win scores like a cleared board bubble;
-// - the sounds: the swap's sound.
+// - the sounds: the swap's, a booster button's press and the cancel button's click.
 // The do-nothing forms are what a scene without those services gets.
 #include <string_view>
 
@@ -27,6 +27,10 @@ class IInventorySound {
 public:
     virtual ~IInventorySound() = default;
     virtual void PlaySwap() = 0;
+    // A booster button that is not locked was pressed.
+    virtual void PlayPressedUsingBooster() {}
+    // The cancel-booster button was pressed.
+    virtual void PlayClick() {}
 };
 
 class NoInventorySound final : public IInventorySound {

@@ -1,5 +1,6 @@
 #include "cannon/CannonView.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/physics/Collider2D.h"
@@ -64,6 +65,20 @@ bool CannonView::pBubbleQuantityTextShown() const { return _o.bubbleQuantityText
 void CannonView::ShowBoosterContainer(bool shown) { _o.boosterContainer->gameObject().SetActive(shown); }
 
 void CannonView::ShowCancelButton(bool shown) { _o.cancelButton->gameObject().SetActive(shown); }
+
+void CannonView::FitBoosterRow(float rightEdge, float margin) {
+    Transform& row = *_o.boosterContainer;
+    row.SetLocalPosition(BOOSTER_CONTAINER);
+    row.SetLocalScale(1.0f);
+    // Everything in the cannon's space scales about the cannon, so the row's far end moves in
+    // proportion to the scale.
+    const float cannon = _o.cannon->GetPosition().x;
+    const float end = _o.boosterFireballPoint->GetPosition().x + BOOSTER_BUTTON_RADIUS * row.pLossyScale().x;
+    if (end <= cannon) return;
+    const float k = std::clamp((rightEdge - margin - cannon) / (end - cannon), 0.1f, 1.0f);
+    row.SetLocalPosition({BOOSTER_CONTAINER.x * k, BOOSTER_CONTAINER.y, BOOSTER_CONTAINER.z});
+    row.SetLocalScale(k);
+}
 
 CannonView::Objects CreateCannonViewObjects(Scene& scene, Transform& cannon, Transform& aimDots,
                                             const std::string& swapTag, const std::string& cancelTag) {

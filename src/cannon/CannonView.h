@@ -26,6 +26,8 @@ class CannonView final : public ICannonView {
 public:
     static constexpr int SLOT_COUNT = 3;
     static constexpr int TEXT_SORTING_ORDER = 1110;  // over the queue bubbles (1100)
+    // The booster buttons' radius at the layout's scale.
+    static constexpr float BOOSTER_BUTTON_RADIUS = 0.42f;
 
     struct Objects {
         Tolva::Platform::Transform* cannon = nullptr;  // where shots leave; the stage places it
@@ -75,6 +77,10 @@ public:
     Tolva::Platform::Vec3 pBoosterLightningPosition() const { return _o.boosterLightningPoint->GetPosition(); }
     Tolva::Platform::Vec3 pBoosterRainbowPosition() const { return _o.boosterRainbowPoint->GetPosition(); }
     Tolva::Platform::Vec3 pBoosterFireballPosition() const { return _o.boosterFireballPoint->GetPosition(); }
+    // The row of booster buttons laid out to end `margin` inside the world x `rightEdge`: at the
+    // layout's size when it fits (a board of the usual 21 columns), otherwise drawn towards the
+    // cannon and shrunk alike, as the camera shows less of the world over a narrower board.
+    void FitBoosterRow(float rightEdge, float margin = 0.1f);
 
     const Objects& pObjects() const { return _o; }
 

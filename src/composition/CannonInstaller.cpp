@@ -6,6 +6,7 @@
 #include "cannon/CannonInputHandler.h"
 #include "cannon/CannonInventoryHandler.h"
 #include "cannon/CannonView.h"
+#include "ingame/IBoosterInventoryController.h"
 #include "platform/backends/Backend.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
@@ -89,7 +90,8 @@ void InstallCannon(Container& c, const BoardSceneObjects& objects) {
                                                             .score = c.Resolve<IInventoryScore>(),
                                                             .sound = c.Resolve<IInventorySound>(),
                                                             .random = c.Resolve<Random>(),
-                                                            .prefs = c.TryResolve<IPreferences>()};
+                                                            .prefs = c.TryResolve<IPreferences>(),
+                                                            .boosters = c.TryResolve<IBoosterInventoryController>()};
             return std::make_unique<CannonInventoryHandler>(services, c.Resolve<CannonInventorySettings>(),
                                                             c.Resolve<CannonAimHandlerSettings>());
         })

@@ -56,6 +56,7 @@ void InstallDeclaredSceneServices(Container& c) {
     BindPopupUnlessBound<OutOfMovesPopupClosed>(c);
     BindPopupUnlessBound<InGameRewardsBannerClosed>(c);
     BindPopupUnlessBound<PiggyBankCoinDropClosed>(c);
+    BindPopupUnlessBound<BuyBoosterPopupClosed>(c);
 }
 
 }  // namespace Tolva::Glimmer

@@ -12,8 +12,8 @@ namespace Tolva::Glimmer {
 void InstallDeclaredServices(Tolva::Platform::Container& c);
 
 // The game scene's pieces: the tutorial, the more-bubbles icon and the popups a state
-// waits on (free random booster, out of moves, rewards banner, piggy-bank coin drop),
-// which close on the next frame with nothing granted. Needs the SignalBus.
+// waits on (free random booster, out of moves, rewards banner, piggy-bank coin drop) and
+// the offer to buy a booster, which close on the next frame with nothing granted. Needs the SignalBus.
 void InstallDeclaredSceneServices(Tolva::Platform::Container& c);
 
 }  // namespace Tolva::Glimmer

@@ -4,6 +4,7 @@
 
 #include "cannon/CannonInventoryServices.h"
 #include "composition/BoardSceneInstaller.h"
+#include "composition/BoosterInstaller.h"
 #include "composition/CannonInstaller.h"
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
@@ -36,12 +37,14 @@ private:
     ScoreController& _score;
 };
 
-// The cannon's swap and the header's stars, behind the player's sound switch.
+// The cannon's swap and booster presses and the header's stars, behind the player's sound switch.
 class SceneSounds final : public IInventorySound, public IInGameStarSound {
 public:
     explicit SceneSounds(ISoundController& sound) : _sound(sound) {}
     void PlaySwap() override { _sound.PlaySwap(); }
     void PlayInGameStar() override { _sound.PlayInGameStar(); }
+    void PlayPressedUsingBooster() override { _sound.PlayPressedUsingBooster(); }
+    void PlayClick() override { _sound.PlayClick(); }
 
 private:
     ISoundController& _sound;
@@ -62,6 +65,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
         .As<IInGameStarSound>();
     InstallScoreAndHeader(c, canvas.transform());
 
+    InstallBoosterInventories(c);
     InstallDeclaredServices(c);
     // Before the declared stand-ins, so the invisible out-of-moves stand-in is left out.
     InstallTemporaryEndPanels(c, canvas.transform());
@@ -71,6 +75,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
     InstallCannon(c, board.objects);
+    InstallBoosterButtons(c);
     // The best scores are the project's; a game scene started without them keeps its own.
     if (!c.HasBinding<ILevelScoreHolder>()) InstallLevelScores(c);
     if (!c.HasBinding<LevelLoader>())

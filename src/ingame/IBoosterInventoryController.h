@@ -2,8 +2,9 @@
 // The player's stocks of the four in-game boosters (bomb, lightning, rainbow, fireball),
 // kept for good, and the count of each one shot.
 //
-// NullBoosterInventoryController stands in until the stocks are kept: every stock is
-// empty and stays so, and nothing is counted.
+// BoosterInventoryController (BoosterInventories.h) keeps them in the preferences store.
+// NullBoosterInventoryController stands in where there is no store (a scene without one,
+// the declared services): every stock is empty and stays so, and nothing is counted.
 #include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {

@@ -67,5 +67,7 @@ using OutOfMovesPopupClosed = ClosedWithNoReward<GUIPopupOutOfMoves_Show, GUIPop
 using InGameRewardsBannerClosed = ClosedWithNoReward<InGameRewards_Showing, InGameRewards_Hiding>;
 // The piggy bank's coin drop after a win: no coins dropped.
 using PiggyBankCoinDropClosed = ClosedWithNoReward<GUIPiggyBankCollectCoin_Showing, GUIPiggyBankCollectCoin_Hiding>;
+// The offer to buy a booster: shows nothing yet, and closes so that nobody counts it open.
+using BuyBoosterPopupClosed = ClosedWithNoReward<GUIBuyBoosterPopup_Showing, GUIBuyBoosterPopup_Hiding>;
 
 }  // namespace Tolva::Glimmer

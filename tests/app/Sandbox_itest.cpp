@@ -86,8 +86,10 @@ TEST_F(SandboxScene, TheOffscreenPictureShowsKnownSpritesWhereTheyStand) {
         Rgb c = PixelAt(image, at(e.sprite) + Vec3{0.08f, -0.12f, 0});  // off the highlight
         EXPECT_TRUE(e.looksRight(c)) << e.sprite << " is " << c.r << "," << c.g << "," << c.b;
     }
-    // Between two cells there is only the dark clear colour.
-    Rgb gap = PixelAt(image, at("bubble_blue") + Vec3{0.72f, 0, 0});
+    // Between two cells there is only the dark clear colour: half a pitch along, which shrinks as
+    // recipes are added.
+    const float pitch = cells.front().pitch;
+    Rgb gap = PixelAt(image, at("bubble_blue") + Vec3{pitch / 2, 0, 0});
     EXPECT_LT(gap.r + gap.g + gap.b, 150) << gap.r << "," << gap.g << "," << gap.b;
     // The title text put light pixels at the top centre.
     int light = 0;

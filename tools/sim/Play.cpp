@@ -19,7 +19,10 @@
 #include "cannon/CannonAimHandler.h"
 #include "cannon/CannonInventoryHandler.h"
 #include "cannon/CannonView.h"
+#include "composition/BoosterInstaller.h"
 #include "composition/GameSceneInstaller.h"
+#include "ingame/GUIButtonBooster.h"
+#include "ingame/IBoosterInventoryController.h"
 #include "ingame/ScoreController.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -44,14 +47,20 @@ const char* const PLAY_USAGE =
     "        90 straight up, 0 to 180) the finger presses at the point that way from the cannon,\n"
     "        holds four frames and lets go; the next aim waits until the turn has ended and the\n"
     "        cannon has reloaded. --swap-before T1,T2,... taps the cannon's swap spot before those\n"
-    "        turns (counted from 1). One JSON object per turn, then a summary:\n"
-    "          {\"turn\": 1, \"angle\": 90.0, \"shot\": \"Red\", \"cell\": 30, \"actions\": [...],\n"
-    "           \"score\": 90, \"bubblesLeft\": 29, \"colorsInBoard\": [...], \"queue\": [\"Blue\", ...]}\n"
+    "        turns (counted from 1). --press T:BOOSTER,... taps a booster button (Bomb, Lightning,\n"
+    "        Rainbow, Fireball) or the cancel button (Cancel) before turn T, in the order given\n"
+    "        (3:Bomb,5:Cancel); --give-boosters N adds N of each booster to the stock first. One\n"
+    "        JSON object per turn, then a summary:\n"
+    "          {\"turn\": 1, \"angle\": 90.0, \"shot\": \"Red\", \"booster\": null, \"cell\": 30,\n"
+    "           \"actions\": [...], \"score\": 90, \"bubblesLeft\": 29, \"colorsInBoard\": [...],\n"
+    "           \"queue\": [\"Blue\", ...], \"boosters\": {\"Bomb\": {\"state\": \"WaitingForRewards\",\n"
+    "           \"stock\": 0, \"progress\": 0.0}, \"Lightning\": {...}, \"Rainbow\": {...}, \"Fireball\": {...}}}\n"
     "          {\"result\": \"Win\" | \"GameOver\" | \"Playing\", \"turns\": N, \"score\": S, \"stars\": K,\n"
     "           \"unlocked\": U, \"highestLost\": L}\n"
     "        actions as `shot` prints them, in playback order; cell is the shot's landing cell, null\n"
     "        for a shot taken by a black hole or sniper; queue the colours the cannon shows, the\n"
-    "        loaded one first. An aim the cannon refuses (flatter than 20 degrees) is the line\n"
+    "        loaded one first; booster the booster shot (Bomb, ...) or null; boosters each button's\n"
+    "        state, the stock and the earning progress (0 to 1) after the turn. An aim the cannon refuses (flatter than 20 degrees) is the line\n"
     "        {\"turn\": T, \"angle\": A, \"refused\": true} and fires nothing. Play stops at a win or\n"
     "        when the cannon is out of bubbles (no more bubbles are offered: the level is lost), or\n"
     "        after the last aim. A level that ended is played on to its popup: the win's score holds\n"
@@ -74,6 +83,7 @@ constexpr int MAX_START_FRAMES = 60 * 120;
 constexpr int MAX_TURN_FRAMES = 60 * 60;
 // Game time from the level's end to its popup (the win's throw, an interstitial, the delay).
 constexpr int MAX_END_FRAMES = 60 * 120;
+constexpr int MAX_BUTTON_FRAMES = 30;  // a booster button's progress animation: half a second
 
 // A folder made for this run and removed with everything in it when the run ends.
 class ThrowAwayFolder {
@@ -115,6 +125,23 @@ std::vector<std::string> SplitCommas(const std::string& text) {
     }
 }
 
+// A tap --press asks for before a turn: a booster button's type, or Color for the cancel button.
+struct Press {
+    int turn = 0;
+    BubbleType button = BubbleType::Color;
+};
+
+// The turn lines' booster order.
+constexpr BubbleType REPORTED_BOOSTERS[] = {BubbleType::Bomb, BubbleType::Lightning, BubbleType::Rainbow,
+                                            BubbleType::Fireball};
+
+std::optional<BubbleType> PressedButton(const std::string& name) {
+    if (name == "Cancel") return BubbleType::Color;
+    for (BubbleType type : REPORTED_BOOSTERS)
+        if (name == ToText(type)) return type;
+    return std::nullopt;
+}
+
 // N of ".../level_N.json", else 1.
 int NumberFromFileName(const std::string& path) {
     const std::string name = fs::path(path).filename().string();
@@ -129,7 +156,7 @@ int NumberFromFileName(const std::string& path) {
 // The game scene in the headless App, with the finger scripted through the backend.
 class PlayedGame {
 public:
-    PlayedGame(const AppSettings& settings, int level) : _app(settings, "") {
+    PlayedGame(const AppSettings& settings, int level, int giveBoosters = 0) : _app(settings, "") {
         _app.pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
             // Out of bubbles, the player gives up: no more bubbles are offered and the level is lost.
             ctx.container.Bind<OutOfMovesPopupClosed>()
@@ -137,6 +164,9 @@ public:
                 .As<IPopupShownBy<GUIPopupOutOfMoves_Show>>();
             InstallGameScene(ctx, _app.pBackend());
         });
+        if (giveBoosters > 0)
+            GiveEachInGameBooster(_app.pProject().Resolve<IPreferences>(), _app.pProject().Resolve<SignalBus>(),
+                                  giveBoosters);
         SelectLevelToTry(_app.pProject().Resolve<IPreferences>(), level);
         SignalBus& signals = _app.pProject().Resolve<SignalBus>();
         _endPopups = {signals.Subscribe<PopupWin_Show>(std::function<void()>([this] { _endPopupShown = true; })),
@@ -187,6 +217,7 @@ public:
         end["bubblesLeft"] = Inventory().pBubbleQuantity();
         end["colorsInBoard"] = ColorsJson(GameBoard().pColorsInBoard());
         end["queue"] = Queue();
+        end["boosters"] = Boosters();
         return end;
     }
     // The turn end read as the level ended, when it did.
@@ -196,6 +227,36 @@ public:
         return CannonAimHandler::PointTowards(Scope().Resolve<CannonView>().pCannonPosition(), degrees, PRESS_DISTANCE);
     }
     Vec3 SwapSpot() { return Scope().Resolve<CannonView>().pSlotPosition(0); }
+    // Where the booster button of `type` stands, or the cancel button for Color.
+    Vec3 ButtonSpot(BubbleType type) {
+        if (type == BubbleType::Color) return Scope().Resolve<CannonView>().pObjects().cancelButton->GetPosition();
+        return Scope().Resolve<BoosterButtons>().Find(type)->transform().GetPosition();
+    }
+    // Runs until no booster button's progress animates any more (it lasts half a second).
+    void SettleBoosterButtons() {
+        const BoosterButtons& buttons = Scope().Resolve<BoosterButtons>();
+        for (int i = 0; i < 2 * MAX_BUTTON_FRAMES; ++i) {
+            bool animating = false;
+            for (const GUIButtonBooster* button : buttons.pButtons()) animating = animating || button->pIsAnimating();
+            if (!animating) return;
+            _app.pLoop().RunFrames(1);
+        }
+    }
+    // Each booster button's state, the stock and the earning progress.
+    nlohmann::ordered_json Boosters() {
+        const BoosterButtons& buttons = Scope().Resolve<BoosterButtons>();
+        const IBoosterInventoryController& stocks = Scope().Resolve<IBoosterInventoryController>();
+        nlohmann::ordered_json out = nlohmann::ordered_json::object();
+        for (BubbleType type : REPORTED_BOOSTERS) {
+            const GUIButtonBooster& button = *buttons.Find(type);
+            nlohmann::ordered_json entry;
+            entry["state"] = ToText(button.pState());
+            entry["stock"] = stocks.GetBoosterQuantity(type);
+            entry["progress"] = Rounded(button.pCurrentProgress());
+            out[ToText(type)] = entry;
+        }
+        return out;
+    }
 
     Container& Scope() { return *_app.pScenes().pActiveContainer(); }
     CannonInventoryHandler& Inventory() { return Scope().Resolve<CannonInventoryHandler>(); }
@@ -242,6 +303,28 @@ int Play(const std::map<std::string, std::string>& options) {
                                                  aims.size()));
             swapBefore.insert(*turn);
         }
+    std::vector<Press> presses;
+    if (options.contains("press"))
+        for (const std::string& part : SplitCommas(options.at("press"))) {
+            const size_t colon = part.find(':');
+            const std::optional<int> turn = colon == std::string::npos ? std::nullopt : ParseInt(part.substr(0, colon));
+            if (!turn || *turn < 1)
+                return InputError("play", Format("--press: '{0}' is not TURN:BUTTON with a turn number from 1 up", part));
+            if (*turn > static_cast<int>(aims.size()))
+                return InputError("play", Format("--press: turn {0} is after the last aim (turn {1})", *turn, aims.size()));
+            const std::optional<BubbleType> button = PressedButton(part.substr(colon + 1));
+            if (!button)
+                return InputError("play", Format("--press: '{0}' is not Bomb, Lightning, Rainbow, Fireball or Cancel",
+                                                 part.substr(colon + 1)));
+            presses.push_back(Press{*turn, *button});
+        }
+    int giveBoosters = 0;
+    if (options.contains("give-boosters")) {
+        const std::optional<int> n = ParseInt(options.at("give-boosters"));
+        if (!n || *n < 0)
+            return InputError("play", Format("--give-boosters: '{0}' is not a count from 0 up", options.at("give-boosters")));
+        giveBoosters = *n;
+    }
     uint64_t seed = DEFAULT_SEED;
     if (options.contains("seed")) {
         const std::optional<uint64_t> s = ParseUnsigned(options.at("seed"));
@@ -273,7 +356,7 @@ int Play(const std::map<std::string, std::string>& options) {
     settings.seed = seed;
     settings.logLevel = "warning";
     ScopedStderrLog log;
-    PlayedGame game(settings, number);
+    PlayedGame game(settings, number, giveBoosters);
     if (!game.Settle(MAX_START_FRAMES))
         throw std::runtime_error(Format("the level did not reach its first turn (the game stayed in {0})", ToText(game.State())));
 
@@ -284,6 +367,14 @@ int Play(const std::map<std::string, std::string>& options) {
             game.PressHoldRelease(game.SwapSpot(), 1);
             if (!game.Settle(MAX_TURN_FRAMES)) throw std::runtime_error(Format("turn {0}: the swap never ended", turn));
         }
+        for (const Press& press : presses) {
+            if (press.turn != turn) continue;
+            game.PressHoldRelease(game.ButtonSpot(press.button), 1);
+            if (!game.Settle(MAX_TURN_FRAMES)) throw std::runtime_error(Format("turn {0}: the press never ended", turn));
+        }
+        const BubbleFacade* booster = game.Inventory().pLoadedBooster();
+        const nlohmann::ordered_json boosterShot =
+            booster ? nlohmann::ordered_json(ToText(booster->pBubbleType())) : nlohmann::ordered_json(nullptr);
         const BubbleFacade* loaded = game.Inventory().pLoadedBubble();
         const BubbleColor color = loaded ? loaded->pBubbleColor() : BubbleColor::None;
         game.PressHoldRelease(game.TowardsAngle(aims[i]), HOLD_FRAMES);
@@ -301,7 +392,9 @@ int Play(const std::map<std::string, std::string>& options) {
         const nlohmann::ordered_json actions = ActionsJson(game.GameBoard().pMatchingActions());
         if (!game.Settle(MAX_TURN_FRAMES))
             throw std::runtime_error(Format("turn {0} did not end (the game stayed in {1})", turn, ToText(game.State())));
+        game.SettleBoosterButtons();
         line["shot"] = ToText(color);
+        line["booster"] = boosterShot;
         line["cell"] = cell >= 0 ? nlohmann::ordered_json(cell) : nlohmann::ordered_json(nullptr);
         line["actions"] = actions;
         const nlohmann::ordered_json end = game.Over() && game.pLevelEndTurn() ? *game.pLevelEndTurn() : game.TurnEnd();

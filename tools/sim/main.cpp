@@ -50,7 +50,7 @@ const char* const USAGE =
     "       glimmer-sim fit --level FILE\n"
     "       glimmer-sim queue --level FILE --seed S --shots N\n"
     "       glimmer-sim play --level FILE [--number N] [--seed S] --aim A1,A2,... [--swap-before T1,T2,...]\n"
-    "                        [--data-dir DIR]\n"
+    "                        [--press T:BOOSTER,...] [--give-boosters N] [--data-dir DIR]\n"
     "       glimmer-sim --help\n"
     "\n"
     "shot    Puts a colour shot of COLOR into the board cell INDEX of the level in FILE and runs\n"
@@ -75,7 +75,7 @@ const std::map<std::string, std::vector<std::string>> COMMAND_OPTIONS = {
     {"layout", {"level", "aspect"}},
     {"fit", {"level"}},
     {"queue", {"level", "seed", "shots"}},
-    {"play", {"level", "number", "seed", "aim", "swap-before", "data-dir"}},
+    {"play", {"level", "number", "seed", "aim", "swap-before", "data-dir", "press", "give-boosters"}},
 };
 
 int UsageError(const std::string& message) {

@@ -36,7 +36,7 @@ bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
                                   "network", "remote-config", "analytics", "level", "ads", "record",
-                                  "replay", "export-audio"};
+                                  "replay", "export-audio", "give-boosters"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -108,6 +108,10 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
         int64_t level = 0;
         if (!ParseInt(value, level) || level < 1 || level > 1000000) return bad("expected a level number >= 1");
         s.level = static_cast<int>(level);
+    } else if (key == "give-boosters") {
+        int64_t count = 0;
+        if (!ParseInt(value, count) || count < 0 || count > 1000000) return bad("expected a count from 0 to 1000000");
+        s.giveBoosters = static_cast<int>(count);
     } else if (key == "ads") {
         s.ads = value;  // the game reads it and refuses what it cannot use
     } else if (key == "record" || key == "replay") {
@@ -173,7 +177,11 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               after its clip (bubblePop.wav, music_1.wav, ...) into DIR and exit\n"
         "  --debug-overlay              show the frame time, the game state and the cannon's fit search\n"
         "                               over the game [GLIMMER_DEBUG_OVERLAY=1]\n"
-        "  --help                       show this text\n",
+        "  --help                       show this text\n"
+        "\n"
+        "Developer options:\n"
+        "  --give-boosters N            add N of each in-game booster (bomb, lightning, rainbow,\n"
+        "                               fireball) to the player's stock before the first scene opens\n",
         program);
 }
 

@@ -40,6 +40,8 @@ struct AppSettings {
     std::string ads;                              // --ads SETTINGS, GLIMMER_ADS: the simulated ad networks, read
                                                   // by the game ("" = their defaults, "off", key=value,...)
     std::string exportAudio;                      // --export-audio DIR: write every clip as a WAV and exit
+    int giveBoosters = 0;                         // --give-boosters N (developer): N of each in-game booster
+                                                  // added to the stock before the first scene opens
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);

@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/BackgroundRecipes.h"
+#include "platform/render/ButtonIconRecipes.h"
 #include "platform/render/SymbolRecipes.h"
 
 namespace Tolva::Platform {
@@ -843,6 +844,7 @@ SpriteRecipes::SpriteRecipes() {
     // Rects are drawn with this; 4 px so filtering never reaches a transparent edge.
     AddBackgroundRecipes(*this);
     AddSymbolRecipes(*this);
+    AddButtonIconRecipes(*this);
     Add("white", Metrics(4, 4, 4.0f), [](PixelCanvas& c) { c.Paint([](Vec2) { return -1.0f; }, Color::White()); });
 }
 

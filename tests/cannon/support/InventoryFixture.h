@@ -71,7 +71,8 @@ protected:
                                              .score = score,
                                              .sound = sound,
                                              .random = inventoryRandom,
-                                             .prefs = prefs},
+                                             .prefs = prefs,
+                                             .boosters = boosters},
             inventory, settings);
         cannon->Initialize();
         cannon->LoadLevel(preload, bubbles);
@@ -118,6 +119,7 @@ protected:
     std::vector<GUIDebugSignal_SpawningBubbleFit> fits;
     Tolva::Platform::Subscription subscription;
     std::unique_ptr<CannonInventoryHandler> cannon;
+    IBoosterInventoryController* boosters = nullptr;  // set before Start; none: no stock
 };
 
 }  // namespace Tolva::Glimmer::Testing

@@ -54,6 +54,8 @@ TEST(AppSettings, BadInputIsAnErrorNamingTheOption) {
         {{"g", "--sandbox", "--level", "2"}, {}, "--sandbox opens the developer scenes"},
         {{"g", "--record", "a.rec", "--sandbox"}, {}, "--sandbox opens the developer scenes"},
         {{"g", "--sandbox", "--replay", "b.rec"}, {}, "--sandbox opens the developer scenes"},
+        {{"g", "--give-boosters", "-2"}, {}, "--give-boosters"},
+        {{"g", "--give-boosters", "many"}, {}, "--give-boosters"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppSettings(c.args, Env(c.env));
@@ -122,6 +124,17 @@ TEST(AppSettings, TheSandboxIsAFlagOffByDefault) {
     EXPECT_TRUE(sandbox->sandbox);
     EXPECT_EQ(sandbox->frames, 3);
     EXPECT_NE(AppSettings::Usage("glimmer").find("--sandbox"), std::string::npos);
+}
+
+TEST(AppSettings, GivingBoostersIsADeveloperOptionListedAsSuch) {
+    auto given = ParseAppSettings({"g", "--give-boosters", "3"}, Env({}));
+    ASSERT_TRUE(given.pOk()) << given.ErrorMessage();
+    EXPECT_EQ(given->giveBoosters, 3);
+    EXPECT_EQ(ParseAppSettings({"g"}, Env({}))->giveBoosters, 0);
+    const std::string usage = AppSettings::Usage("glimmer");
+    const size_t developer = usage.find("Developer options:");
+    ASSERT_NE(developer, std::string::npos);
+    EXPECT_GT(usage.find("--give-boosters N"), developer);
 }
 
 }  // namespace
