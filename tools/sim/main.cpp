@@ -274,6 +274,9 @@ int Spread(const std::map<std::string, std::string>& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One JSON object a line: whole lines, so a log line on stderr never lands inside one when
+    // both streams go to the same place.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (args.empty()) return UsageError("name a command");
     if (IsHelp(args[0])) {
