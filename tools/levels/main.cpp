@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Generate.h"
 #include "platform/log/Format.h"
 #include "platform/resources/Resources.h"
 #include "play/LevelChecker.h"
@@ -23,6 +24,7 @@ static_assert(Glimmer::BoardData::MIN_COLUMNS == 5 && Glimmer::BoardData::MAX_CO
 
 const char* const USAGE =
     "Usage: glimmer-levels check [PATH...]\n"
+    "       glimmer-levels generate --from N --to M [--out DIR] [--tries K] [--threads T] [--no-tune]\n"
     "       glimmer-levels --help\n"
     "\n"
     "check   Checks level files with the game's own loading rules (the game refuses a level\n"
@@ -39,10 +41,11 @@ const char* const USAGE =
     "\n"
     "Prints one line per problem (\"<file>: cell (x,y): <what>\" or \"<file>: <what>\") and a\n"
     "summary. Exit status: 0 when every level passes, 1 when any fails, 2 for bad usage, a\n"
-    "path where nothing is, or a folder without level files.\n";
+    "path where nothing is, or a folder without level files.\n"
+    "\n";
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "glimmer-levels: %s\n\n%s", message.c_str(), USAGE);
+    std::fprintf(stderr, "glimmer-levels: %s\n\n%s%s", message.c_str(), USAGE, Glimmer::Levels::GENERATE_USAGE);
     return EXIT_USAGE;
 }
 
@@ -98,8 +101,11 @@ int main(int argc, char** argv) {
     if (args.empty()) return UsageError("name a command");
     if (IsHelp(args[0])) {
         std::fputs(USAGE, stdout);
+        std::fputs(Glimmer::Levels::GENERATE_USAGE, stdout);
         return EXIT_ALL_PASS;
     }
+    if (args[0] == "generate")
+        return Glimmer::Levels::Generate({args.begin() + 1, args.end()}, Platform::CurrentExecutablePath());
     if (args[0] != "check") return UsageError("unknown command '" + args[0] + "'");
 
     std::vector<std::string> paths;
@@ -110,6 +116,7 @@ int main(int argc, char** argv) {
             onlyPaths = true;
         } else if (!onlyPaths && IsHelp(arg) && arg != "help") {
             std::fputs(USAGE, stdout);
+            std::fputs(Glimmer::Levels::GENERATE_USAGE, stdout);
             return EXIT_ALL_PASS;
         } else if (!onlyPaths && arg.size() > 1 && arg[0] == '-') {
             return UsageError("unknown option '" + arg + "'");
