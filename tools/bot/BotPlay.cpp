@@ -160,6 +160,7 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
     CannonAimHandler& aim = game.Aim();
     const Vec3 cannon = game.Cannon();
     const int64_t shotId = loaded->pId();
+    const Board::CheckingSnapshot untouched = board.SaveCheckingBoard();
     for (auto [color, swap] : bubbles) {
         // Angles grouped by landing cell; the middle of each run is the aim, so that a finger a
         // pixel off lands in the same cell.
@@ -213,8 +214,7 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
         }
         if (!zoneAims.empty()) out.push_back({color, swap, zoneAims[zoneAims.size() / 2], ZONE_VALUE});
     }
-    board.CopyCurrentDataToCheckingData();
-    board.CleanTemporaryMatchingData();
+    board.RestoreCheckingBoard(untouched);
     return out;
 }
 

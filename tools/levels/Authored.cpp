@@ -23,23 +23,23 @@ r.r.b.b.y.y.r.r.b.b.y.
     R"(quantity 30
 queue r
 ---
-b.y.g.b.y.r.
- b.y.g.b.  r.
-y.g.b.y.g.r.
- y.g.b.y.  r.b.b.y.y.
-g.b.y.g.b.r.y.y.b.b.y.
- g.b.y.g.  r.b.b.y.y.
+b.b.y.y.b.r.
+ b.b.y.y.  r.
+y.y.b.b.y.r.
+ y.y.b.b.  r.b.b.y.y.
+b.b.y.y.b.r.y.y.b.b.y.
+ b.b.y.y.  r.b.b.y.y.
           r.y.y.b.b.y.
 )",
-    // 3: the swap: green hides at the top, red fills the bottom; the queue is green, then red
+    // 3: the swap: green and blue hide behind the red rows at the bottom; the queue is green, then red
     R"(quantity 30
 queue g r
 ---
 g.g.b.b.g.g.b.b.g.g.b.
  g.g.b.b.g.g.b.b.g.g.
-b.b.b.y.y.y.b.b.b.y.y.
- b.b.b.y.y.y.b.b.b.y.
-b.b.b.y.y.y.b.b.b.y.y.
+b.b.b.g.g.g.b.b.b.g.g.
+ b.b.b.g.g.g.b.b.b.g.
+b.b.b.g.g.g.b.b.b.g.g.
  r.r.r.r.r.r.r.r.r.r.
 r.r.r.r.r.r.r.r.r.r.r.
 )",
