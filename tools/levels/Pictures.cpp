@@ -34,6 +34,7 @@ const char* const PICTURES_USAGE =
 namespace {
 
 constexpr float ROW_HEIGHT = 0.8660254f;
+constexpr float SCREEN_ASPECT = 9.0f / 16.0f;  // the renderer's viewport
 
 std::map<std::string, std::string> Options(const std::vector<std::string>& args, std::string& bad) {
     std::map<std::string, std::string> o;
@@ -156,14 +157,22 @@ int Sheet(const std::vector<std::string>& args, const std::string& executable) {
         tallest = std::max(tallest, level->rows);
         levels.emplace_back(n, level.Value());
     }
-    constexpr int PER_ROW = 6;
+    // The renderer draws into the game's portrait (9:16) viewport: as many thumbnails a row as
+    // bring the sheet nearest that shape.
     const float cellW = 12, cellH = tallest * ROW_HEIGHT + 2.4f;
-    const int rows = (static_cast<int>(levels.size()) + PER_ROW - 1) / PER_ROW;
-    const int columns = std::min<int>(PER_ROW, static_cast<int>(levels.size()));
+    const int count = static_cast<int>(levels.size());
+    int PER_ROW = 1;
+    for (int k = 1; k <= count; ++k) {
+        const float aspect = k * cellW / (((count + k - 1) / k) * cellH);
+        const float best = PER_ROW * cellW / (((count + PER_ROW - 1) / PER_ROW) * cellH);
+        if (std::abs(std::log(aspect / SCREEN_ASPECT)) < std::abs(std::log(best / SCREEN_ASPECT))) PER_ROW = k;
+    }
+    const int rows = (count + PER_ROW - 1) / PER_ROW;
+    const int columns = std::min(PER_ROW, count);
     const float worldW = columns * cellW, worldH = rows * cellH;
-    constexpr float PIXELS_PER_UNIT = 24;
+    const float viewH = std::max(worldH, worldW / SCREEN_ASPECT);
     DrawList list;
-    list.camera = {{worldW / 2, -worldH / 2}, worldH / 2, worldW / worldH};
+    list.camera = {{worldW / 2, -worldH / 2}, viewH / 2, SCREEN_ASPECT};
     for (size_t i = 0; i < levels.size(); ++i) {
         const auto& [n, level] = levels[i];
         const float left = static_cast<float>(i % PER_ROW) * cellW, top = -static_cast<float>(i / PER_ROW) * cellH;
@@ -183,7 +192,7 @@ int Sheet(const std::vector<std::string>& args, const std::string& executable) {
                 if (const ShieldData* s = shields.GetShieldByType(b.shieldType)) list.items.push_back(Sprite(s->icon, at, scale));
         }
     }
-    return Save(list, static_cast<int>(worldW * PIXELS_PER_UNIT), static_cast<int>(worldH * PIXELS_PER_UNIT), o["out"]);
+    return Save(list, 1350, 2400, o["out"]);
 }
 
 int Plot(const std::vector<std::string>& args, const std::string& executable) {
@@ -199,41 +208,52 @@ int Plot(const std::vector<std::string>& args, const std::string& executable) {
         std::fputs("glimmer-levels: plot: no manifest.json with levels in the level folder\n", stderr);
         return 2;
     }
-    // World units: x = level / 10 (0 … 250), y: win rate 0 … 1 → 0 … 40; shots 0 … 100 → 0 … 40.
-    constexpr float W = 270, H = 60, X0 = 12, Y0 = 8, PLOT_H = 40, SHOTS_MAX = 80;
+    // Four panels of 625 levels, stacked to fill the renderer's portrait viewport. In a panel x is
+    // 50 units for 625 levels; the win rate 0 … 1 and the shots 0 … SHOTS_MAX share its height.
+    constexpr float W = 60, H = W / SCREEN_ASPECT, X0 = 6, PANEL_W = 50, PANEL_H = 17, PANEL_STEP = 24.5f;
+    constexpr int PER_PANEL = 625;
+    constexpr float SHOTS_MAX = 80;
     DrawList list;
     list.clearColor = Color{0.07f, 0.08f, 0.12f, 1};
-    list.camera = {{W / 2, H / 2}, H / 2, W / H};
+    list.camera = {{W / 2, H / 2}, H / 2, SCREEN_ASPECT};
     const Color axis{0.6f, 0.62f, 0.7f, 1}, grid{0.2f, 0.22f, 0.3f, 1};
-    for (int i = 0; i <= 4; ++i) {
-        const float y = Y0 + PLOT_H * i / 4.0f;
-        list.items.push_back(Rect({X0 + 125, y}, {250, 0.12f}, grid));
-        list.items.push_back(Label(Format("{0}%", i * 25), {X0 - 1.5f, y - 0.5f}, 1.1f, TextAlign::Right));
-        list.items.push_back(Label(Format("{0}", static_cast<int>(SHOTS_MAX * i / 4)), {X0 + 252, y - 0.5f}, 1.1f, TextAlign::Left));
-    }
-    for (int n = 0; n <= 2500; n += 250) {
-        list.items.push_back(Rect({X0 + n / 10.0f, Y0 - 0.6f}, {0.15f, 1.2f}, axis));
-        list.items.push_back(Label(Format("{0}", n), {X0 + n / 10.0f, Y0 - 3}, 1.1f));
-    }
-    list.items.push_back(Rect({X0 + 125, Y0}, {250, 0.15f}, axis));
-    for (const auto& [n, e] : manifest) {
-        const float x = X0 + n / 10.0f;
-        if (e.contains("medianShotsToWin") && e["medianShotsToWin"].is_number()) {
-            const float h = std::min(1.0f, e["medianShotsToWin"].get<float>() / SHOTS_MAX) * PLOT_H;
-            list.items.push_back(Rect({x, Y0 + h / 2}, {0.1f, h}, Color{0.45f, 0.47f, 0.55f, 0.55f}));
+    list.items.push_back(Label("Bot win rate at the shipped quantity", {W / 2, H - 2.2f}, 1.1f));
+    list.items.push_back(Label("(blue dots, left axis; hard levels red) and median shots to win (grey bars, right axis)",
+                               {W / 2, H - 3.8f}, 0.75f));
+    for (int panel = 0; panel < 4; ++panel) {
+        const float y0 = H - 8 - PANEL_H - panel * PANEL_STEP;
+        const int first = panel * PER_PANEL;
+        for (int i = 0; i <= 4; ++i) {
+            const float y = y0 + PANEL_H * i / 4.0f;
+            list.items.push_back(Rect({X0 + PANEL_W / 2, y}, {PANEL_W, 0.06f}, grid));
+            list.items.push_back(Label(Format("{0}%", i * 25), {X0 - 0.6f, y - 0.25f}, 0.6f, TextAlign::Right));
+            list.items.push_back(Label(Format("{0}", static_cast<int>(SHOTS_MAX * i / 4)), {X0 + PANEL_W + 0.6f, y - 0.25f},
+                                       0.6f, TextAlign::Left));
+        }
+        for (int n = first; n <= first + PER_PANEL; n += 125) {
+            const float x = X0 + (n - first) * PANEL_W / PER_PANEL;
+            list.items.push_back(Rect({x, y0 - 0.3f}, {0.08f, 0.6f}, axis));
+            list.items.push_back(Label(Format("{0}", n), {x, y0 - 1.6f}, 0.6f));
+        }
+        list.items.push_back(Rect({X0 + PANEL_W / 2, y0}, {PANEL_W, 0.08f}, axis));
+        for (const auto& [n, e] : manifest) {
+            if (n <= first || n > first + PER_PANEL) continue;
+            const float x = X0 + (n - first) * PANEL_W / PER_PANEL;
+            if (e.contains("medianShotsToWin") && e["medianShotsToWin"].is_number()) {
+                const float h = std::min(1.0f, e["medianShotsToWin"].get<float>() / SHOTS_MAX) * PANEL_H;
+                list.items.push_back(Rect({x, y0 + h / 2}, {0.06f, h}, Color{0.45f, 0.47f, 0.55f, 0.6f}));
+            }
+        }
+        for (const auto& [n, e] : manifest) {
+            if (n <= first || n > first + PER_PANEL || !e.contains("botWinRate") || !e["botWinRate"].is_number()) continue;
+            const float x = X0 + (n - first) * PANEL_W / PER_PANEL, y = y0 + e["botWinRate"].get<float>() * PANEL_H;
+            const bool hard = IsHardLevel(n);
+            const float size = hard ? 0.32f : 0.2f;
+            list.items.push_back(Rect({x, y}, {size, size}, hard ? Color{1, 0.3f, 0.3f, 1} : Color{0.35f, 0.8f, 1, 0.9f}));
         }
     }
-    for (const auto& [n, e] : manifest) {
-        if (!e.contains("botWinRate") || !e["botWinRate"].is_number()) continue;
-        const float x = X0 + n / 10.0f, y = Y0 + e["botWinRate"].get<float>() * PLOT_H;
-        const bool hard = IsHardLevel(n);
-        list.items.push_back(Rect({x, y}, {hard ? 0.55f : 0.35f, hard ? 0.55f : 0.35f},
-                                  hard ? Color{1, 0.3f, 0.3f, 1} : Color{0.35f, 0.8f, 1, 0.9f}));
-    }
-    list.items.push_back(Label("Bot win rate at the shipped bubble quantity (blue; hard levels red) and median shots to win (grey bars, right axis)",
-                               {X0 + 125, Y0 + PLOT_H + 5}, 1.4f));
-    list.items.push_back(Label("level", {X0 + 125, Y0 - 6}, 1.2f));
-    return Save(list, 2160, 480, o["out"]);
+    list.items.push_back(Label("level", {X0 + PANEL_W / 2, 1.2f}, 0.7f));
+    return Save(list, 1350, 2400, o["out"]);
 }
 
 }  // namespace Tolva::Glimmer::Levels
