@@ -285,6 +285,8 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
     }
     if (out.result.empty()) out.result = game.State() == GameStates::Win ? "Win" : "OutOfMoves";
     out.score = game.Score().pCurrentScore();
+    out.bubblesLeft = game.Inventory().pBubbleQuantity();
+    out.colorsInBoard = game.GameBoard().pColorsInBoard();
     out.stars = game.Score().GetGoalAmountReached();
     return out;
 }

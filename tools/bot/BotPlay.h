@@ -25,6 +25,8 @@ struct TryResult {
     int stars = 0;
     std::vector<float> aims;       // what was pressed, in order
     std::vector<int> swapBefore;   // turns (from 1) before which the swap spot was tapped
+    int bubblesLeft = 0;           // in the cannon at the end
+    std::vector<BubbleColor> colorsInBoard;  // the colours left on the board at the end
 };
 
 // Plays `level` (written to a throw-away asset root as level `number`) once with the game seeded

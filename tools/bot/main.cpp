@@ -44,7 +44,8 @@ const char* const USAGE =
     "        One JSON line per try, then a summary:\n"
     "          {\"try\": 1, \"seed\": S, \"result\": \"Win\" | \"OutOfMoves\" | \"Dead\", \"shots\": n,\n"
     "           \"score\": s, \"stars\": k}   (+ \"dead\": why, and with --trace \"aims\" and\n"
-    "           \"swapBefore\": the turns before which it swapped, as `glimmer-sim play` takes them)\n"
+    "           \"swapBefore\": the turns before which it swapped, as `glimmer-sim play` takes them,\n"
+    "           \"bubblesLeft\" and \"colorsInBoard\" at the end)\n"
     "          {\"tries\": N, \"wins\": w, \"winRate\": r, \"dead\": d, \"shotsToWin\": {\"p10\": .., \"p50\": ..,\n"
     "           \"p90\": ..}}\n"
     "        --number N is the level number the game is told (default: N of level_N.json, else 1);\n"
@@ -163,6 +164,9 @@ int Play(const std::vector<std::string>& args) {
             line["aims"] = nlohmann::ordered_json::array();
             for (float a : r.aims) line["aims"].push_back(a);
             line["swapBefore"] = r.swapBefore;
+            line["bubblesLeft"] = r.bubblesLeft;
+            line["colorsInBoard"] = nlohmann::ordered_json::array();
+            for (BubbleColor c : r.colorsInBoard) line["colorsInBoard"].push_back(ToText(c));
         }
         std::printf("%s\n", line.dump().c_str());
         std::fflush(stdout);

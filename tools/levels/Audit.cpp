@@ -30,7 +30,7 @@ const char* const AUDIT_USAGE =
     "        Plays a fixed sample with glimmer-bot (next to this tool), K seeds each (default 4,\n"
     "        seeds 7001 and up, not those the tuning used): the hand-authored levels, every\n"
     "        introduction level, some hard levels and a stride across the rest. Each level's win\n"
-    "        rate must lie inside its manifest band, widened by 0.25 for the few seeds (the\n"
+    "        rate must lie inside its manifest band, widened by 0.2 for the few seeds (the\n"
     "        hand-authored levels: at least 0.75). Exit 1 when one does not.\n";
 
 namespace {
@@ -190,8 +190,8 @@ int Sample(const std::vector<std::string>& args, const std::string& executable) 
             continue;
         }
         const bool tutorial = n <= 12;
-        const double lo = tutorial ? 0.75 : e["band"][0].get<double>() - 0.25;
-        const double hi = tutorial ? 1.0 : e["band"][1].get<double>() + 0.25;
+        const double lo = tutorial ? 0.75 : e["band"][0].get<double>() - 0.2;
+        const double hi = tutorial ? 1.0 : e["band"][1].get<double>() + 0.2;
         const bool ok = rate >= lo - 1e-9 && rate <= hi + 1e-9;
         std::printf("level %d (%s): win rate %.2f over %d seeds, band %.2f to %.2f%s\n", n,
                     e.value("tier", "").c_str(), rate, tries, lo, hi, ok ? "" : "  OUTSIDE");
