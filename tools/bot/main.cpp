@@ -87,7 +87,7 @@ double Percentile(std::vector<int> values, double p) {
     std::sort(values.begin(), values.end());
     const double at = p * static_cast<double>(values.size() - 1);
     const size_t lo = static_cast<size_t>(std::floor(at)), hi = static_cast<size_t>(std::ceil(at));
-    return values[lo] + (values[hi] - values[lo]) * (at - static_cast<double>(lo));
+    return std::round((values[lo] + (values[hi] - values[lo]) * (at - static_cast<double>(lo))) * 10) / 10;
 }
 
 int Play(const std::vector<std::string>& args) {

@@ -44,6 +44,8 @@ namespace {
 constexpr int MAX_SUB_SEEDS = 40;
 constexpr int TUNING_QUANTITY = 99;
 constexpr int MIN_QUANTITY = 10;
+constexpr int TUTORIAL_MIN_QUANTITY = 30;
+constexpr int TUTORIAL_TRIES = 40;  // the tail of a tutorial's shots matters: more tries
 constexpr int MAX_QUANTITY = 99;
 constexpr int BONUS_PER_BUBBLE = 100;
 constexpr int QUEUE_SLOTS = 2;
@@ -101,7 +103,9 @@ bool TuneFrom(const std::vector<BotTry>& tries, Tuned& t) {
     const int needed = static_cast<int>(std::ceil(p.targetWinRate * n - 1e-9));
     if (static_cast<int>(shots.size()) < needed) return false;
     int quantity = shots[static_cast<size_t>(std::max(0, needed - 1))];
-    if (p.tier == "tutorial") quantity = static_cast<int>(std::ceil(shots.back() * 1.2)) + 3;
+    // A tutorial must be won nearly always: half as many again as the longest win, and never few.
+    if (p.tier == "tutorial")
+        quantity = std::clamp(static_cast<int>(std::ceil(shots.back() * 1.5)) + 5, TUTORIAL_MIN_QUANTITY, MAX_QUANTITY);
     quantity = std::max(quantity, MIN_QUANTITY);
     if (quantity > MAX_QUANTITY) return false;
     int won = 0;
@@ -138,12 +142,11 @@ std::optional<Tuned> MakeLevel(int number, const std::string& bot, int tries, bo
         if (shapeTaken(ShapeKey(c->level))) continue;
         Tuned t{*c, sub};
         if (!tune) return t;
-        const std::optional<std::vector<BotTry>> played = RunBot(bot, c->level, number, tries, scratch);
+        const int playedTries = c->profile.tier == "tutorial" ? std::max(tries, TUTORIAL_TRIES) : tries;
+        const std::optional<std::vector<BotTry>> played = RunBot(bot, c->level, number, playedTries, scratch);
         if (!played) continue;
         if (TuneFrom(*played, t) && GeneratorProblems(t.candidate.level, number).empty()) return t;
-        if (number <= 12) {
-            // A hand-authored level has no other sub-seed: keep the best the bot found.
-        }
+        if (c->family == "authored") break;  // every sub-seed gives the same hand-authored board
     }
     return std::nullopt;
 }
