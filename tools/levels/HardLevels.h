@@ -1,7 +1,7 @@
 #pragma once
 // The hard levels the game marks when no remote list is stored: the generator makes exactly
-// these harder and the level after each easier. The hard-level controller keeps the same list as
-// its default; the two must stay equal (the level tests compare them once both are built).
+// these harder and the level after each easier. The hard-level controller's default list is the
+// same literal; when it exists the two should become one constant.
 #include <algorithm>
 #include <array>
 
