@@ -80,6 +80,21 @@ public:
     void Reset();
     // Brings the checking board back to the current board.
     void CopyCurrentDataToCheckingData();
+    // The checking board, its row count and the action list exactly as they stand, and putting them back: a caller
+    // that works out shots of its own between turns (the level bot) leaves the game's next
+    // calculation what it would have met — after a shot taken by a zone, for one, the checking
+    // rows are not the current board's.
+    struct CheckingSnapshot {
+        CellMap cells;
+        int rows = 0;
+        std::vector<MatchingAction> actions;
+    };
+    CheckingSnapshot SaveCheckingBoard() const { return {_checkingBoardDict, _checkingBoardRows, _matchingActions}; }
+    void RestoreCheckingBoard(const CheckingSnapshot& snapshot) {
+        _checkingBoardDict = snapshot.cells;
+        _checkingBoardRows = snapshot.rows;
+        _matchingActions = snapshot.actions;
+    }
     // Puts a landed shot on the current board (the checking board is not touched).
     void AddBubbleData(int indexInBoard, const BubbleInBoard& data);
     // A new cell collider from the spawner, under the board's container at the cell's position,

@@ -260,6 +260,25 @@ TEST_F(BoardMatchingTest, CellsThatNoLongerHangFromRowZeroDropButIceStillHolds) 
     EXPECT_EQ(board.pCheckingBoardRows(), 2);
 }
 
+TEST_F(BoardMatchingTest, ASavedCheckingBoardComesBackWithItsRowsAndActionsAfterOtherEvaluations) {
+    const BubbleColor R = BubbleColor::Red, G = BubbleColor::Green;
+    Load({Cell(0, 0, R), Cell(2, 0, R), Cell(4, 0, BubbleColor::Blue), Cell(1, 1, R), Cell(3, 1, G), Cell(0, 2, G)});
+    Shoot(R, Idx(2, 2));  // the drop leaves the checking board two rows high, the current board three
+    ASSERT_EQ(board.pCheckingBoardRows(), 2);
+    const std::vector<int> keys = board.pCheckingBoardDict().Keys();
+    const std::vector<MatchingAction> actions = board.pMatchingActions();
+
+    const Board::CheckingSnapshot saved = board.SaveCheckingBoard();
+    // Working out other shots restores the checking board from the current one first.
+    board.CalculatePoppingBubblesAfterShooting(5, -1, BubbleType::Color, G, Idx(4, 2));
+    board.CalculateDroppableBubblesAfterShooting();
+    ASSERT_EQ(board.pCheckingBoardRows(), 3) << "the evaluation moved the rows, as the game's own does";
+    board.RestoreCheckingBoard(saved);
+    EXPECT_EQ(board.pCheckingBoardRows(), 2);
+    EXPECT_EQ(board.pCheckingBoardDict().Keys(), keys) << "same cells in the same order";
+    EXPECT_EQ(board.pMatchingActions(), actions);
+}
+
 TEST_F(BoardMatchingTest, PoppingAllOfRowZeroDropsEverythingAndEmptiesTheBoard) {
     const BubbleColor R = BubbleColor::Red, B = BubbleColor::Blue;
     Load({Cell(0, 0, R), Cell(2, 0, R), Cell(4, 0, R), Cell(1, 1, B), Cell(3, 1, B), Cell(2, 2, B)});

@@ -76,7 +76,9 @@ protected:
         fs::create_directories(levels);
         const fs::path shipped = fs::path(GLIMMER_TEST_ASSET_ROOT) / "Data/Levels";
         for (const auto& entry : fs::directory_iterator(shipped)) fs::copy_file(entry.path(), levels / entry.path().filename());
-        for (int copy : {12, 13}) fs::copy_file(shipped / "level_2.json", levels / ("level_" + std::to_string(copy) + ".json"));
+        for (int copy : {12, 13})
+            fs::copy_file(shipped / "level_2.json", levels / ("level_" + std::to_string(copy) + ".json"),
+                          fs::copy_options::overwrite_existing);
         log = std::make_shared<CaptureLogSink>();
         Log::AddSink(log);
         NewApp();
@@ -276,6 +278,7 @@ TEST_F(GameScene, EveryStartCountsAMatchResetsTheOutOfMovesCountAndGrantsThePreL
 }
 
 TEST_F(GameScene, AMissingLevelLeavesTheSceneLoadingOnTheTransitionScreen) {
+    fs::remove(fs::path(dir) / "assets/Data/Levels/level_77.json");  // every level ships: take one away
     Open({.selected = 77, .highest = 77});
     RunUntil(GameStates::Rewarding, 400);
     EXPECT_EQ(manager().CurrentState(), GameStates::LoadingLevel);

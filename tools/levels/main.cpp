@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "Audit.h"
+#include "Generate.h"
+#include "Pictures.h"
 #include "platform/log/Format.h"
 #include "platform/resources/Resources.h"
 #include "play/LevelChecker.h"
@@ -23,6 +26,11 @@ static_assert(Glimmer::BoardData::MIN_COLUMNS == 5 && Glimmer::BoardData::MAX_CO
 
 const char* const USAGE =
     "Usage: glimmer-levels check [PATH...]\n"
+    "       glimmer-levels generate --from N --to M [--out DIR] [--tries K] [--threads T] [--no-tune]\n"
+    "       glimmer-levels audit [DIR]\n"
+    "       glimmer-levels sample [DIR] [--tries K]\n"
+    "       glimmer-levels sheet --from N --to M --out FILE.png [--dir DIR]\n"
+    "       glimmer-levels plot --out FILE.png [--dir DIR]\n"
     "       glimmer-levels --help\n"
     "\n"
     "check   Checks level files with the game's own loading rules (the game refuses a level\n"
@@ -39,10 +47,18 @@ const char* const USAGE =
     "\n"
     "Prints one line per problem (\"<file>: cell (x,y): <what>\" or \"<file>: <what>\") and a\n"
     "summary. Exit status: 0 when every level passes, 1 when any fails, 2 for bad usage, a\n"
-    "path where nothing is, or a folder without level files.\n";
+    "path where nothing is, or a folder without level files.\n"
+    "\n";
+
+void PrintUsage(FILE* to) {
+    for (const char* part : {USAGE, Glimmer::Levels::GENERATE_USAGE, Glimmer::Levels::AUDIT_USAGE,
+                             Glimmer::Levels::PICTURES_USAGE})
+        std::fputs(part, to);
+}
 
 int UsageError(const std::string& message) {
-    std::fprintf(stderr, "glimmer-levels: %s\n\n%s", message.c_str(), USAGE);
+    std::fprintf(stderr, "glimmer-levels: %s\n\n", message.c_str());
+    PrintUsage(stderr);
     return EXIT_USAGE;
 }
 
@@ -97,9 +113,16 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (args.empty()) return UsageError("name a command");
     if (IsHelp(args[0])) {
-        std::fputs(USAGE, stdout);
+        PrintUsage(stdout);
         return EXIT_ALL_PASS;
     }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::string self = Platform::CurrentExecutablePath();
+    if (args[0] == "generate") return Glimmer::Levels::Generate(rest, self);
+    if (args[0] == "audit") return Glimmer::Levels::Audit(rest, self);
+    if (args[0] == "sample") return Glimmer::Levels::Sample(rest, self);
+    if (args[0] == "sheet") return Glimmer::Levels::Sheet(rest, self);
+    if (args[0] == "plot") return Glimmer::Levels::Plot(rest, self);
     if (args[0] != "check") return UsageError("unknown command '" + args[0] + "'");
 
     std::vector<std::string> paths;
@@ -109,7 +132,7 @@ int main(int argc, char** argv) {
         if (!onlyPaths && arg == "--") {
             onlyPaths = true;
         } else if (!onlyPaths && IsHelp(arg) && arg != "help") {
-            std::fputs(USAGE, stdout);
+            PrintUsage(stdout);
             return EXIT_ALL_PASS;
         } else if (!onlyPaths && arg.size() > 1 && arg[0] == '-') {
             return UsageError("unknown option '" + arg + "'");

@@ -1,0 +1,294 @@
+#include "BotPlay.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+#include "board/Board.h"
+#include "board/BoardView.h"
+#include "bubbles/AimTargets.h"
+#include "bubbles/BubbleCollider.h"
+#include "bubbles/BubbleViews.h"
+#include "cannon/CannonAimHandler.h"
+#include "cannon/CannonInventoryHandler.h"
+#include "cannon/CannonView.h"
+#include "composition/GameSceneInstaller.h"
+#include "ingame/ScoreController.h"
+#include "platform/app/App.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/log/Format.h"
+#include "play/GameStateManager.h"
+#include "play/LevelLoader.h"
+
+namespace Tolva::Glimmer::Bot {
+
+using namespace Tolva::Platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The finger's timing and reach are those of `glimmer-sim play`, so a traced game replays there.
+constexpr int HOLD_FRAMES = 4;
+constexpr double PRESS_DISTANCE = 6;
+constexpr int MAX_START_FRAMES = 60 * 120;
+constexpr int MAX_TURN_FRAMES = 60 * 60;
+constexpr float FIRST_ANGLE = 21, LAST_ANGLE = 159;
+
+// Shot values: what the board's own action list says a shot does.
+constexpr double DROP_WEIGHT = 3;
+constexpr double BREAK_WEIGHT = 0.7;
+constexpr double CLEARED_COLOUR_BONUS = 4;
+constexpr double MISS_VALUE = -1;
+constexpr double MISS_WITH_SPREADING = -3;
+constexpr double ZONE_VALUE = -6;
+constexpr double NEIGHBOUR_BONUS = 0.3;  // a miss next to its own colour sets up a match
+
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : _state(seed ^ 0x5DEECE66Dull) {}
+    double Unit() {
+        uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<double>((z ^ (z >> 31)) >> 11) / 9007199254740992.0;
+    }
+
+private:
+    uint64_t _state;
+};
+
+class ThrowAwayFolder {
+public:
+    ThrowAwayFolder() {
+        std::string pattern = (fs::temp_directory_path() / "glimmer-bot-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run in " + pattern);
+        _path = pattern;
+    }
+    ~ThrowAwayFolder() {
+        std::error_code ec;
+        fs::remove_all(_path, ec);
+    }
+    ThrowAwayFolder(const ThrowAwayFolder&) = delete;
+    ThrowAwayFolder& operator=(const ThrowAwayFolder&) = delete;
+    const fs::path& pPath() const { return _path; }
+
+private:
+    fs::path _path;
+};
+
+class Game {
+public:
+    Game(const AppSettings& settings, int level) : _app(settings, "") {
+        _app.pScenes().Register(SceneIndices::GAME, "game",
+                                [this](SceneContext& ctx) { InstallGameScene(ctx, _app.pBackend()); });
+        SelectLevelToTry(_app.pProject().Resolve<IPreferences>(), level);
+        _app.pScenes().LoadSceneNow(SceneIndices::GAME);
+        _app.Start();
+    }
+    GameStates State() { return Scope().Resolve<GameStateManager>().CurrentState(); }
+    bool Over() {
+        const GameStates s = State();
+        return s == GameStates::Win || s == GameStates::GameOver;
+    }
+    bool Settle(int maxFrames) {
+        for (int i = 0; i <= maxFrames; ++i) {
+            if (Over()) return true;
+            if (State() == GameStates::WaitingForInput && !Inventory().pIsReloading() && !Inventory().pIsShooting())
+                return true;
+            _app.pLoop().RunFrames(1);
+        }
+        return false;
+    }
+    void PressHoldRelease(Vec3 world, int holdFrames) {
+        HeadlessBackend& backend = *_app.pHeadless();
+        const Vec2 screen = Scope().Resolve<BoardView>().pCamera().WorldToScreen(world, backend.pScreen());
+        const int64_t next = backend.pFrame() + 1;
+        backend.pPointer().PressAt(next, screen);
+        backend.pPointer().ReleaseAt(next + holdFrames);
+        _app.pLoop().RunFrames(holdFrames + 1);
+    }
+    Container& Scope() { return *_app.pScenes().pActiveContainer(); }
+    CannonInventoryHandler& Inventory() { return Scope().Resolve<CannonInventoryHandler>(); }
+    Board& GameBoard() { return Scope().Resolve<Board>(); }
+    CannonAimHandler& Aim() { return Scope().Resolve<CannonAimHandler>(); }
+    Vec3 Cannon() { return Scope().Resolve<CannonView>().pCannonPosition(); }
+    Vec3 SwapSpot() { return Scope().Resolve<CannonView>().pSlotPosition(0); }
+    ScoreController& Score() { return Scope().Resolve<ScoreController>(); }
+
+private:
+    App _app;
+};
+
+struct Choice {
+    BubbleColor color = BubbleColor::None;
+    bool swap = false;
+    float angle = 90;
+    double value = 0;
+};
+
+// Whether a level holds water or ice, which a miss feeds.
+bool HasSpreading(const BoardData& level) {
+    for (const BoardData_Bubble& b : level.bubbles)
+        if (b.shieldType == ShieldType::Water || b.shieldType == ShieldType::Ice) return true;
+    return false;
+}
+
+int ColourCount(const Board::CellMap& cells, BubbleColor c) {
+    int n = 0;
+    for (auto [index, cell] : cells)
+        if (cell.bubbleType == BubbleType::Color &&
+            (cell.bubbleColor == c || static_cast<int>(cell.halfColorType) == static_cast<int>(c) + 1))
+            ++n;
+    return n;
+}
+
+// Every distinct landing of the two bubbles the player can shoot, valued, in aim order.
+std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
+    std::vector<Choice> out;
+    CannonInventoryHandler& inventory = game.Inventory();
+    const BubbleFacade* loaded = inventory.pLoadedBubble();
+    if (!loaded) return out;
+    std::vector<std::pair<BubbleColor, bool>> bubbles{{loaded->pBubbleColor(), false}};
+    const std::vector<BubbleFacade*>& queue = inventory.pBubbleQueue();
+    if (inventory.pBubbleQuantity() >= 2 && queue.size() >= 2 && queue[1] && queue[1]->pBubbleColor() != loaded->pBubbleColor())
+        bubbles.push_back({queue[1]->pBubbleColor(), true});
+    Board& board = game.GameBoard();
+    CannonAimHandler& aim = game.Aim();
+    const Vec3 cannon = game.Cannon();
+    const int64_t shotId = loaded->pId();
+    const Board::CheckingSnapshot untouched = board.SaveCheckingBoard();
+    for (auto [color, swap] : bubbles) {
+        // Angles grouped by landing cell; the middle of each run is the aim, so that a finger a
+        // pixel off lands in the same cell.
+        std::map<int, std::vector<float>> byCell;
+        std::vector<int> order;
+        std::vector<float> zoneAims;
+        for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) {
+            const Vec3 touch = CannonAimHandler::PointTowards(cannon, a, PRESS_DISTANCE);
+            if (!aim.CalculatePath(touch, false, color)) continue;
+            const RaycastHit2D& hit = aim.pHittedPoint();
+            if (!hit.collider) continue;
+            const std::string& tag = hit.collider->tag();
+            if (tag == AimTags::SNIPER_ZONE || tag == AimTags::BLACKHOLE_ZONE) {
+                zoneAims.push_back(a);
+                continue;
+            }
+            if (tag != AimTags::BUBBLE) continue;
+            const BubbleCollider* collider = BubbleCollider::Of(*hit.collider);
+            if (!collider || collider->pIndexInBoard() == BubbleCollider::NOT_A_CELL) continue;
+            const Vec2 centre = hit.collider->pWorldCenter();
+            const int cell =
+                board.GetIndexAfterShooting(collider->pIndexInBoard(), {hit.point.x, hit.point.y, 0}, {centre.x, centre.y, 0});
+            if (cell < 0) continue;
+            if (!byCell.contains(cell)) order.push_back(cell);
+            byCell[cell].push_back(a);
+        }
+        const int before = ColourCount(board.pCurrentBoardDict(), color);
+        for (int cell : order) {
+            const std::vector<float>& angles = byCell[cell];
+            Choice c{color, swap, angles[angles.size() / 2], 0};
+            board.CalculatePoppingBubblesAfterShooting(shotId, -1, BubbleType::Color, color, cell);
+            board.CalculateDroppableBubblesAfterShooting();
+            int pops = 0, drops = 0, breaks = 0;
+            for (const MatchingAction& action : board.pMatchingActions()) {
+                if (action.type == MatchingActionType::Drop) ++drops;
+                else if (action.type == MatchingActionType::PopColorBubble) ++pops;
+                else ++breaks;
+            }
+            if (pops + drops + breaks == 0) {
+                int neighbours = 0;
+                for (int n : board.GetNeighborIndices(cell)) {
+                    const auto* it = board.pCurrentBoardDict().TryGet(n);
+                    if (it && it->bubbleType == BubbleType::Color && it->bubbleColor == color) ++neighbours;
+                }
+                c.value = (spreading ? MISS_WITH_SPREADING : MISS_VALUE) + NEIGHBOUR_BONUS * neighbours;
+            } else {
+                c.value = pops + DROP_WEIGHT * drops + BREAK_WEIGHT * breaks;
+                if (ColourCount(board.pCheckingBoardDict(), color) == 0 && before > 0) c.value += CLEARED_COLOUR_BONUS;
+            }
+            out.push_back(c);
+        }
+        if (!zoneAims.empty()) out.push_back({color, swap, zoneAims[zoneAims.size() / 2], ZONE_VALUE});
+    }
+    board.RestoreCheckingBoard(untouched);
+    return out;
+}
+
+const Choice& Pick(const std::vector<Choice>& choices, double noise, Rng& rng) {
+    size_t best = 0;
+    for (size_t i = 1; i < choices.size(); ++i)
+        if (choices[i].value > choices[best].value) best = i;
+    if (noise <= 0) return choices[best];
+    std::vector<double> weights(choices.size());
+    double total = 0;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        weights[i] = std::exp((choices[i].value - choices[best].value) / noise);
+        total += weights[i];
+    }
+    double at = rng.Unit() * total;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        at -= weights[i];
+        if (at <= 0) return choices[i];
+    }
+    return choices[best];
+}
+
+}  // namespace
+
+TryResult PlayOnce(const BoardData& level, const std::string& levelText, int number, uint64_t seed,
+                   const PolicySettings& policy) {
+    TryResult out;
+    out.seed = seed;
+    ThrowAwayFolder folder;
+    const fs::path file = folder.pPath() / "assets" / (LevelLoader::LevelPath(number) + ".json");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << levelText;
+
+    AppSettings settings;
+    settings.backend = AppSettings::BackendChoice::Headless;
+    settings.assetRoot = (folder.pPath() / "assets").string();
+    settings.dataDir = (folder.pPath() / "data").string();
+    settings.seed = seed;
+    settings.logLevel = "error";
+    Game game(settings, number);
+    if (!game.Settle(MAX_START_FRAMES)) throw std::runtime_error("the level did not reach its first turn");
+
+    Rng rng(seed * 0x2545F4914F6CDD1Dull + 17);
+    const bool spreading = HasSpreading(level);
+    while (!game.Over()) {
+        if (!game.GameBoard().FindIceThatCannotFall().empty()) {
+            out.result = "Dead";
+            out.deadReason = "ice that can never fall";
+            break;
+        }
+        const std::vector<Choice> choices = Candidates(game, spreading, policy.angleStep);
+        if (choices.empty()) {
+            out.result = "Dead";
+            out.deadReason = "no aim reaches the board";
+            break;
+        }
+        const Choice& choice = Pick(choices, policy.noise, rng);
+        const int turn = out.shots + 1;
+        if (choice.swap) {
+            game.PressHoldRelease(game.SwapSpot(), 1);
+            if (!game.Settle(MAX_TURN_FRAMES)) throw std::runtime_error(Format("turn {0}: the swap never ended", turn));
+            out.swapBefore.push_back(turn);
+        }
+        game.PressHoldRelease(CannonAimHandler::PointTowards(game.Cannon(), choice.angle, PRESS_DISTANCE), HOLD_FRAMES);
+        out.aims.push_back(choice.angle);
+        ++out.shots;
+        if (!game.Settle(MAX_TURN_FRAMES)) throw std::runtime_error(Format("turn {0} did not end", turn));
+    }
+    if (out.result.empty()) out.result = game.State() == GameStates::Win ? "Win" : "OutOfMoves";
+    out.score = game.Score().pCurrentScore();
+    out.bubblesLeft = game.Inventory().pBubbleQuantity();
+    out.colorsInBoard = game.GameBoard().pColorsInBoard();
+    out.stars = game.Score().GetGoalAmountReached();
+    return out;
+}
+
+}  // namespace Tolva::Glimmer::Bot

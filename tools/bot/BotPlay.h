@@ -1,0 +1,37 @@
+#pragma once
+// glimmer-bot's player: the real game scene in the headless App on the virtual clock (the same
+// construction as `glimmer-sim play`), and a policy that reads the scene's own aim trace and board
+// calculations to choose each shot, then fires it with the scripted finger.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "level/BoardData.h"
+
+namespace Tolva::Glimmer::Bot {
+
+struct PolicySettings {
+    // Softmax temperature over shot values: 0 plays the best shot, larger plays more like a person.
+    double noise = 0.6;
+    double angleStep = 1.0;  // degrees between aims tried
+};
+
+struct TryResult {
+    uint64_t seed = 0;
+    std::string result;  // Win, OutOfMoves, Dead
+    std::string deadReason;
+    int shots = 0;
+    int score = 0;
+    int stars = 0;
+    std::vector<float> aims;       // what was pressed, in order
+    std::vector<int> swapBefore;   // turns (from 1) before which the swap spot was tapped
+    int bubblesLeft = 0;           // in the cannon at the end
+    std::vector<BubbleColor> colorsInBoard;  // the colours left on the board at the end
+};
+
+// Plays `level` (written to a throw-away asset root as level `number`) once with the game seeded
+// by `seed`. Throws std::runtime_error when the game itself gets stuck.
+TryResult PlayOnce(const BoardData& level, const std::string& levelText, int number, uint64_t seed,
+                   const PolicySettings& policy);
+
+}  // namespace Tolva::Glimmer::Bot
