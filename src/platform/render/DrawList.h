@@ -38,12 +38,16 @@ struct DrawItem {
     float fontSize = 0.3f;  // world units, cap height roughly
     TextAlign align = TextAlign::Center;
     bool bold = false;
+
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct CameraView {
     Vec2 center;             // world position the camera looks at
     float orthographicSize = 5;  // half the visible height in world units
     float aspect = 0.5625f;      // width / height
+
+    bool operator==(const CameraView&) const = default;
 };
 
 struct DrawList {
@@ -51,6 +55,9 @@ struct DrawList {
     Color clearColor{0.08f, 0.10f, 0.16f, 1};
     std::vector<DrawItem> items;  // back to front
     void Clear() { items.clear(); }
+
+    // The same picture: a backend that presents only frames that changed compares with this.
+    bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace Tolva::Platform
