@@ -8,8 +8,10 @@ namespace Tolva::Platform {
 
 void UIEventSystem::BuildHits() const {
     _hits.clear();
-    // Where each canvas's hits start: a blocker goes under everything of its canvas.
-    std::vector<std::pair<const Canvas*, size_t>> starts;
+    // Where each canvas's hits start: a blocker goes under everything of its canvas. Kept between
+    // calls, so a warm frame's hit test allocates nothing.
+    std::vector<std::pair<const Canvas*, size_t>>& starts = _starts;
+    starts.clear();
     const Canvas* batch = nullptr;
     Detail::WalkUi(
         _scenes, _batches, [&](const Canvas& c) { batch = &c; },
