@@ -44,9 +44,11 @@ void SceneDrawer::Collect(const std::vector<const Scene*>& scenes, const Camera&
     Detail::WalkUi(
         scenes, _batches, [](const Canvas&) {},
         [&](const GameObject& object, const GroupState& group) {
-            for (int i = 0; i < object.pComponentCount(); ++i)
-                if (auto* g = dynamic_cast<const Graphic*>(&object.GetComponentAt(i)); g && g->pIsActiveAndEnabled())
-                    g->AppendDrawItems(catalog, group.alpha, out.items);
+            for (int i = 0; i < object.pComponentCount(); ++i) {
+                const Component& c = object.GetComponentAt(i);
+                if (c.pUiKind() == UiKind::Graphic && c.pIsActiveAndEnabled())
+                    static_cast<const Graphic&>(c).AppendDrawItems(catalog, group.alpha, out.items);
+            }
         });
 }
 
