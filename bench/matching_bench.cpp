@@ -92,7 +92,7 @@ BENCHMARK(BM_FullShotEvaluation)
     ->DisplayAggregatesOnly(true);
 
 void BM_MatchCount54Candidates(benchmark::State& state) {
-    DenseBoard f;
+    DenseBoard f(static_cast<int>(state.range(2)), static_cast<int>(state.range(1)));
     const bool parallel = state.range(0) != 0;
     std::vector<int> counts(f.candidates.size());
     for (auto _ : state) {
@@ -111,11 +111,13 @@ void BM_MatchCount54Candidates(benchmark::State& state) {
     state.counters["matching"] = static_cast<double>(matches);
 }
 BENCHMARK(BM_MatchCount54Candidates)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("parallel")
+    ->ArgNames({"parallel", "rows", "columns"})
+    ->Args({0, 30, 21})
+    ->Args({1, 30, 21})
+    ->Args({0, BoardData::MAX_ROWS, BoardData::MAX_COLUMNS})
+    ->Args({1, BoardData::MAX_ROWS, BoardData::MAX_COLUMNS})
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
+    ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
 
 }  // namespace
