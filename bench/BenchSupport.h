@@ -21,11 +21,11 @@ struct BenchLoop {
     Tolva::Platform::FrameLoop loop{time, scheduler, clock};
 };
 
-// 21 columns and 30 rows with every lattice cell filled, six colours in diagonal runs.
-inline BoardData DenseLevel() {
+// columns x rows (21 x 30 unless told) with every lattice cell filled, six colours in diagonal runs.
+inline BoardData DenseLevel(int columns = 21, int rows = 30) {
     BoardData data;
-    data.columns = 21;
-    data.rows = 30;
+    data.columns = columns;
+    data.rows = rows;
     for (int y = 0; y < data.rows; ++y)
         for (int x = y % 2; x < data.columns; x += 2)
             data.bubbles.push_back({x, y, BubbleType::Color, static_cast<BubbleColor>((x / 2 + y) % 6),
@@ -33,12 +33,12 @@ inline BoardData DenseLevel() {
     return data;
 }
 
-// 21 columns and 30 rows with every lattice cell filled with `colors` colours in irregular patches
-// (a fixed generator, so every run sees the same board), a few chains among them.
-inline BoardData PatchyLevel(int colors) {
+// columns x rows (21 x 30 unless told) with every lattice cell filled with `colors` colours in
+// irregular patches (a fixed generator, so every run sees the same board), a few chains among them.
+inline BoardData PatchyLevel(int colors, int columns = 21, int rows = 30) {
     BoardData data;
-    data.columns = 21;
-    data.rows = 30;
+    data.columns = columns;
+    data.rows = rows;
     uint32_t seed = 12345;
     auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 16; };
     for (int y = 0; y < data.rows; ++y)

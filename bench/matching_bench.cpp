@@ -1,7 +1,7 @@
 // What the aim costs every frame while the finger moves: one full evaluation of a
-// colour shot (match, drops, nudges, colours left) on a dense 21-column, 30-row
-// board, and the cannon's fit test over 54 candidate shots, serially and on
-// worker threads. The evaluation also counts heap allocations per shot: once the
+// colour shot (match, drops, nudges, colours left) on a dense 21-column board of 30
+// rows (and of 100 and 200, and the loader's largest, 41 x 200), and the cannon's fit test over 54 candidate shots,
+// serially and on worker threads. The evaluation also counts heap allocations per shot: once the
 // scratch collections are warm the shot should need none of its own.
 #include <benchmark/benchmark.h>
 
@@ -25,8 +25,6 @@ namespace {
 
 using Bench::BenchView;
 
-constexpr int COLUMNS = 21;
-constexpr int ROWS = 30;
 
 struct Candidate {
     int cell;
@@ -44,8 +42,9 @@ struct DenseBoard : Bench::BenchLoop {
     std::vector<Candidate> candidates;  // free cells under the board with each colour
     Candidate biggest{};                // the candidate that pops the most
 
-    DenseBoard() {
-        const BoardData data = Bench::PatchyLevel(4);
+    explicit DenseBoard(int columns = 21, int rows = 30) {
+        const int COLUMNS = columns, ROWS = rows;
+        const BoardData data = Bench::PatchyLevel(4, columns, rows);
         Task<void> t = board.LoadLevel(data);
         while (!t.pIsDone()) loop.RunFrame();
 
@@ -69,7 +68,7 @@ struct DenseBoard : Bench::BenchLoop {
 };
 
 void BM_FullShotEvaluation(benchmark::State& state) {
-    DenseBoard f;
+    DenseBoard f(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
     f.Evaluate(f.biggest);  // warm the scratch collections up
     const size_t actions = f.board.pMatchingActions().size();
     const long before = Bench::g_allocations.load();
@@ -82,10 +81,18 @@ void BM_FullShotEvaluation(benchmark::State& state) {
     state.counters["allocs/shot"] =
         static_cast<double>(Bench::g_allocations.load() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_FullShotEvaluation)->Unit(benchmark::kMicrosecond)->Repetitions(9)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_FullShotEvaluation)
+    ->ArgNames({"rows", "columns"})
+    ->Args({30, 21})
+    ->Args({100, 21})
+    ->Args({BoardData::MAX_ROWS, 21})
+    ->Args({BoardData::MAX_ROWS, BoardData::MAX_COLUMNS})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 
 void BM_MatchCount54Candidates(benchmark::State& state) {
-    DenseBoard f;
+    DenseBoard f(static_cast<int>(state.range(2)), static_cast<int>(state.range(1)));
     const bool parallel = state.range(0) != 0;
     std::vector<int> counts(f.candidates.size());
     for (auto _ : state) {
@@ -104,11 +111,13 @@ void BM_MatchCount54Candidates(benchmark::State& state) {
     state.counters["matching"] = static_cast<double>(matches);
 }
 BENCHMARK(BM_MatchCount54Candidates)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("parallel")
+    ->ArgNames({"parallel", "rows", "columns"})
+    ->Args({0, 30, 21})
+    ->Args({1, 30, 21})
+    ->Args({0, BoardData::MAX_ROWS, BoardData::MAX_COLUMNS})
+    ->Args({1, BoardData::MAX_ROWS, BoardData::MAX_COLUMNS})
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
+    ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
 
 }  // namespace

@@ -1,60 +1,56 @@
-// Spawn/despawn cost of the pool in the shapes a level uses: one bubble in and out
-// (a shot), and a burst of a full row spawned then cleared.
+// A real bubble spawned and despawned, what every shot, pop and drop pays: the game's BubbleSpawner over its pooled entities
+// (each a scene object tree with its renderer, collider and effects), in the board's scene of the headless aim world: one
+// colour bubble with its cell collider in and out (a shot landing, a pop), a chained bubble (its shield too), and a full
+// 21-cell row spawned and then cleared (a board growing a row, a big drop).
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
-#include "platform/container/Container.h"
-#include "platform/container/MemoryPool.h"
+#include "BenchSupport.h"
+#include "board/BubbleInBoard.h"
+#include "bubbles/BubbleSpawner.h"
+#include "composition/HeadlessAimBoard.h"
+
+using namespace Tolva::Glimmer;
+using namespace Tolva::Platform;
 
 namespace {
 
-using Tolva::Platform::Container;
-using Tolva::Platform::MemoryPool;
-
-struct Bubble {
-    void SetActive(bool a) { active = a; }
-    void OnSpawned(int c, MemoryPool<Bubble>&) { colour = c; }
-    void OnDespawned() { colour = -1; }
-    bool active = false;
-    int colour = -1;
+// The spawner of a real board scene (its pools warm: a dense level was loaded into it).
+struct SpawnWorld {
+    HeadlessAimBoard world{Bench::DenseLevel()};
+    BubbleSpawner& spawner = world.pSpawner();
 };
 
-void BM_SpawnDespawnOne(benchmark::State& state) {
-    MemoryPool<Bubble> pool([] { return std::make_unique<Bubble>(); }, 64);
-    pool.Prefill();
-    int colour = 0;
+void BM_SpawnDespawnOneBubble(benchmark::State& state) {
+    SpawnWorld w;
+    const ShieldType shield = state.range(0) ? ShieldType::Chains : ShieldType::None;
+    const BubbleInBoard data(BubbleType::Color, BubbleColor::Red, HalfColorType::None, shield);
     for (auto _ : state) {
-        Bubble& b = pool.Spawn(colour++ & 7);
-        benchmark::DoNotOptimize(&b);
-        pool.Despawn(b);
+        BubbleFacade& bubble = w.spawner.SpawnBubble(data);
+        BubbleCollider& collider = w.spawner.SpawnCollider();
+        benchmark::DoNotOptimize(&bubble);
+        w.spawner.TryDespawnBubble(bubble.pId());
+        w.spawner.TryDespawnCollider(collider.pId());
     }
 }
-BENCHMARK(BM_SpawnDespawnOne);
+BENCHMARK(BM_SpawnDespawnOneBubble)->ArgName("chained")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_SpawnDespawnBurst(benchmark::State& state) {
-    const auto count = static_cast<size_t>(state.range(0));
-    MemoryPool<Bubble> pool([] { return std::make_unique<Bubble>(); }, count);
-    pool.Prefill();
-    std::vector<Bubble*> live;
-    live.reserve(count);
+void BM_SpawnAndClearARow(benchmark::State& state) {
+    SpawnWorld w;
+    std::vector<int64_t> bubbles, colliders;
     for (auto _ : state) {
-        for (size_t i = 0; i < count; ++i) live.push_back(&pool.Spawn(static_cast<int>(i & 7)));
-        for (Bubble* b : live) pool.Despawn(*b);
-        live.clear();
+        bubbles.clear();
+        colliders.clear();
+        for (int i = 0; i < 21; ++i) {
+            const BubbleInBoard data(BubbleType::Color, static_cast<BubbleColor>(i % 6), HalfColorType::None, ShieldType::None);
+            bubbles.push_back(w.spawner.SpawnBubble(data).pId());
+            colliders.push_back(w.spawner.SpawnCollider().pId());
+        }
+        for (int64_t id : bubbles) w.spawner.TryDespawnBubble(id);
+        for (int64_t id : colliders) w.spawner.TryDespawnCollider(id);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
 }
-BENCHMARK(BM_SpawnDespawnBurst)->Arg(16)->Arg(256);
-
-// Resolving an already built service from a child scope (a lookup in the child, then the parent).
-void BM_ResolveThroughParent(benchmark::State& state) {
-    Container project("project");
-    project.Bind<Bubble>().FromFactory([](Container&) { return std::make_unique<Bubble>(); });
-    auto scene = project.CreateChild("scene");
-    for (auto _ : state) benchmark::DoNotOptimize(&scene->Resolve<Bubble>());
-}
-BENCHMARK(BM_ResolveThroughParent);
+BENCHMARK(BM_SpawnAndClearARow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,10 @@
+// Reading a scene for drawing and for touches, the per-frame scene work of every screen: 500 sprites of the game's own catalogue
+// collected (still and with parents moving), world reads under a scrolling board, and the over-UI test of a popup of
+// 40 buttons.
 #include <benchmark/benchmark.h>
 
 
+#include "platform/render/SpriteRecipes.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/RectTransform.h"
@@ -14,13 +18,11 @@ using namespace Tolva::Platform;
 
 namespace {
 
-class BenchCatalog final : public ISpriteCatalog {
-public:
-    const SpriteInfo* Find(std::string_view name) const override { return name == "bubble" ? &_bubble : nullptr; }
-
-private:
-    SpriteInfo _bubble{100, 100, 100.0f};
-};
+// The game's own sprite catalogue and names: the six bubble colours, shields, halves and rings.
+const char* ColorSprite(int i) {
+    static const char* names[] = {"bubble_red", "bubble_green", "bubble_blue", "bubble_yellow", "bubble_violet", "bubble_darkblue"};
+    return names[i % 6];
+}
 
 // 500 sprites: 100 root bubbles and 100 entities of a body plus 3 overlays parented to it.
 struct SpriteScene {
@@ -32,17 +34,17 @@ struct SpriteScene {
         camera = &scene.CreateObject("camera").AddComponent<Camera>();
         for (int i = 0; i < 100; ++i) {
             GameObject& o = scene.CreateObject("bubble");
-            o.AddComponent<SpriteRenderer>("bubble").SetSortingOrder(50 + i % 3);
+            o.AddComponent<SpriteRenderer>(ColorSprite(i)).SetSortingOrder(50 + i % 3);
             o.transform().SetPosition({static_cast<float>(i % 10) * 0.5f, static_cast<float>(i / 10) * 0.5f, 0});
         }
         for (int i = 0; i < 100; ++i) {
             GameObject& body = scene.CreateObject("entity");
-            body.AddComponent<SpriteRenderer>("bubble").SetSortingOrder(50);
+            body.AddComponent<SpriteRenderer>(ColorSprite(i)).SetSortingOrder(50);
             body.transform().SetPosition({static_cast<float>(i % 10) * 0.5f, -static_cast<float>(i / 10) * 0.5f, 0});
             roots.push_back(&body.transform());
             for (int k = 0; k < 3; ++k) {
                 GameObject& overlay = scene.CreateObject("overlay", &body.transform());
-                overlay.AddComponent<SpriteRenderer>(k == 2 ? "unknown" : "bubble").SetSortingOrder(51 + k);
+                overlay.AddComponent<SpriteRenderer>(k == 0 ? "shield_ice" : k == 1 ? "half_red" : "fx_ring").SetSortingOrder(51 + k);
                 overlay.transform().SetLocalScale(0.8f);
             }
         }
@@ -51,7 +53,7 @@ struct SpriteScene {
 
 void BM_Collect500Sprites(benchmark::State& state) {
     SpriteScene s;
-    BenchCatalog catalog;
+    const ISpriteCatalog& catalog = SpriteRecipes::Shared();
     SceneDrawer drawer;
     DrawList list;
     for (auto _ : state) {
@@ -65,7 +67,7 @@ BENCHMARK(BM_Collect500Sprites);
 // Every parent moves each frame, so every overlay's world matrix is recomputed.
 void BM_Collect500SpritesParentsMoving(benchmark::State& state) {
     SpriteScene s;
-    BenchCatalog catalog;
+    const ISpriteCatalog& catalog = SpriteRecipes::Shared();
     SceneDrawer drawer;
     DrawList list;
     float x = 0;

@@ -48,7 +48,7 @@ BubbleFitChoice BubbleFitSearch::Evaluate(bool parallel) {
             _scores[i] = _board.CalculateMatchableBubblesCountIfShootedTo(c.bubbleId, BubbleType::Color,
                                                                          c.checkingColor, c.bubbleIndexInBoard);
         },
-        parallel);
+        parallel, SERIAL_BELOW);
     const long best = BestIndex(_scores);
     if (best < 0 || _scores[static_cast<size_t>(best)] <= 0) return {};
     const BubbleFitData& c = _candidates[static_cast<size_t>(best)];

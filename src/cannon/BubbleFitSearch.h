@@ -10,8 +10,9 @@
 // score, the earliest candidate (colour, then angle) on ties, and a best score of 0 is no fit.
 //
 // The traces run on the main thread (they use the aim handler's physics queries and buffers);
-// the scores only read the checking board and run on worker threads, each evaluation with its
-// own scratch, so the board must not change while Evaluate runs. The choice is made in candidate
+// the scores only read the checking board and may run on worker threads (from SERIAL_BELOW
+// candidates on; the 54 a search makes at most are cheaper on the caller's thread), each
+// evaluation with its own scratch, so the board must not change while Evaluate runs. The choice is made in candidate
 // order afterwards, so a parallel evaluation chooses exactly what a serial one does.
 #include <cstdint>
 #include <span>
@@ -53,6 +54,10 @@ public:
     static constexpr int ROW_REACH = 10;     // rows above the checking board's bottom a cell may be in
     static constexpr double TOUCH_DISTANCE = 2;  // how far from the origin each trace aims
     static constexpr size_t INITIAL_CANDIDATES = 30;
+    // A candidate's match count takes about 80 ns on any board (it floods one group), handing the
+    // candidates to oneTBB's workers about 5 us: below this many, they are scored on the caller's
+    // thread (bench/matching_bench: 54 candidates 4.2 us serially, 8.5 us on the workers).
+    static constexpr size_t SERIAL_BELOW = 512;
 
     BubbleFitSearch(const Board& board, CannonAimHandler& aim, std::string bubbleColliderTag);
 

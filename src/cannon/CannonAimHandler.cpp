@@ -92,14 +92,22 @@ bool CannonAimHandler::CalculatePath(Vec3 touch, bool usingBooster, BubbleColor 
     float travelled = 0;
     for (;;) {
         Vec2 unit = travel.Normalized();
+        // Only the nearest hits matter (the first one not skipped ends the leg): ask for a few, so
+        // the cast stops near the cannon on a tall board, and for them all only when every one of
+        // those few was skipped.
         int count = _physics.RaycastAll(start + unit * RAY_START_STEP, travel, RAY_LENGTH, _settings.interactableMask,
-                                        _hittedResults);
+                                        _hittedResults, NEAREST_HITS);
         const RaycastHit2D* hit = nullptr;
         for (int i = 0; i < count; ++i) {
             const RaycastHit2D& candidate = _hittedResults[static_cast<size_t>(i)];
             if (!candidate.collider) continue;
             ZoneVerdict verdict = JudgeZone(*candidate.collider, usingBooster, shootBubbleColor);
-            if (verdict == ZoneVerdict::Skip) continue;
+            if (verdict == ZoneVerdict::Skip) {
+                if (i + 1 == count && count == static_cast<int>(NEAREST_HITS))
+                    count = _physics.RaycastAll(start + unit * RAY_START_STEP, travel, RAY_LENGTH,
+                                                _settings.interactableMask, _hittedResults);
+                continue;
+            }
             if (verdict == ZoneVerdict::Capture) {
                 AddLeg(start, candidate.point, travelled);
                 _wayPoints.push_back({Lift(candidate.point), &candidate.collider->gameObject()});

@@ -12,6 +12,7 @@
 // not a valid one. hitCountLimit is far above what any real board needs.
 //
 // Main thread only; a trace reuses the handler's buffers and allocates nothing.
+#include <cstddef>
 #include <stdexcept>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
     static constexpr const char* PREFS_AIM_LINE_SETTINGS = "prefs_aim_line_settings";
     static constexpr float RAY_START_STEP = 0.05f;  // keeps a ray off the wall it just left
     static constexpr float RAY_LENGTH = 200;
+    static constexpr size_t NEAREST_HITS = 8;  // hits asked of a trace's cast before all of them
     static constexpr float MIN_AIM_ANGLE = 20;      // degrees above either side
     static constexpr float FIREBALL_FLIGHT = 20;
     static constexpr float FIREBALL_BAND_HALF_WIDTH = 0.45f;

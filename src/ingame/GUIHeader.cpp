@@ -122,8 +122,9 @@ void GUIHeader::OnAiming(const Header_Aiming& signal) {
     if (signal.holding) {
         _tweens.KillById(FADING_OUT_SEQUENCE);
         // Aiming fires this every frame the finger is down: the sequence already waiting keeps
-        // its second, so the header dims a second after the finger went down.
-        if (_fadingIn.pIsAlive()) return;
+        // its second, so the header dims a second after the finger went down; once dimmed it
+        // stays so without a new sequence every frame.
+        if (_fadingIn.pIsAlive() || _parts.canvasGroup->GetAlpha() == Clamp01(AIMING_ALPHA)) return;
         _fadingIn = _tweens.CreateSequence()
                         .AppendInterval(FADING_DELAY)
                         .Append(_tweens.Fade(*_parts.canvasGroup, AIMING_ALPHA, FADING_DURATION))

@@ -72,6 +72,11 @@ public:
                                    .focusGained = events.focusGained,
                                    .backPressed = events.backPressed});
         }
+        // Anything the player does wakes an idle window's pacing at once.
+        _app._inputThisFrame = sample.down || sample.pressedAndReleased || sample.canceled ||
+                               sample.position != _lastPosition || events.focusGained || events.focusLost ||
+                               events.resized || events.quitRequested;
+        _lastPosition = sample.position;
         _app._pointer.Advance(sample);
         _app.OnBackendEvents(events);
         _app._ui.Process(_app._pointer, _app._backend->pScreen());
@@ -80,6 +85,7 @@ public:
 private:
     App& _app;
     size_t _next = 0;
+    Vec2 _lastPosition;
 };
 
 // Reads the scenes into the draw list and hands it to the backend.
@@ -89,11 +95,19 @@ public:
     void OnDraw() override {
         _app._drawList.Clear();
         if (_app._drawCollector) _app._drawCollector(_app._drawList);
-        _app._backend->Present(_app._drawList);
+        // The backend may swap the list away: what it leaves is cleared before the next fill.
+        const bool changed = _app._backend->PresentFrame(_app._drawList);
+        // A picture that has not changed for a while and no one touching it: the clock may slow
+        // down; the first changed frame or touch brings the full rate back.
+        const double now = _app._time.pRealtimeSinceStartup();
+        if (changed || _app._inputThisFrame) _unchangedSince = now;
+        _app._frameClock->SetIdle(now - _unchangedSince >= IDLE_AFTER_SECONDS);
     }
 
 private:
+    static constexpr double IDLE_AFTER_SECONDS = 0.5;
     App& _app;
+    double _unchangedSince = 0;
 };
 
 // Ticks the project scope: its services run before any scene's.

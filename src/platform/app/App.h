@@ -122,6 +122,7 @@ private:
     std::unique_ptr<SceneManager> _scenes;
     PointerState _pointer;
     DrawList _drawList;
+    bool _inputThisFrame = false;  // the player did something this frame (wakes idle pacing)
     SceneDrawer _drawer;
     std::vector<const Scene*> _drawnScenes;
     UIEventSystem _ui;

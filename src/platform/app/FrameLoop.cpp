@@ -18,8 +18,8 @@ RealClock::RealClock(int targetFrameRate) : _start(SteadySeconds()), _last(_star
 
 double RealClock::NextFrame() {
     double now = SteadySeconds();
-    if (_target > 0) {
-        double period = 1.0 / _target;
+    if (const int rate = pPacedFrameRate(); rate > 0) {
+        double period = 1.0 / rate;
         if (_nextDeadline <= 0 || now - _nextDeadline > period) _nextDeadline = now;  // start, or we fell behind
         _nextDeadline += period;
         double wait = _nextDeadline - now;

@@ -44,6 +44,10 @@ public:
     // 0 or less: as fast as possible.
     virtual void SetTargetFrameRate(int framesPerSecond) = 0;
     virtual int pTargetFrameRate() const = 0;
+    // Nothing on screen moves and no one touches it: a pacing clock may slow down to its idle
+    // rate until told otherwise (the target frame rate itself is left as it was set).
+    virtual void SetIdle(bool idle) { (void)idle; }
+    virtual bool pIdle() const { return false; }
 };
 
 // Headless: every frame lasts exactly `delta` seconds and nothing waits.
@@ -71,20 +75,27 @@ private:
     int _target = 60;
 };
 
-// Wall time; sleeps to hold the target frame rate when one is set.
+// Wall time; sleeps to hold the target frame rate when one is set. While idle it holds at most
+// IDLE_FRAME_RATE instead (an unpaced clock stays unpaced).
 class RealClock final : public IFrameClock {
 public:
+    static constexpr int IDLE_FRAME_RATE = 30;
     explicit RealClock(int targetFrameRate = 60);
     double NextFrame() override;
     double RealNow() const override;
     void SetTargetFrameRate(int fps) override { _target = fps; }
     int pTargetFrameRate() const override { return _target; }
+    void SetIdle(bool idle) override { _idle = idle; }
+    bool pIdle() const override { return _idle; }
+    // The rate NextFrame paces to now.
+    int pPacedFrameRate() const { return _idle && _target > IDLE_FRAME_RATE ? IDLE_FRAME_RATE : _target; }
 
 private:
     double _start;
     double _last;
     double _nextDeadline = 0;
     int _target;
+    bool _idle = false;
 };
 
 class FrameLoop {

@@ -27,6 +27,13 @@ public:
     virtual void PumpEvents(PointerSample& pointer, BackendEvents& events) = 0;
     // Draws a frame (the headless backend keeps only the last list, for screenshots).
     virtual void Present(const DrawList& list) = 0;
+    // The frame loop's way to draw a frame: may take the list's items instead of copying them,
+    // leaving `list` holding an earlier frame's (the caller clears it before filling it again).
+    // Returns false when the frame equals the one on screen and nothing was drawn for it.
+    virtual bool PresentFrame(DrawList& list) {
+        Present(list);
+        return true;
+    }
     // Writes the last presented frame as a PNG; false with a log line when it cannot.
     virtual bool SaveScreenshot(const std::string& pngPath) = 0;
     virtual Screen pScreen() const = 0;

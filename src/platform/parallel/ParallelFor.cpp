@@ -1,13 +1,14 @@
 #include "platform/parallel/ParallelFor.h"
 
+#include <algorithm>
+
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 namespace Tolva::Platform {
 
-void ParallelFor(size_t count, const std::function<void(size_t)>& body, bool parallel) {
-    constexpr size_t SERIAL_BELOW = 4;
-    if (!parallel || count < SERIAL_BELOW) {
+void ParallelFor(size_t count, const std::function<void(size_t)>& body, bool parallel, size_t serialBelow) {
+    if (!parallel || count < std::max<size_t>(serialBelow, 1)) {
         for (size_t i = 0; i < count; ++i) body(i);
         return;
     }

@@ -10,9 +10,13 @@
 
 namespace Tolva::Platform {
 
-// Calls body(i) for i in [0, count), possibly in parallel. When `parallel` is false
-// (or count is small) it runs serially on the caller's thread.
-void ParallelFor(size_t count, const std::function<void(size_t)>& body, bool parallel = true);
+inline constexpr size_t DEFAULT_SERIAL_BELOW = 4;
+
+// Calls body(i) for i in [0, count), possibly in parallel. When `parallel` is false, or count
+// is below `serialBelow`, it runs serially on the caller's thread: handing work to oneTBB's workers
+// costs a few microseconds, which cheap bodies never win back (the caller knows its body's cost).
+void ParallelFor(size_t count, const std::function<void(size_t)>& body, bool parallel = true,
+                 size_t serialBelow = DEFAULT_SERIAL_BELOW);
 
 // Evaluates score(i) for every i in parallel and returns the scores in index order.
 template <class T, class Fn>

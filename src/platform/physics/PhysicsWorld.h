@@ -92,6 +92,14 @@ public:
     bool pQueriesHitTriggers() const { return _queriesHitTriggers; }
     void SetQueriesHitTriggers(bool on) { _queriesHitTriggers = on; }
 
+    // Ray casts (and the trigger step) look up candidates in horizontal bands of the world (BAND_HEIGHT tall) and walk
+    // them in the ray's order, stopping once maxHits hits nearer than anything unvisited are
+    // found, so a cast costs what it passes near, not the whole world. Off: every collider is
+    // tested (the results are the same either way; the tests compare them).
+    static constexpr float BAND_HEIGHT = 1.0f;
+    void SetIndexed(bool on) { _indexed = on; }
+    bool pIndexed() const { return _indexed; }
+
     size_t pColliderCount() const { return _entries.size(); }
     // Pairs whose enter has been sent and whose exit has not.
     size_t pTouchingPairCount() const;
@@ -115,18 +123,41 @@ private:
         const GameObject* object;
         Affine2D seen;  // the world matrix the bounds were built from
         Geometry2D::Aabb bounds;
+        uint32_t layerBit;  // 1 << the object's layer as of the last sync
         bool dirty;     // the collider's own settings changed since
+    };
+    // Entries by horizontal band: band b holds every entry whose bounds reach into
+    // [y0 + b * BAND_HEIGHT, y0 + (b + 1) * BAND_HEIGHT]; entries taller than WIDE_BANDS bands
+    // (walls, the roof) are kept apart and tested by every cast.
+    struct Bands {
+        static constexpr int WIDE_BANDS = 8;
+        float y0 = 0;
+        int count = 0;
+        Geometry2D::Aabb all{};               // of every entry in a band (the wide ones left out)
+        std::vector<uint32_t> start;          // count + 1 offsets into items
+        std::vector<uint32_t> items;          // entry indices, band by band, each band by its left edge
+        std::vector<float> lefts;             // bounds.min.x of items, in the same order
+        std::vector<float> widest;            // per band: the widest entry's width
+        std::vector<uint32_t> wide;
+        std::vector<uint32_t> fill;           // scratch for the rebuild
+        bool stale = true;
     };
     uint64_t _syncedVersion = 0;
     bool _needsSync = true;  // a collider joined or changed its shape since the last sync
 
     explicit PhysicsWorld(uint64_t id) : _id(id) {}
-    // Brings the entry's cached shape and bounds up to date with its transform.
-    static void SyncEntry(Entry& entry);
+    // Brings the entry's cached shape and bounds up to date with its transform; true if it looked again.
+    static bool SyncEntry(Entry& entry);
     // Brings every entry up to date, unless no transform moved and no collider changed since the
     // last time: a burst of casts in one frame (an aim trace, the fit search) syncs once.
     void SyncAll();
     bool Visible(const Entry& entry, uint32_t layerMask) const;
+    void RebuildBands();
+    // Tests one entry against the ray (once per cast) and records a hit.
+    void TestEntry(uint32_t index, const Geometry2D::Ray& ray, const Geometry2D::RaySlab& slab, bool scaled,
+                   uint32_t layerMask, std::vector<RaycastHit2D>& hits);
+    void CastIndexed(const Geometry2D::Ray& ray, const Geometry2D::RaySlab& slab, bool scaled, uint32_t layerMask,
+                     std::vector<RaycastHit2D>& hits, size_t maxHits);
     void Register(Collider2D& collider);
     void Unregister(Collider2D& collider, bool notify);
     // Enter or exit to the listeners of both objects. The lifetimes were taken while both
@@ -141,6 +172,10 @@ private:
     uint64_t _nextEnableSerial = 1;
     bool _queriesHitTriggers = true;
     bool _stepping = false;
+    bool _indexed = true;
+    Bands _bands;
+    std::vector<uint32_t> _castStamp;  // per entry: the cast that last tested it
+    uint32_t _cast = 0;
 };
 
 }  // namespace Tolva::Platform

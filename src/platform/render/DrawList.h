@@ -6,6 +6,7 @@
 // A backend turns it into pixels; the headless backend ignores it unless a
 // screenshot is asked for. Everything is in world units: UI canvases live in
 // camera space, so UI and world positions mix freely.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,12 +39,35 @@ struct DrawItem {
     float fontSize = 0.3f;  // world units, cap height roughly
     TextAlign align = TextAlign::Center;
     bool bold = false;
+
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct CameraView {
     Vec2 center;             // world position the camera looks at
     float orthographicSize = 5;  // half the visible height in world units
     float aspect = 0.5625f;      // width / height
+
+    bool operator==(const CameraView&) const = default;
+};
+
+// The world rectangle a camera view shows, for leaving out what lies wholly outside it.
+struct ViewBounds {
+    Vec2 min, max;
+    static ViewBounds Of(const CameraView& view, float margin) {
+        const Vec2 half{view.orthographicSize * view.aspect + margin, view.orthographicSize + margin};
+        return {view.center - half, view.center + half};
+    }
+    // A quad of `size` centred at `center`, turned by `rotation` degrees.
+    bool Touches(Vec2 center, Vec2 size, float rotation) const {
+        Vec2 half = size * 0.5f;
+        if (rotation != 0) {
+            const float r = std::sqrt(half.x * half.x + half.y * half.y);
+            half = {r, r};
+        }
+        return center.x + half.x >= min.x && center.x - half.x <= max.x && center.y + half.y >= min.y &&
+               center.y - half.y <= max.y;
+    }
 };
 
 struct DrawList {
@@ -51,6 +75,9 @@ struct DrawList {
     Color clearColor{0.08f, 0.10f, 0.16f, 1};
     std::vector<DrawItem> items;  // back to front
     void Clear() { items.clear(); }
+
+    // The same picture: a backend that presents only frames that changed compares with this.
+    bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace Tolva::Platform

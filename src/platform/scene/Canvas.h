@@ -27,6 +27,7 @@ class RectTransform;
 
 class Canvas : public Component {
 public:
+    Canvas() : Component(UiKind::Canvas) {}
     static constexpr float REFERENCE_WIDTH = 1080.0f;
     static constexpr float REFERENCE_HEIGHT = 1920.0f;
     // Sorting layers, bottom to top.
@@ -77,6 +78,7 @@ private:
 // A disabled group has no effect.
 class CanvasGroup : public Component, public IAlphaTarget {
 public:
+    CanvasGroup() : Component(UiKind::CanvasGroup) {}
     float GetAlpha() const override { return _alpha; }
     void SetAlpha(float alpha) override { _alpha = Clamp01(alpha); }
     bool pInteractable() const { return _interactable; }

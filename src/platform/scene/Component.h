@@ -15,6 +15,10 @@ namespace Tolva::Platform {
 class GameObject;
 class Transform;
 
+// What the UI walks (drawing and touches) need to know of a component, read without a
+// dynamic_cast per component per frame. Set once by the UI classes' constructors.
+enum class UiKind : uint8_t { None, Canvas, CanvasGroup, Graphic, Button, Blocker };
+
 class Component {
 public:
     virtual ~Component() = default;
@@ -29,6 +33,7 @@ public:
     bool pIsActiveAndEnabled() const;
     // Creation order within the scene; ties in drawing order are broken by it.
     uint64_t pId() const { return _id; }
+    UiKind pUiKind() const { return _uiKind; }
 
     // Once, right after the component is attached: the owner is known here, the constructor does not know it.
     virtual void OnAwake() {}
@@ -43,6 +48,7 @@ public:
 
 protected:
     Component() = default;
+    explicit Component(UiKind kind) : _uiKind(kind) {}
     // Call from the constructor of a component that animates itself.
     void WantUpdates() { _wantsUpdate = true; }
 
@@ -57,6 +63,7 @@ private:
     bool _notifiedEnabled = false;  // what the last OnEnable/OnDisable said
     bool _wantsUpdate = false;
     bool _destroyed = false;
+    UiKind _uiKind = UiKind::None;
 };
 
 }  // namespace Tolva::Platform

@@ -41,7 +41,9 @@ void GameObject::SetLayer(int layer) {
                     LAYER_COUNT - 1, _layer);
         return;
     }
+    if (_layer == layer) return;
     _layer = layer;
+    ++Transform::s_changeVersion;  // the physics world keeps each collider's layer with its shape
 }
 
 void GameObject::SetActive(bool active) {

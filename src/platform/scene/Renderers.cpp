@@ -21,20 +21,36 @@ float SpriteRenderer::GetFloat(const std::string& name, float fallback) const {
     return fallback;
 }
 
+const SpriteInfo* SpriteRenderer::InfoFrom(const ISpriteCatalog& catalog) const {
+    if (_infoCatalog != &catalog) {
+        _info = catalog.Find(_sprite);
+        // An unknown name is looked up again next time: the catalog may learn it.
+        _infoCatalog = _info ? &catalog : nullptr;
+    }
+    return _info;
+}
+
+Vec2 SpriteRenderer::WorldSize(const SpriteInfo* info) const {
+    const Vec3 scale = transform().pLossyScale();
+    // An unknown sprite still gets a one-unit quad: the backend draws its placeholder there.
+    const Vec2 size = info ? Vec2{info->WorldWidth(), info->WorldHeight()} : Vec2{1, 1};
+    return {size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)};
+}
+
+bool SpriteRenderer::MayReach(const ISpriteCatalog& catalog, const ViewBounds& view) const {
+    if (_sprite.empty()) return false;
+    const Transform& t = transform();
+    return view.Touches(t.GetPosition().XY(), WorldSize(InfoFrom(catalog)), t.GetRotationZ());
+}
+
 void SpriteRenderer::AppendDrawItems(const ISpriteCatalog& catalog, std::vector<DrawItem>& out) const {
     if (_sprite.empty()) return;
     const Transform& t = transform();
-    Vec3 position = t.GetPosition();
-    Vec3 scale = t.pLossyScale();
-    // An unknown sprite still gets a one-unit quad: the backend draws its placeholder there.
-    const SpriteInfo* info = catalog.Find(_sprite);
-    Vec2 size = info ? Vec2{info->WorldWidth(), info->WorldHeight()} : Vec2{1, 1};
-
     DrawItem& item = out.emplace_back();
     item.kind = DrawItem::Kind::Sprite;
     item.sprite = _sprite;
-    item.center = position.XY();
-    item.size = {size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)};
+    item.center = t.GetPosition().XY();
+    item.size = WorldSize(InfoFrom(catalog));
     item.rotation = t.GetRotationZ();
     item.color = _color;
     for (const auto& [key, v] : _floats)

@@ -20,6 +20,14 @@ public:
     void SetSortingOrder(int order) { _sortingOrder = order; }
     // Appends this renderer's items for the frame, in world units, back to front.
     virtual void AppendDrawItems(const ISpriteCatalog& catalog, std::vector<DrawItem>& out) const = 0;
+    // False when nothing this renderer would append this frame can reach the view, so drawing
+    // need not collect it at all. The default does not know and says true (the drawer still
+    // drops appended items that lie wholly outside).
+    virtual bool MayReach(const ISpriteCatalog& catalog, const ViewBounds& view) const {
+        (void)catalog;
+        (void)view;
+        return true;
+    }
 
 private:
     int _sortingOrder = 0;
@@ -34,21 +42,36 @@ public:
 
     // "" is no sprite: nothing is drawn.
     const std::string& GetSprite() const { return _sprite; }
-    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    void SetSprite(std::string sprite) {
+        _sprite = std::move(sprite);
+        _infoCatalog = nullptr;
+    }
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
     float GetAlpha() const override { return _color.a; }
     void SetAlpha(float alpha) override { _color.a = alpha; }
-    void SetSpriteName(const std::string& sprite) override { _sprite = sprite; }
+    void SetSpriteName(const std::string& sprite) override {
+        if (sprite == _sprite) return;
+        _sprite = sprite;
+        _infoCatalog = nullptr;
+    }
 
     // Material float properties; ARC_PROPERTY is the one the drawing understands.
     void SetFloat(const std::string& name, float value);
     float GetFloat(const std::string& name, float fallback = 0) const;
 
     void AppendDrawItems(const ISpriteCatalog& catalog, std::vector<DrawItem>& out) const override;
+    bool MayReach(const ISpriteCatalog& catalog, const ViewBounds& view) const override;
 
 private:
+    // The catalog's entry for the sprite, looked up once per sprite and catalog rather than per frame.
+    const SpriteInfo* InfoFrom(const ISpriteCatalog& catalog) const;
+    // The quad's world size for that entry (one unit square for an unknown sprite).
+    Vec2 WorldSize(const SpriteInfo* info) const;
+
     std::string _sprite;
+    mutable const ISpriteCatalog* _infoCatalog = nullptr;  // the catalog _info came from (nullptr: look again)
+    mutable const SpriteInfo* _info = nullptr;
     Color _color;
     std::vector<std::pair<std::string, float>> _floats;
 };

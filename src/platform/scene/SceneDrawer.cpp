@@ -17,21 +17,38 @@ void SceneDrawer::Collect(const std::vector<const Scene*>& scenes, const Camera&
     out.Clear();
     out.camera = camera.View();
 
+    // What lies wholly outside the camera's view is never collected (a tall board's hidden rows
+    // cost a bounds test each); a margin of a few pixels keeps edge-rounded quads in.
+    const ViewBounds view = ViewBounds::Of(out.camera, VIEW_MARGIN * out.camera.orthographicSize);
     _world.clear();
     for (const Scene* scene : scenes)
         for (const WorldRenderer* r : scene->pWorldRenderers())
-            if (r->pIsActiveAndEnabled()) _world.push_back({r->GetSortingOrder(), _world.size(), r});
+            if (r->pIsActiveAndEnabled() && r->MayReach(catalog, view))
+                _world.push_back({r->GetSortingOrder(), _world.size(), r});
     std::sort(_world.begin(), _world.end(), [](const WorldEntry& a, const WorldEntry& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
     });
-    for (const WorldEntry& e : _world) e.renderer->AppendDrawItems(catalog, out.items);
+    for (const WorldEntry& e : _world) {
+        const size_t first = out.items.size();
+        e.renderer->AppendDrawItems(catalog, out.items);
+        // Particles, trails and the like: keep only their items that reach the view (text has no
+        // known extent here and always stays).
+        auto kept = std::remove_if(out.items.begin() + static_cast<std::ptrdiff_t>(first), out.items.end(),
+                                   [&](const DrawItem& item) {
+                                       return item.kind != DrawItem::Kind::Text &&
+                                              !view.Touches(item.center, item.size, item.rotation);
+                                   });
+        out.items.erase(kept, out.items.end());
+    }
 
     Detail::WalkUi(
         scenes, _batches, [](const Canvas&) {},
         [&](const GameObject& object, const GroupState& group) {
-            for (int i = 0; i < object.pComponentCount(); ++i)
-                if (auto* g = dynamic_cast<const Graphic*>(&object.GetComponentAt(i)); g && g->pIsActiveAndEnabled())
-                    g->AppendDrawItems(catalog, group.alpha, out.items);
+            for (int i = 0; i < object.pComponentCount(); ++i) {
+                const Component& c = object.GetComponentAt(i);
+                if (c.pUiKind() == UiKind::Graphic && c.pIsActiveAndEnabled())
+                    static_cast<const Graphic&>(c).AppendDrawItems(catalog, group.alpha, out.items);
+            }
         });
 }
 

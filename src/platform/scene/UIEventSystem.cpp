@@ -8,21 +8,26 @@ namespace Tolva::Platform {
 
 void UIEventSystem::BuildHits() const {
     _hits.clear();
-    // Where each canvas's hits start: a blocker goes under everything of its canvas.
-    std::vector<std::pair<const Canvas*, size_t>> starts;
+    // Where each canvas's hits start: a blocker goes under everything of its canvas. Kept between
+    // calls, so a warm frame's hit test allocates nothing.
+    std::vector<std::pair<const Canvas*, size_t>>& starts = _starts;
+    starts.clear();
     const Canvas* batch = nullptr;
     Detail::WalkUi(
         _scenes, _batches, [&](const Canvas& c) { batch = &c; },
         [&](const GameObject& object, const GroupState& group) {
             for (int i = 0; i < object.pComponentCount(); ++i) {
                 const Component& c = object.GetComponentAt(i);
-                if (auto* canvas = dynamic_cast<const Canvas*>(&c)) starts.emplace_back(canvas, _hits.size());
+                const UiKind kind = c.pUiKind();
+                if (kind == UiKind::None) continue;
+                if (kind == UiKind::Canvas) starts.emplace_back(&static_cast<const Canvas&>(c), _hits.size());
                 if (!c.pIsActiveAndEnabled() || !group.blocksRaycasts) continue;
-                if (auto* g = dynamic_cast<const Graphic*>(&c)) {
-                    if (g->pRaycastTarget()) _hits.push_back({Hit::Kind::Graphic, &g->pRectTransform(), batch});
-                } else if (auto* b = dynamic_cast<const Button*>(&c)) {
-                    _hits.push_back({Hit::Kind::Button, &b->pRectTransform(), batch});
-                } else if (dynamic_cast<const UIBlocker*>(&c)) {
+                if (kind == UiKind::Graphic) {
+                    const auto& g = static_cast<const Graphic&>(c);
+                    if (g.pRaycastTarget()) _hits.push_back({Hit::Kind::Graphic, &g.pRectTransform(), batch});
+                } else if (kind == UiKind::Button) {
+                    _hits.push_back({Hit::Kind::Button, &static_cast<const Button&>(c).pRectTransform(), batch});
+                } else if (kind == UiKind::Blocker) {
                     const Canvas* own = object.GetComponentInParent<Canvas>();
                     if (!own) continue;
                     size_t at = _hits.size();

@@ -10,6 +10,7 @@
 // A button is clicked when a touch began over it and ended over it (the topmost
 // hit, or a graphic below the button in its hierarchy), while it, and every
 // canvas group above it, is interactable. A canceled touch clicks nothing.
+#include <utility>
 #include <vector>
 
 #include "platform/core/Lifetime.h"
@@ -54,6 +55,7 @@ private:
     Lifetime _pressedLife;
     mutable std::vector<Hit> _hits;
     mutable std::vector<Detail::CanvasBatch> _batches;
+    mutable std::vector<std::pair<const Canvas*, size_t>> _starts;
 };
 
 }  // namespace Tolva::Platform

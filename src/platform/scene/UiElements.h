@@ -22,6 +22,7 @@ class RectTransform;
 // An image or a text: coloured, drawn in hierarchy order, optionally a touch target.
 class Graphic : public Component, public IAlphaTarget {
 public:
+    Graphic() : Component(UiKind::Graphic) {}
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
     float GetAlpha() const override { return _color.a; }
@@ -94,6 +95,7 @@ private:
 // area is its rect (and any raycast-target graphic on it or below it).
 class Button : public Component {
 public:
+    Button() : Component(UiKind::Button) {}
     using ListenerId = uint64_t;
 
     ListenerId AddListener(std::function<void()> listener);
@@ -117,7 +119,10 @@ private:
 
 // While enabled, the canvas it belongs to takes every touch it covers (a popup's
 // "taps off" overlay). It sits below that canvas's own buttons.
-class UIBlocker : public Component {};
+class UIBlocker : public Component {
+public:
+    UIBlocker() : Component(UiKind::Blocker) {}
+};
 
 // Fits its object (a child named "SafeArea" of a root canvas) to the device's safe
 // area: anchors (x/W, y'/H) - ((x+w)/W, (y'+h)/H), y' = y + 25 when y > 0, with the

@@ -30,11 +30,12 @@ void WalkCanvasObjects(const GameObject& object, const Canvas& batch, GroupState
     if (!object.pActiveInHierarchy() || object.pIsDestroyed()) return;
     for (int i = 0; i < object.pComponentCount(); ++i) {
         const Component& c = object.GetComponentAt(i);
-        if (auto* canvas = dynamic_cast<const Canvas*>(&c); canvas && canvas != &batch) {
+        if (c.pUiKind() == UiKind::Canvas) {
+            const auto& canvas = static_cast<const Canvas&>(c);
             // A nested canvas that sorts on its own is its own batch; a disabled one hides its subtree.
-            if (canvas->pOverrideSorting() || !canvas->pEnabled()) return;
-        } else if (auto* g = dynamic_cast<const CanvasGroup*>(&c); g && g->pIsActiveAndEnabled()) {
-            group.Apply(*g);
+            if (&canvas != &batch && (canvas.pOverrideSorting() || !canvas.pEnabled())) return;
+        } else if (c.pUiKind() == UiKind::CanvasGroup && c.pIsActiveAndEnabled()) {
+            group.Apply(static_cast<const CanvasGroup&>(c));
         }
     }
     onObject(object, group);

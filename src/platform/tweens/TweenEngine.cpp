@@ -656,7 +656,9 @@ void TweenEngine::Reclaim() {
     if (_pendingFree.empty() && !_orderDirty) return;
     ++_depth;
     while (!_pendingFree.empty() || _orderDirty) {
-        std::vector<uint32_t> batch;
+        // The two lists trade their storage, so killing and reclaiming allocate nothing once warm.
+        std::vector<uint32_t> batch = std::move(_reclaimSpare);
+        batch.clear();
         batch.swap(_pendingFree);
         // Out of the order first: a slot may be reused as soon as it is on the free list.
         std::erase_if(_order, [this](uint32_t i) { return !_slots[i].alive || _slots[i].parent != NO_SLOT; });
@@ -668,7 +670,13 @@ void TweenEngine::Reclaim() {
             _slots[index] = TweenSlot{};
             _slots[index].generation = old.generation;
             _free.push_back(index);
+            // A sequence's item list keeps its storage for the slot's next sequence (unless a
+            // destroyed capture already took the slot again).
+            old.items.clear();
+            TweenSlot& now = _slots[index];
+            if (!now.alive && now.items.capacity() == 0) now.items = std::move(old.items);
         }
+        _reclaimSpare = std::move(batch);
     }
     --_depth;
 }

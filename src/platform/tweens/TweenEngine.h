@@ -199,6 +199,7 @@ private:
     TweenManager* _owner;
     std::deque<TweenSlot> _slots;  // a deque: slots stay put while callbacks create tweens
     std::vector<uint32_t> _free;
+    std::vector<uint32_t> _reclaimSpare;  // storage Reclaim trades with the pending list
     std::vector<uint32_t> _order;        // top-level slots in creation order
     std::vector<uint32_t> _pendingFree;  // killed, reclaimed when no call is in progress
     size_t _alive = 0;

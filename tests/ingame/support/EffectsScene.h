@@ -93,7 +93,12 @@ protected:
     ColorBubbleTrail::Settings trailSettings = ColorBubbleTrail::Settings::Default();
     WinFirework::Settings fireworkSettings;
     Tolva::Platform::Scene scene{"game"};
-    Tolva::Platform::Camera& camera = scene.CreateObject("Camera").AddComponent<Tolva::Platform::Camera>();
+    // It sees far past the rows the tests spread effects over: what leaves a smaller view is not drawn.
+    Tolva::Platform::Camera& camera = [this]() -> Tolva::Platform::Camera& {
+        auto& c = scene.CreateObject("Camera").AddComponent<Tolva::Platform::Camera>();
+        c.SetOrthographicSize(50);
+        return c;
+    }();
     Tolva::Platform::GameObject& containerObject = scene.CreateObject("Bubbles");
     Tolva::Platform::GameObject& poolObject = scene.CreateObject("Pool");
     ContainerBoardView view{containerObject.transform()};

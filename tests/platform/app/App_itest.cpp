@@ -102,6 +102,93 @@ TEST(App, SecondsCountGameTimeWhateverTheFrameRate) {
     }
 }
 
+// A window-like backend: it tells the App whether the frame differed from the one on screen.
+class ComparingBackend final : public IBackend {
+public:
+    const char* pName() const override { return "comparing"; }
+    void PumpEvents(PointerSample& pointer, BackendEvents& events) override { _inner.PumpEvents(pointer, events); }
+    void Present(const DrawList& list) override { _inner.Present(list); }
+    bool PresentFrame(DrawList& list) override {
+        const bool changed = !_inner.pLastFrame() || !(*_inner.pLastFrame() == list);
+        _inner.PresentFrame(list);
+        return changed;
+    }
+    bool SaveScreenshot(const std::string& path) override { return _inner.SaveScreenshot(path); }
+    Screen pScreen() const override { return _inner.pScreen(); }
+    IAudioDevice& pAudio() override { return _inner.pAudio(); }
+    HeadlessBackend& pInner() { return _inner; }
+
+private:
+    HeadlessBackend _inner;
+};
+
+class IdleRecordingClock final : public IFrameClock {
+public:
+    double NextFrame() override {
+        _now += 1.0 / 60;
+        return 1.0 / 60;
+    }
+    double RealNow() const override { return _now; }
+    void SetTargetFrameRate(int) override {}
+    int pTargetFrameRate() const override { return 60; }
+    void SetIdle(bool idle) override { _idle = idle; }
+    bool pIdle() const override { return _idle; }
+
+private:
+    double _now = 0;
+    bool _idle = false;
+};
+
+TEST(App, AStillPictureSlowsThePacingAndAChangeOrATouchRestoresIt) {
+    TempDir dir;
+    AppParts parts;
+    auto backend = std::make_unique<ComparingBackend>();
+    ComparingBackend& window = *backend;
+    parts.backend = std::move(backend);
+    auto clock = std::make_unique<IdleRecordingClock>();
+    IdleRecordingClock& pacing = *clock;
+    parts.frameClock = std::move(clock);
+    App app(Headless(dir.pPath()), "", std::move(parts));
+    DrawList picture;
+    picture.items.emplace_back().sprite = "bubble_red";
+    app.SetDrawCollector([&](DrawList& list) { list = picture; });
+    app.Start();
+
+    app.pLoop().RunFrames(29);
+    EXPECT_FALSE(pacing.pIdle()) << "under half a second unchanged";
+    app.pLoop().RunFrames(3);
+    EXPECT_TRUE(pacing.pIdle()) << "half a second of the same picture";
+
+    const int64_t next = window.pInner().pFrame() + 1;
+    window.pInner().pPointer().MoveTo(next, {10, 10});
+    app.pLoop().RunFrames(1);
+    EXPECT_FALSE(pacing.pIdle()) << "the pointer moved";
+    app.pLoop().RunFrames(31);
+    EXPECT_TRUE(pacing.pIdle());
+
+    picture.items[0].center.x = 1;
+    app.pLoop().RunFrames(1);
+    EXPECT_FALSE(pacing.pIdle()) << "the picture changed";
+}
+
+TEST(RealClock, IdlePacingOnlyEverLowersAPacedRate) {
+    struct Case {
+        int target;
+        int idle;  // the rate paced to while idle
+    };
+    for (const Case& c : {Case{60, RealClock::IDLE_FRAME_RATE}, Case{144, RealClock::IDLE_FRAME_RATE},
+                          Case{20, 20}, Case{0, 0}}) {
+        SCOPED_TRACE(c.target);
+        RealClock clock(c.target);
+        EXPECT_EQ(clock.pPacedFrameRate(), c.target);
+        clock.SetIdle(true);
+        EXPECT_EQ(clock.pPacedFrameRate(), c.idle);
+        EXPECT_EQ(clock.pTargetFrameRate(), c.target) << "the target stays what was asked for";
+        clock.SetIdle(false);
+        EXPECT_EQ(clock.pPacedFrameRate(), c.target);
+    }
+}
+
 TEST(App, ProgressWrittenInOneRunIsThereInTheNext) {
     TempDir dir;
     {

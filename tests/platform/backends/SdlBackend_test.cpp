@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -39,6 +40,15 @@ protected:
                         static_cast<size_t>(w) * 4);
         SDL_FreeSurface(s);
         return px;
+    }
+    // Pixels whose colour differs between two PNGs; every pixel when the sizes differ.
+    static size_t DifferingPixels(const std::string& pathA, const std::string& pathB) {
+        int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+        std::vector<uint32_t> a = LoadArgb(pathA, w1, h1), b = LoadArgb(pathB, w2, h2);
+        if (a.size() != b.size() || a.empty()) return std::max(a.size(), b.size()) + 1;
+        size_t differing = 0;
+        for (size_t i = 0; i < a.size(); ++i) differing += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
+        return differing;
     }
     static DrawList Scene() {
         DrawList list;
@@ -80,14 +90,68 @@ TEST_F(SdlBackendTest, OnTheDummyVideoDriverItOpensAndDrawsWhatHeadlessDraws) {
     std::string headlessShot = (dir / "headless.png").string();
     ASSERT_TRUE(headless.SaveScreenshot(headlessShot));
 
-    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-    std::vector<uint32_t> a = LoadArgb(windowShot, w1, h1), b = LoadArgb(headlessShot, w2, h2);
+    int w1 = 0, h1 = 0;
+    LoadArgb(windowShot, w1, h1);
     EXPECT_EQ(w1, 540);
     EXPECT_EQ(h1, 960);
-    ASSERT_EQ(a.size(), b.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < a.size(); ++i) differing += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
-    EXPECT_EQ(differing, 0u) << "the window and the headless screenshot should be the same picture";
+    EXPECT_EQ(DifferingPixels(windowShot, headlessShot), 0u)
+        << "the window and the headless screenshot should be the same picture";
+}
+
+TEST_F(SdlBackendTest, AFrameEqualToTheOneOnScreenIsNotDrawnAgainUntilTheWindowNeedsIt) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<IBackend> made = SdlBackend::TryCreate();
+    ASSERT_NE(made, nullptr);
+    auto& backend = static_cast<SdlBackend&>(*made);
+    PointerSample pointer;
+    BackendEvents events;
+
+    DrawList frame = Scene();
+    EXPECT_TRUE(backend.PresentFrame(frame)) << "the first frame is always drawn";
+    EXPECT_TRUE(frame.items.empty()) << "the list was swapped with the (empty) earlier one, not copied";
+    // The window's own start-up events (shown, exposed) ask for a redraw.
+    backend.PumpEvents(pointer, events);
+    frame = Scene();
+    backend.PresentFrame(frame);
+
+    struct Step {
+        const char* what;
+        bool exposeFirst;
+        bool moveOne;
+        bool drawn;
+    };
+    bool moved = false;  // from the step that moves it on, the second item stands a little to the right
+    for (const Step& step : {Step{"the same frame again", false, false, false},
+                             Step{"one item moved", false, true, true},
+                             Step{"that frame again", false, false, false},
+                             Step{"the same frame after the window was exposed", true, false, true},
+                             Step{"and once more", false, false, false}}) {
+        SCOPED_TRACE(step.what);
+        if (step.exposeFirst) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_EXPOSED;
+            SDL_PushEvent(&e);
+        }
+        backend.PumpEvents(pointer, events);
+        frame = Scene();
+        if (step.moveOne) moved = true;
+        if (moved) frame.items[1].center.x += 0.25f;
+        const int64_t presented = backend.pPresentedFrames();
+        EXPECT_EQ(backend.PresentFrame(frame), step.drawn);
+        EXPECT_EQ(backend.pPresentedFrames() - presented, step.drawn ? 1 : 0);
+    }
+
+    // A screenshot after skipped frames is the last frame drawn, as the headless one pictures it.
+    std::string windowShot = (dir / "window.png").string();
+    ASSERT_TRUE(backend.SaveScreenshot(windowShot));
+    DrawList expected = Scene();
+    expected.items[1].center.x += 0.25f;
+    HeadlessBackend headless;
+    headless.Present(expected);
+    std::string headlessShot = (dir / "headless.png").string();
+    ASSERT_TRUE(headless.SaveScreenshot(headlessShot));
+    EXPECT_EQ(DifferingPixels(windowShot, headlessShot), 0u);
 }
 
 TEST_F(SdlBackendTest, WithNoDisplayItReturnsNothingAndSaysWhy) {

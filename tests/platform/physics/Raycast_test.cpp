@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <new>
+#include <random>
+#include <limits>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -301,6 +303,127 @@ TEST_F(RaycastTest, BadInputIsRefusedWithALogLine) {
     EXPECT_TRUE(log->Contains("CircleCollider2D on 'cell': radius -1 is negative", LogLevel::Error));
     EXPECT_TRUE(log->Contains("CircleCollider2D on 'cell': radius NaN is not finite", LogLevel::Error));
     EXPECT_EQ(circle.pRadius(), 0.5f);
+}
+
+// The banded index must answer every cast exactly as testing every collider does: random boards of
+// bubbles (a honeycomb up to 200 rows, some cells moved, switched off, on other layers or triggers),
+// walls and a roof as tall or wide shapes, and edges; random rays from anywhere in every direction,
+// bounded and unbounded, with every mask and hit limit the game uses.
+TEST(PhysicsWorldIndex, EveryCastEqualsTheBruteForceAnswerOnRandomBoards) {
+    std::mt19937 rng(20261224);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    for (int board = 0; board < 12; ++board) {
+        SCOPED_TRACE(board);
+        Scene scene{"board"};
+        PhysicsWorld& world = PhysicsWorld::For(scene);
+        const int rows = board % 3 == 0 ? 200 : board % 3 == 1 ? 30 : 5;
+        const int columns = board % 2 == 0 ? 21 : 41;
+        GameObject& container = scene.CreateObject("bubbles");
+        container.transform().SetPosition({uniform(-3, 3), uniform(-5, 5), 0});
+        std::vector<GameObject*> cells;
+        for (int y = 0; y < rows; ++y)
+            for (int x = y % 2; x < columns; x += 2) {
+                if (uniform(0, 1) < 0.15f) continue;  // a gap
+                GameObject& o = scene.CreateObject("cell", &container.transform());
+                o.transform().SetLocalPosition({x * 0.5f - columns * 0.25f, y * 0.866f, 0});
+                o.SetLayer(uniform(0, 1) < 0.2f ? 9 : 8);
+                auto& c = o.AddComponent<CircleCollider2D>(uniform(0, 1) < 0.9f ? 0.5f : 0.3f);
+                if (uniform(0, 1) < 0.05f) c.SetIsTrigger(true);
+                cells.push_back(&o);
+            }
+        const float height = rows * 0.866f;
+        GameObject& left = scene.CreateObject("left wall");
+        left.transform().SetPosition({-columns * 0.25f - 1, height * 0.5f, 0});
+        left.AddComponent<BoxCollider2D>(Vec2{1, height + 20});
+        GameObject& roof = scene.CreateObject("roof");
+        roof.transform().SetPosition({0, height + 1, 0});
+        roof.AddComponent<BoxCollider2D>(Vec2{columns * 0.5f + 4, 0.5f});
+        GameObject& line = scene.CreateObject("edge");
+        line.AddComponent<EdgeCollider2D>(std::vector<Vec2>{{-6, -2}, {0, height * 0.3f}, {6, -2}});
+        GameObject& turned = scene.CreateObject("turned box");
+        turned.transform().SetPosition({1, height * 0.6f, 0});
+        turned.transform().SetLocalRotationZ(30);
+        turned.AddComponent<BoxCollider2D>(Vec2{3, 0.4f});
+
+        std::vector<RaycastHit2D> indexed, brute;
+        auto compareCasts = [&](int casts) {
+            for (int i = 0; i < casts; ++i) {
+                const Vec2 origin{uniform(-15, 15), uniform(-10, height + 10)};
+                const float angle = uniform(0, 2 * PI);
+                Vec2 direction{std::cos(angle), std::sin(angle)};
+                if (i % 17 == 0) direction = {0, 0};       // a point probe
+                if (i % 13 == 0) direction = {0, 1};       // straight up
+                if (i % 11 == 0) direction = {1, 0};       // level
+                const float maxDistance = i % 3 == 0 ? std::numeric_limits<float>::infinity() : uniform(0, 250);
+                const uint32_t mask = i % 4 == 0 ? PhysicsWorld::ALL_LAYERS : i % 4 == 1 ? (1u << 8) : (1u << 8 | 1u << 0);
+                const size_t maxHits = i % 5 == 0 ? 1 : i % 5 == 1 ? 3 : PhysicsWorld::DEFAULT_MAX_HITS;
+                world.SetQueriesHitTriggers(i % 7 != 0);
+                world.SetIndexed(true);
+                world.RaycastAll(origin, direction, maxDistance, mask, indexed, maxHits);
+                world.SetIndexed(false);
+                world.RaycastAll(origin, direction, maxDistance, mask, brute, maxHits);
+                ASSERT_EQ(indexed.size(), brute.size()) << "cast " << i;
+                for (size_t k = 0; k < brute.size(); ++k) {
+                    ASSERT_EQ(indexed[k].collider, brute[k].collider) << "cast " << i << " hit " << k;
+                    ASSERT_EQ(indexed[k].distance, brute[k].distance);
+                    ASSERT_EQ(indexed[k].point, brute[k].point);
+                    ASSERT_EQ(indexed[k].normal, brute[k].normal);
+                }
+            }
+        };
+        compareCasts(300);
+        // The board moves, some bubbles go, some change layer: the index follows.
+        container.transform().SetPosition(container.transform().GetPosition() + Vec3{0.3f, -2.5f, 0});
+        for (size_t k = 0; k < cells.size(); k += 7) cells[k]->SetActive(false);
+        for (size_t k = 3; k < cells.size(); k += 11) cells[k]->SetLayer(cells[k]->pLayer() == 8 ? 9 : 8);
+        compareCasts(300);
+        world.SetIndexed(true);
+    }
+}
+
+// The trigger step finds its pairs through the same bands: two identical random boards, one
+// indexed and one not, touch the same pairs after every step while the board moves.
+TEST(PhysicsWorldIndex, TheTriggerStepFindsThePairsTheBruteForceStepFinds) {
+    struct Board {
+        Scene scene{"triggers"};
+        PhysicsWorld& world = PhysicsWorld::For(scene);
+        GameObject& container = scene.CreateObject("bubbles");
+        std::vector<Collider2D*> colliders;
+        Board(bool indexed) {
+            world.SetIndexed(indexed);
+            std::mt19937 rng(77);
+            auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+            for (int y = 0; y < 60; ++y)
+                for (int x = y % 2; x < 21; x += 2) {
+                    GameObject& o = scene.CreateObject("cell", &container.transform());
+                    o.transform().SetLocalPosition({x * 0.5f + uniform(-0.3f, 0.3f), y * 0.866f + uniform(-0.3f, 0.3f), 0});
+                    auto& c = o.AddComponent<CircleCollider2D>(uniform(0.2f, 0.7f));
+                    c.SetIsTrigger(uniform(0, 1) < 0.2f);
+                    colliders.push_back(&c);
+                }
+            GameObject& wall = scene.CreateObject("wall");
+            wall.transform().SetPosition({-1, 25, 0});
+            auto& w = wall.AddComponent<BoxCollider2D>(Vec2{1, 60});
+            w.SetIsTrigger(true);
+            colliders.push_back(&w);
+        }
+    };
+    Board indexed(true), brute(false);
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        indexed.world.Step();
+        brute.world.Step();
+        ASSERT_EQ(indexed.world.pTouchingPairCount(), brute.world.pTouchingPairCount());
+        ASSERT_GT(brute.world.pTouchingPairCount(), 0u);
+        for (size_t a = 0; a < brute.colliders.size(); ++a) {
+            if (!brute.colliders[a]->pIsTrigger()) continue;
+            for (size_t b = 0; b < brute.colliders.size(); ++b)
+                ASSERT_EQ(indexed.world.AreTouching(*indexed.colliders[a], *indexed.colliders[b]),
+                          brute.world.AreTouching(*brute.colliders[a], *brute.colliders[b]));
+        }
+        for (Board* board : {&indexed, &brute})
+            board->container.transform().SetPosition(board->container.transform().GetPosition() + Vec3{0.37f, -0.8f, 0});
+    }
 }
 
 TEST(PhysicsWorld, OneWorldPerSceneAndForget) {

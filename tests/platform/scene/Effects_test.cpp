@@ -12,11 +12,18 @@
 namespace Tolva::Platform {
 namespace {
 
+// A camera that sees far enough for every effect below: what leaves a smaller view is not drawn.
+Camera& WideCamera(Scene& scene) {
+    Camera& camera = scene.CreateObject("camera").AddComponent<Camera>();
+    camera.SetOrthographicSize(50);
+    return camera;
+}
+
 // Builds the same small scene and records every particle item for some frames.
 std::vector<DrawItem> RunParticles(int frames, uint32_t seed = 0) {
     Testing::TestCatalog catalog;
     Scene scene("fx");
-    Camera& camera = scene.CreateObject("camera").AddComponent<Camera>();
+    Camera& camera = WideCamera(scene);
     scene.CreateObject("filler").AddComponent<ParticleEffect>();
     ParticleEffect& fx = scene.CreateObject("sparks").AddComponent<ParticleEffect>();
     if (seed) fx.SetSeed(seed);
@@ -80,7 +87,7 @@ TEST(ParticleEffect, PlaysOnEnableStopsAndFadesOut) {
 TEST(TrailRenderer, FollowsItsObjectAndFadesFromStartToEndColour) {
     Testing::TestCatalog catalog;
     Scene scene("fx");
-    Camera& camera = scene.CreateObject("camera").AddComponent<Camera>();
+    Camera& camera = WideCamera(scene);
     GameObject& shot = scene.CreateObject("shot");
     TrailRenderer& trail = shot.AddComponent<TrailRenderer>();
     trail.SetTime(0.5f);
@@ -116,7 +123,7 @@ TEST(TrailRenderer, FollowsItsObjectAndFadesFromStartToEndColour) {
 struct EffectBench {
     Testing::TestCatalog catalog;
     Scene scene{"fx"};
-    Camera& camera = scene.CreateObject("camera").AddComponent<Camera>();
+    Camera& camera = WideCamera(scene);
     GameObject& holder = scene.CreateObject("holder");
     SceneDrawer drawer;
     DrawList list;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/scene/Camera.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/RectTransform.h"
@@ -110,6 +112,50 @@ TEST_F(DrawFixture, SpriteItemsCarrySizeColourFillAndPlaceholders) {
     EXPECT_EQ(list.items[0].fill, FillMethod::None);
     EXPECT_EQ(list.camera.orthographicSize, camera->GetOrthographicSize());
     (void)unknown;
+}
+
+// The default camera sees x in -2.8125..2.8125 and y in -5..5. Whatever lies wholly outside is not
+// collected; whatever reaches in by any part is, with every field as before.
+TEST_F(DrawFixture, WorldItemsWhollyOutsideTheViewAreLeftOut) {
+    struct Case {
+        const char* what;
+        Vec3 position;
+        float rotation;
+        float scale;
+        bool drawn;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"in the middle", {0, 0, 0}, 0, 1, true},
+             {"far above, a hidden row of a tall board", {0, 40, 0}, 0, 1, false},
+             {"just past the top edge", {0, 5.6f, 0}, 0, 1, false},
+             {"its lower half inside the top edge", {0, 5.4f, 0}, 0, 1, true},
+             {"past the right edge", {3.4f, 0, 0}, 0, 1, false},
+             {"past it, but turned so a corner reaches in", {3.45f, 0, 0}, 45, 1, true},
+             {"past it, but scaled up to reach in", {3.4f, 0, 0}, 0, 2, true},
+             {"below the bottom edge", {0, -5.6f, 0}, 0, 1, false}}) {
+        SCOPED_TRACE(c.what);
+        Scene s{"cull"};
+        Camera& cam = s.CreateObject("camera").AddComponent<Camera>();
+        SpriteRenderer& r = Sprite(s, "bubble", 0);  // one unit square
+        r.transform().SetPosition(c.position);
+        r.transform().SetLocalRotationZ(c.rotation);
+        r.transform().SetLocalScale(c.scale);
+        drawer.Collect(s, cam, catalog, list);
+        ASSERT_EQ(list.items.size(), c.drawn ? 1u : 0u);
+        if (c.drawn) {
+            EXPECT_EQ(list.items[0].center, c.position.XY());
+        }
+    }
+
+    // Following the camera: what it moves over is drawn, what it left is not.
+    Scene s{"follow"};
+    Camera& cam = s.CreateObject("camera").AddComponent<Camera>();
+    Sprite(s, "bubble", 0).transform().SetPosition({0, 40, 0});
+    Sprite(s, "bubble", 0).transform().SetPosition({0, 0, 0});
+    cam.transform().SetPosition({0, 38, 0});
+    drawer.Collect(s, cam, catalog, list);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].center, (Vec2{0, 40}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/log/Log.h"
@@ -111,6 +112,12 @@ void HeadlessBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) 
 void HeadlessBackend::Present(const DrawList& list) {
     _last = list;
     _hasFrame = true;
+}
+
+bool HeadlessBackend::PresentFrame(DrawList& list) {
+    std::swap(_last, list);
+    _hasFrame = true;
+    return true;
 }
 
 bool HeadlessBackend::SaveScreenshot(const std::string& pngPath) {

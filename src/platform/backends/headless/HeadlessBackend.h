@@ -64,6 +64,8 @@ public:
     const char* pName() const override { return "headless"; }
     void PumpEvents(PointerSample& pointer, BackendEvents& events) override;
     void Present(const DrawList& list) override;
+    // Keeps the list for screenshots by swapping it with the last one: no copy per frame.
+    bool PresentFrame(DrawList& list) override;
     bool SaveScreenshot(const std::string& pngPath) override;
     Screen pScreen() const override { return _options.screen; }
     IAudioDevice& pAudio() override { return _audio; }

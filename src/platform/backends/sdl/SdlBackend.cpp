@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/log/Log.h"
 
@@ -136,6 +137,9 @@ void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
         switch (e.type) {
             case SDL_QUIT: events.quitRequested = true; break;
             case SDL_WINDOWEVENT:
+                // Exposed, resized, shown, restored...: what is on screen may be gone; draw again.
+                if (e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE)
+                    _mustRedraw = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) events.focusGained = true;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) events.resized = true;
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -172,11 +176,29 @@ void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
     pointer.pressedAndReleased = pressed && !_down && !pointer.canceled;
 }
 
-void SdlBackend::Present(const DrawList& list) {
+void SdlBackend::DrawAndPresent(const DrawList& list) {
     _renderer->Draw(list);
     SDL_RenderPresent(_sdlRenderer);
-    _last = list;
     _hasFrame = true;
+    _mustRedraw = false;
+    ++_presented;
+}
+
+void SdlBackend::Present(const DrawList& list) {
+    DrawAndPresent(list);
+    _last = list;
+}
+
+bool SdlBackend::PresentFrame(DrawList& list) {
+    // Redrawing an unchanged frame is nearly all of an idle window's cost (the software renderer
+    // repaints every pixel): the window keeps showing the last one instead.
+    if (_hasFrame && !_mustRedraw && list == _last) {
+        ++_skipped;
+        return false;
+    }
+    DrawAndPresent(list);
+    std::swap(_last, list);
+    return true;
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& pngPath) {

@@ -2,6 +2,7 @@
 // The real window: a resizable portrait SDL2 window drawn with SdlRenderer, the
 // mouse (and touch, which SDL reports as the mouse too) as the one finger,
 // window focus as focus notifications, and SDL_mixer audio.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,12 +38,18 @@ public:
     const char* pName() const override { return "sdl"; }
     void PumpEvents(PointerSample& pointer, BackendEvents& events) override;
     void Present(const DrawList& list) override;
+    // Draws and presents only a frame that differs from the one on screen (or when the window
+    // was exposed or resized); keeps the list by swapping it with the last one.
+    bool PresentFrame(DrawList& list) override;
     bool SaveScreenshot(const std::string& pngPath) override;
     Screen pScreen() const override;
     IAudioDevice& pAudio() override { return *_audio; }
 
     std::string pRendererName() const;
     std::string pVideoDriver() const;
+    // Frames drawn and presented, and frames skipped because they equalled the one on screen.
+    int64_t pPresentedFrames() const { return _presented; }
+    int64_t pSkippedFrames() const { return _skipped; }
 
 private:
     SdlBackend() = default;
@@ -55,8 +62,13 @@ private:
     SDL_Renderer* _sdlRenderer = nullptr;
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<IAudioDevice> _audio;
+    void DrawAndPresent(const DrawList& list);
+
     DrawList _last;
     bool _hasFrame = false;
+    bool _mustRedraw = true;  // the window's pixels may be gone (exposed, resized, shown)
+    int64_t _presented = 0;
+    int64_t _skipped = 0;
     bool _down = false;
     Vec2 _position;
 };
