@@ -40,6 +40,8 @@ struct AppSettings {
     std::string ads;                              // --ads SETTINGS, GLIMMER_ADS: the simulated ad networks, read
                                                   // by the game ("" = their defaults, "off", key=value,...)
     std::string exportAudio;                      // --export-audio DIR: write every clip as a WAV and exit
+    std::string grantReward;                      // --grant-reward REWARD (developer): a reward the game credits
+                                                  // and presents once the first scene opens, read by the game
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);
