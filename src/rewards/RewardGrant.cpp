@@ -1,6 +1,7 @@
 #include "rewards/RewardGrant.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "platform/log/Format.h"
 #include "platform/log/Log.h"
@@ -9,6 +10,15 @@
 namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
+
+namespace {
+// On the log and at once on stdout, where a test that kills the game mid-presentation waits for it.
+void Report(const std::string& line) {
+    Log::Info(line);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+}  // namespace
 
 Result<GUIRewarding_Showing> ParseGrantedReward(std::string_view text) {
     GUIRewarding_Showing reward;
@@ -53,20 +63,20 @@ StartUpRewardGrant::StartUpRewardGrant(GUIRewarding_Showing reward, SignalBus& s
                                        IBoosterInventoryController& boosters)
     : _reward(std::move(reward)), _signals(signals), _coins(coins), _boosters(boosters) {
     _hidden = _signals.Subscribe<GUIRewarding_Hiding>([this](const GUIRewarding_Hiding&) {
-        if (_ticksSinceGrant >= 0) Log::Info("Reward grant: presentation ended");
+        if (_ticksSinceGrant >= 0) Report("Reward grant: presentation ended");
     });
 }
 
 void StartUpRewardGrant::Tick() {
     if (_ticksSinceGrant < 0) {
         if (_signals.SubscriberCount<GUIRewarding_Showing>() == 0) return;
-        Log::Info("Reward grant: wallet before: " + WalletLine(_coins, _boosters));
+        Report("Reward grant: wallet before: " + WalletLine(_coins, _boosters));
         _ticksSinceGrant = 0;
         _signals.Fire(_reward);
-        Log::Info("Reward grant: stored: " + WalletLine(_coins, _boosters));
+        Report("Reward grant: stored: " + WalletLine(_coins, _boosters));
         return;
     }
-    if (++_ticksSinceGrant == REPORT_FRAMES) Log::Info("Reward grant: presentation running");
+    if (++_ticksSinceGrant == REPORT_FRAMES) Report("Reward grant: presentation running");
 }
 
 void StartUpRewardGrant::Dispose() { _signals.Unsubscribe(_hidden); }

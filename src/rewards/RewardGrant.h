@@ -22,7 +22,8 @@ Tolva::Platform::Result<GUIRewarding_Showing> ParseGrantedReward(std::string_vie
 // "coins=15 Bomb=2 Lightning=0 Rainbow=0 Fireball=0", as the services read them.
 std::string WalletLine(const CoinController& coins, const IBoosterInventoryController& boosters);
 
-// Project-wide and ticked: at the first tick at which a reward presentation listens, logs
+// Project-wide and ticked: at the first tick at which a reward presentation listens, reports
+// (on the log and on stdout)
 // "Reward grant: wallet before: <wallet>", fires the reward, logs "Reward grant: stored:
 // <wallet>", and REPORT_FRAMES ticks later "Reward grant: presentation running"; logs
 // "Reward grant: presentation ended" at its GUIRewarding_Hiding. Once per run.
