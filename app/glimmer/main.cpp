@@ -12,6 +12,7 @@
 #include "Sandbox.h"
 #include "composition/AdsInstaller.h"
 #include "composition/BoosterInstaller.h"
+#include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameDigest.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/RemoteAndAnalyticsInstaller.h"
@@ -24,6 +25,8 @@
 #include "platform/resources/Resources.h"
 #include "play/Constants.h"
 #include "play/LevelLoader.h"
+#include "rewards/RewardGrant.h"
+#include "rewards/RewardingInstaller.h"
 #include "services/sound/SoundInstaller.h"
 
 using namespace Tolva::Platform;
@@ -70,6 +73,15 @@ int main(int argc, char** argv) {
     if (!ads) {
         std::fprintf(stderr, "glimmer: %s\n\n%s", ads.ErrorMessage().c_str(), AppSettings::Usage("glimmer").c_str());
         return 2;
+    }
+    std::optional<Tolva::Glimmer::GUIRewarding_Showing> grantedReward;
+    if (!parsed->grantReward.empty()) {
+        auto reward = Tolva::Glimmer::ParseGrantedReward(parsed->grantReward);
+        if (!reward) {
+            std::fprintf(stderr, "glimmer: --grant-reward: %s\n", reward.ErrorMessage().c_str());
+            return 2;
+        }
+        grantedReward = std::move(reward.Value());
     }
     AppParts parts;
     std::optional<FrameRecording> recording;
@@ -119,6 +131,21 @@ int main(int argc, char** argv) {
     app.pProject().Bind<Tolva::Glimmer::AppStartCounter>().FromFactory([](Container& c) {
         return std::make_unique<Tolva::Glimmer::AppStartCounter>(c.Resolve<IPreferences>());
     }).WithLifecycle();
+    // The coin balance, for the whole run, and the stand-ins of the project-wide services still
+    // to come (the booster stocks among them), so the scenes and the reward grant share them.
+    Tolva::Glimmer::InstallCoins(app.pProject());
+    // The booster stocks are the project's, so a reward and the game scene credit the same ones;
+    // then the stand-ins of what does not exist yet.
+    Tolva::Glimmer::InstallBoosterInventories(app.pProject());
+    Tolva::Glimmer::InstallDeclaredServices(app.pProject());
+    if (grantedReward) {
+        // Developer option: credit and present the reward once the first scene shows it.
+        app.pProject().Bind<Tolva::Glimmer::StartUpRewardGrant>().FromFactory([&grantedReward](Container& c) {
+            return std::make_unique<Tolva::Glimmer::StartUpRewardGrant>(
+                *grantedReward, c.Resolve<SignalBus>(), c.Resolve<Tolva::Glimmer::CoinController>(),
+                c.Resolve<Tolva::Glimmer::IBoosterInventoryController>());
+        }).WithLifecycle();
+    }
     // The best score and stars of every won level, for the whole run.
     if (!app.pProject().HasBinding<Tolva::Glimmer::ILevelScoreHolder>()) Tolva::Glimmer::InstallLevelScores(app.pProject());
     // The game scene plays the selected level.

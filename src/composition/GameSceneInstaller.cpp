@@ -19,6 +19,7 @@
 #include "play/Constants.h"
 #include "play/LevelLoader.h"
 #include "popups/TemporaryPanelParts.h"
+#include "rewards/RewardingInstaller.h"
 #include "services/sound/ISoundController.h"
 
 namespace Tolva::Glimmer {
@@ -71,6 +72,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallTemporaryEndPanels(c, canvas.transform());
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, board.camera);
+    InstallRewardPresentation(c, &board.camera);
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
@@ -104,6 +106,7 @@ int ChooseStartScene(IPreferences& prefs, int level) {
 void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     Canvas& canvas = InstallLevelChooserScene(ctx, backend, SceneIndices::GAME);
     InstallSettingPopup(ctx.container, canvas.transform(), SettingScreen::Map);
+    InstallRewardPresentation(ctx.container, canvas.GetWorldCamera());
 }
 
 }  // namespace Tolva::Glimmer

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "ingame/ScoreInstaller.h"
+#include "rewards/CoinCounter.h"
+#include "rewards/RewardingInstaller.h"
 #include "map/StageGenerator.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Canvas.h"
@@ -230,6 +232,9 @@ constexpr float TITLE_BAR_HEIGHT = 270;
 constexpr float SETTINGS_BUTTON_SIZE = 110;
 constexpr float SETTINGS_BUTTON_SPACE = 170;  // the gear's share of the title bar, from its right edge
 constexpr float BUTTON_SIZE = 190;
+constexpr float COIN_COUNTER_WIDTH = 180;
+constexpr float TITLE_LEFT = 40;
+constexpr Color COIN_PANEL_COLOR{0.05f, 0.06f, 0.15f, 1.0f};
 constexpr float STAR_SIZE = 62;
 constexpr Color BAR_COLOR{0.09f, 0.11f, 0.24f, 1.0f};
 constexpr Color SUBTITLE_COLOR{0.62f, 0.74f, 1.0f, 1.0f};
@@ -301,10 +306,12 @@ Canvas& InstallLevelChooserScene(SceneContext& ctx, const IBackend& backend, int
     RectTransform& bar =
         CreateUiObject(scene, root, "Title Bar", {0, 1}, {1, 1}, {0.5f, 1}, {40, TITLE_BAR_HEIGHT + 40}, {0, 40});
     Quiet(bar.gameObject().AddComponent<Image>("panel")).SetColor(BAR_COLOR);
-    // Clear of the settings gear at the bar's right, and as far from the left edge.
-    AddLabel(CreateUiObject(scene, bar.transform(), "Title", {0, 1}, {1, 1}, {0.5f, 1}, {-2 * SETTINGS_BUTTON_SPACE, 100},
-                            {0, -90}),
-             "Choose a level", 68, true, Color::White());
+    // From the bar's left, clear of the coin balance and the settings gear at its right.
+    const float titleRight = SETTINGS_BUTTON_SPACE + COIN_COUNTER_WIDTH + 16;
+    AddLabel(CreateUiObject(scene, bar.transform(), "Title", {0, 1}, {1, 1}, {0.5f, 1},
+                            {-(TITLE_LEFT + titleRight), 100}, {(TITLE_LEFT - titleRight) / 2, -90}),
+             "Choose a level", 58, true, Color::White())
+        .SetAlignment(TextAlign::Left);
     parts.subtitle =
         &AddLabel(CreateUiObject(scene, bar.transform(), "Subtitle", {0, 1}, {1, 1}, {0.5f, 1}, {-80, 60}, {0, -196}),
                   "", 40, false, SUBTITLE_COLOR);
@@ -317,6 +324,21 @@ Canvas& InstallLevelChooserScene(SceneContext& ctx, const IBackend& backend, int
     Button& settings = gear.gameObject().AddComponent<Button>();
     SignalBus* bus = &c.Resolve<SignalBus>();
     settings.AddListener([bus] { bus->Fire(MapSettingPressed{}); });
+
+    // The coin balance, left of the gear; it follows every CoinChanged.
+    InstallCoins(c);
+    RectTransform& coins = CreateUiObject(scene, bar.transform(), "Coin Counter", {1, 1}, {1, 1}, {1, 0.5f},
+                                          {COIN_COUNTER_WIDTH, 76}, {-SETTINGS_BUTTON_SPACE, -150});
+    Quiet(coins.gameObject().AddComponent<Image>("panel")).SetColor(COIN_PANEL_COLOR);
+    Quiet(CreateUiObject(scene, coins.transform(), "Coin", {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {60, 60}, {38, 0})
+              .gameObject()
+              .AddComponent<Image>("coin"));
+    Text* coinText = &AddLabel(CreateUiObject(scene, coins.transform(), "Amount", {0, 0}, {1, 1}, {0.5f, 0.5f},
+                                              {-76, 0}, {34, 0}),
+                               "", 40, true, Color::White());
+    c.Bind<CoinCounter>().FromFactory([coinText](Container& c) {
+        return std::make_unique<CoinCounter>(*coinText, c.Resolve<CoinController>(), c.Resolve<SignalBus>());
+    });
 
     parts.status =
         &AddLabel(CreateUiObject(scene, statusPanel.transform(), "Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {}, {}), "", 38,

@@ -13,6 +13,8 @@
 #include "popups/TemporaryLosePanel.h"
 #include "popups/TemporaryOutOfMovesPanel.h"
 #include "popups/TemporaryWinPanel.h"
+#include "rewards/CoinController.h"
+#include "rewards/RewardingInstaller.h"
 
 namespace Tolva::Glimmer {
 
@@ -108,11 +110,13 @@ Button& TemporaryPanel::AddButton(const std::string& label, Vec2 position, Vec2 
 
 void InstallTemporaryEndPanels(Container& c, Transform& parent) {
     Transform* under = &parent;
+    InstallCoins(c);
     if (!c.HasBinding<IPopupShownBy<PopupWin_Show>>())
         c.Bind<TemporaryWinPanel>()
             .FromFactory([under](Container& c) {
                 return std::make_unique<TemporaryWinPanel>(c.Resolve<Scene>(), *under, c.Resolve<SignalBus>(),
-                                                           c.Resolve<ScoreController>(), c.Resolve<ILevelScoreHolder>());
+                                                           c.Resolve<ScoreController>(), c.Resolve<ILevelScoreHolder>(),
+                                                           c.Resolve<CoinController>());
             })
             .As<IPopupShownBy<PopupWin_Show>>();
     if (!c.HasBinding<IPopupShownBy<GUIPopupOutOfMoves_Show>>())

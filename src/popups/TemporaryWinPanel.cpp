@@ -9,12 +9,13 @@ namespace Look = TemporaryPanelLook;
 using Kind = TemporaryPanel::ButtonKind;
 
 TemporaryWinPanel::TemporaryWinPanel(Scene& scene, Transform& parent, SignalBus& signals, const ScoreController& score,
-                                     const ILevelScoreHolder& levelScores)
+                                     const ILevelScoreHolder& levelScores, const CoinController& coins)
     : _signals(signals), _score(score), _levelScores(levelScores), _panel(scene, parent, "Temporary Win Panel", 980) {
     _title = &_panel.AddText("Title", "Level complete!", 360, Look::TITLE_SIZE, Look::TITLE, true);
     _panel.AddStars(170);
     _scoreText = &_panel.AddText("Score", "", -10, 64, Look::TEXT, true);
     _bestText = &_panel.AddText("Best", "", -100, 42, Look::DIM_TEXT);
+    _coins.emplace(_panel.AddText("Coins", "", -185, 46, Look::TITLE, true), coins, signals, "Coins ");
     const float buttonY = -330;
     const float buttonX = TemporaryPanel::CARD_WIDTH / 4 + 10;
     _panel.AddButton("Map", {-buttonX, buttonY}, Look::BUTTON, Kind::Secondary, [this] { PressMap(); });
@@ -30,6 +31,7 @@ void TemporaryWinPanel::Show(int level) {
     _scoreText->SetText(Format("Score {0}", _score.pCurrentScore()));
     const std::optional<ILevelScoreHolder::Data> best = _levelScores.GetScoreByLevel(level);
     _bestText->SetText(best ? Format("Best {0}", best->score) : std::string());
+    _coins->Refresh();
     _panel.Show();
 }
 

@@ -1,8 +1,32 @@
 #pragma once
 // Reward-feature records the level states fire or wait for: the hard-level banner
-// over the board's opening scroll, and the piggy bank's coin drop after a win.
+// over the board's opening scroll, and the piggy bank's coin drop after a win; and the coins
+// and the reward presentation every rewarding feature hands its reward to.
+#include <vector>
+
+#include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
+
+// After every change of the coin balance (CoinController), with the new balance.
+struct CoinChanged {
+    int totalCoins = 0;
+};
+
+// One booster handed out: Bomb, Lightning, Rainbow or Fireball, and how many.
+struct RewardEntry {
+    BubbleType booster = BubbleType::Bomb;
+    int amount = 0;
+};
+
+// A reward for GUIRewarding to credit and present: coins and boosters (the list may be empty
+// and may name a booster more than once). The reward is stored before anything is shown.
+struct GUIRewarding_Showing {
+    int coinAmount = 0;
+    std::vector<RewardEntry> boosterRewards;
+};
+// The presentation has ended (its reward was stored when it began).
+struct GUIRewarding_Hiding {};
 
 // The level being started is hard: the banner slides in just before the opening scroll.
 struct HardLevelAlert_Showing {};

@@ -37,6 +37,8 @@
 #include "popups/TemporaryLosePanel.h"
 #include "popups/TemporaryOutOfMovesPanel.h"
 #include "popups/TemporaryWinPanel.h"
+#include "rewards/CoinController.h"
+#include "rewards/RewardSignals.h"
 #include "rewards/RewardSignals.h"
 #include "services/ads/NullAdManager.h"
 #include "services/analytics/AnalyticsHelper.h"
@@ -324,6 +326,12 @@ TEST_F(GameEnd, AWinThrowsTheCannonOutScoresItAndStoresTheRecordAndTheProgress) 
     EXPECT_EQ(card->Find("Score")->gameObject().GetComponent<Text>()->GetText(),
               "Score " + std::to_string(score.pCurrentScore()));
     EXPECT_EQ(card->Find("Star 3")->gameObject().GetComponent<Image>()->GetSprite(), "star");
+    // The balance, which follows every change: a reward handed out over the panel shows at once.
+    const Text& coins = *card->Find("Coins")->gameObject().GetComponent<Text>();
+    EXPECT_EQ(coins.GetText(), "Coins 0");
+    app->pSignals().Fire(GUIRewarding_Showing{.coinAmount = 15});
+    EXPECT_EQ(coins.GetText(), "Coins 15");
+    EXPECT_EQ(Prefs().GetInt(CoinController::PREFS_COINS), 15);
 }
 
 TEST_F(GameEnd, FireworksGoUpEveryHalfSecondWhileTheCannonThrows) {

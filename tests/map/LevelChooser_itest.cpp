@@ -31,6 +31,9 @@
 #include "play/GlobalData.h"
 #include "play/LevelLoader.h"
 #include "popups/SettingPopup.h"
+#include "rewards/CoinController.h"
+#include "rewards/GUIRewarding.h"
+#include "rewards/RewardSignals.h"
 #include "platform/scene/UiElements.h"
 #include "services/shell/TransitionSignals.h"
 
@@ -170,6 +173,23 @@ TEST_F(LevelChooserScene, ListsExactlyTheLevelsFromOneToTheHighestUnlocked) {
     ASSERT_EQ(seen.size(), 34u);
     EXPECT_EQ(seen.begin()->first, 1);
     EXPECT_EQ(seen.rbegin()->first, 34);
+}
+
+TEST_F(LevelChooserScene, TheTitleBarShowsTheCoinBalanceAndFollowsItsChanges) {
+    app->pPreferences().SetInt(CoinController::PREFS_COINS, 120);
+    Open({.highest = 5});
+    GameObject* counter = app->pScenes().pActiveScene()->FindObject("Coin Counter");
+    ASSERT_TRUE(counter);
+    const Text& amount = *counter->transform().Find("Amount")->gameObject().GetComponent<Text>();
+    EXPECT_EQ(amount.GetText(), "120");
+    CoinController& coins = app->pScenes().pActiveContainer()->Resolve<CoinController>();
+    coins.PayCoins(500);
+    EXPECT_EQ(amount.GetText(), "0") << "a payment above the balance leaves 0";
+    // A reward handed out on the chooser is presented there, the counter at its stored value at once.
+    app->pSignals().Fire(GUIRewarding_Showing{.coinAmount = 15, .boosterRewards = {{BubbleType::Bomb, 1}}});
+    EXPECT_EQ(amount.GetText(), "15");
+    Run(30);
+    EXPECT_TRUE(app->pScenes().pActiveContainer()->Resolve<GUIRewarding>().pParts().canvas->gameObject().pActiveSelf());
 }
 
 TEST_F(LevelChooserScene, AStoredHighestLevelOutsideTheMapIsBroughtInsideIt) {

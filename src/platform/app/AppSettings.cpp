@@ -36,7 +36,7 @@ bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
                                   "network", "remote-config", "analytics", "level", "ads", "record",
-                                  "replay", "export-audio", "give-boosters"};
+                                  "replay", "export-audio", "give-boosters", "grant-reward"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -122,6 +122,9 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
     } else if (key == "export-audio") {
         if (value.empty()) return bad("expected a folder");
         s.exportAudio = value;
+    } else if (key == "grant-reward") {
+        if (value.empty()) return bad("expected a reward such as coins=15,Bomb=2");
+        s.grantReward = value;
     } else if (key == "debug-overlay") {
         if (value != "1" && value != "0") return bad("expected 1 or 0");
         s.debugOverlay = value == "1";
@@ -181,7 +184,10 @@ std::string AppSettings::Usage(const std::string& program) {
         "\n"
         "Developer options:\n"
         "  --give-boosters N            add N of each in-game booster (bomb, lightning, rainbow,\n"
-        "                               fireball) to the player's stock before the first scene opens\n",
+        "                               fireball) to the player's stock before the first scene opens\n"
+        "  --grant-reward REWARD        once the first scene opens, credit and present a reward, e.g.\n"
+        "                               coins=15,Bomb=2 (keys coins, Bomb, Lightning, Rainbow, Fireball);\n"
+        "                               the log shows the wallet before and after\n",
         program);
 }
 

@@ -42,6 +42,8 @@ struct AppSettings {
     std::string exportAudio;                      // --export-audio DIR: write every clip as a WAV and exit
     int giveBoosters = 0;                         // --give-boosters N (developer): N of each in-game booster
                                                   // added to the stock before the first scene opens
+    std::string grantReward;                      // --grant-reward REWARD (developer): a reward the game credits
+                                                  // and presents once the first scene opens, read by the game
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);

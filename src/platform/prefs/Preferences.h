@@ -9,6 +9,7 @@
 // float somewhere down the line).
 //
 // Main thread only: implementations do no locking.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,14 @@ public:
     // Makes everything written so far durable against power loss, not only a crash.
     // The game calls it when it loses focus and when it quits.
     virtual void Save() = 0;
+
+    // Runs `writes` and stores every set and delete it makes as one committed write: after a
+    // crash or kill -9 either all of them are there or none is (a reward that credits coins and
+    // boosters never lands half). Reads inside see the new values at once. A batch begun inside
+    // another joins it. Should `writes` throw, what it wrote so far is still stored, so the file
+    // keeps matching what the game reads, and the exception goes on. A store without a file
+    // has nothing to tear: this default just runs `writes`.
+    virtual void Batch(const std::function<void()>& writes) { writes(); }
 };
 
 }  // namespace Tolva::Platform

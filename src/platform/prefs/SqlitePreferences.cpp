@@ -675,12 +675,21 @@ void SqlitePreferences::Store(std::string_view key, Value value) {
         TellKeptUnsaved(Format("store '{0}'", key));
         return;
     }
+    if (_batchDepth > 0) {
+        _batchKeys.emplace(key);
+        // Written alone it would commit by itself: the batch's changes wait for Save together.
+        if (!_batchOpen || _batchFailed) {
+            _unsaved.emplace(key);
+            return;
+        }
+    }
     if (WriteRow(key, it->second)) {
         if (auto pending = _unsaved.find(key); pending != _unsaved.end()) _unsaved.erase(pending);
     } else {
         Log::ErrorF("Preferences could not store '{0}' ({1}) in '{2}': {3}; kept for this run, retried at Save",
                     key, TypeText(it->second.index()), _filePath, ErrorText(_db));
         _unsaved.emplace(key);
+        if (_batchDepth > 0) _batchFailed = true;
     }
 }
 
@@ -727,6 +736,13 @@ void SqlitePreferences::DeleteKey(std::string_view key) {
         TellKeptUnsaved(Format("delete '{0}'", key));
         return;
     }
+    if (_batchDepth > 0) {
+        _batchKeys.emplace(key);
+        if (!_batchOpen || _batchFailed) {
+            _unsaved.emplace(key);
+            return;
+        }
+    }
     // Always asked of SQLite: a row the cache skipped as unreadable is deleted too.
     if (RemoveRow(key)) {
         if (auto pending = _unsaved.find(key); pending != _unsaved.end()) _unsaved.erase(pending);
@@ -734,6 +750,7 @@ void SqlitePreferences::DeleteKey(std::string_view key) {
         Log::ErrorF("Preferences could not delete '{0}' from '{1}': {2}; retried at Save", key, _filePath,
                     ErrorText(_db));
         _unsaved.emplace(key);
+        if (_batchDepth > 0) _batchFailed = true;
     }
 }
 
@@ -747,10 +764,71 @@ void SqlitePreferences::DeleteAll() {
         TellKeptUnsaved("delete all keys");
         return;
     }
+    if (_batchDepth > 0) {
+        _batchDeletedAll = true;
+        if (!_batchOpen || _batchFailed) {
+            _unsavedDeleteAll = true;
+            return;
+        }
+    }
     _unsavedDeleteAll = !RemoveAllRows();
-    if (_unsavedDeleteAll)
+    if (_unsavedDeleteAll) {
         Log::ErrorF("Preferences could not delete all keys from '{0}': {1}; retried at Save", _filePath,
                     ErrorText(_db));
+        if (_batchDepth > 0) _batchFailed = true;
+    }
+}
+
+void SqlitePreferences::Batch(const std::function<void()>& writes) {
+    if (_batchDepth > 0) {
+        writes();
+        return;
+    }
+    _batchDepth = 1;
+    _batchKeys.clear();
+    _batchDeletedAll = false;
+    _batchFailed = false;
+    _batchOpen = _db && _unwritable.empty() && Exec(_db, "BEGIN IMMEDIATE").pOk();
+    if (!_batchOpen && _db && _unwritable.empty())
+        Log::ErrorF("Preferences could not begin a batch in '{0}': {1}; its changes are kept for this run and "
+                    "stored together at Save",
+                    _filePath, ErrorText(_db));
+    try {
+        writes();
+    } catch (...) {
+        EndBatch();
+        throw;
+    }
+    EndBatch();
+}
+
+void SqlitePreferences::EndBatch() {
+    _batchDepth = 0;
+    bool stored = !_batchOpen;
+    if (_batchOpen) {
+        stored = !_batchFailed && Exec(_db, "COMMIT").pOk();
+        if (!stored) {
+            std::string why = ErrorText(_db);
+            // SQLite may have rolled back already (a full disk does); then there is nothing to end.
+            if (!sqlite3_get_autocommit(_db)) static_cast<void>(Exec(_db, "ROLLBACK"));
+            Log::ErrorF("Preferences could not store a batch of {0} changes in '{1}': {2}; kept for this run and "
+                        "stored together at Save",
+                        _batchKeys.size() + (_batchDeletedAll ? 1 : 0), _filePath, why);
+        }
+    }
+    _batchOpen = false;
+    if (!stored) {
+        // Nothing of the batch reached the file: all of it waits for Save, which writes it in one transaction.
+        for (const std::string& key : _batchKeys) _unsaved.insert(key);
+        if (_batchDeletedAll) _unsavedDeleteAll = true;
+    }
+    _batchKeys.clear();
+    _batchDeletedAll = false;
+    _batchFailed = false;
+    if (_saveAfterBatch) {
+        _saveAfterBatch = false;
+        Save();
+    }
 }
 
 bool SqlitePreferences::FlushUnsaved() {
@@ -897,6 +975,11 @@ void SqlitePreferences::MakeBackup() {
 
 void SqlitePreferences::Save() {
     if (_filePath.empty()) return;
+    // A checkpoint cannot run inside the batch's transaction: it follows the batch.
+    if (_batchDepth > 0) {
+        _saveAfterBatch = true;
+        return;
+    }
     if (!_db && (_unwritable.empty() || !Reopen())) return;
     FlushUnsaved();
     Checkpoint();

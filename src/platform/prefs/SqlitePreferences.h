@@ -2,7 +2,10 @@
 // IPreferences kept in one SQLite file.
 //
 // Durability: every Set/Delete is its own committed write (WAL journal,
-// synchronous=NORMAL), so a crash or kill -9 right after it loses nothing.
+// synchronous=NORMAL), so a crash or kill -9 right after it loses nothing; inside
+// Batch() they are one transaction instead, committed when the batch ends. A batch
+// whose transaction SQLite refuses (begin, a row or the commit) is rolled back
+// whole and every change in it is retried together at Save(), still as one.
 // Save() and the destructor add a full-sync checkpoint, which makes the data
 // survive power loss as well.
 //
@@ -78,6 +81,7 @@ public:
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     void Save() override;
+    void Batch(const std::function<void()>& writes) override;
 
     // "" for an in-memory store.
     const std::string& pFilePath() const { return _filePath; }
@@ -122,6 +126,15 @@ private:
     KeySet _unsaved;
     bool _unsavedDeleteAll = false;
     bool _changedSinceBackup = false;
+    // Inside Batch(): how deep, whether its transaction is open and still good, and what it
+    // changed (to keep for Save() should the transaction fail).
+    int _batchDepth = 0;
+    bool _batchOpen = false;
+    bool _batchFailed = false;
+    KeySet _batchKeys;
+    bool _batchDeletedAll = false;
+    bool _saveAfterBatch = false;
+    void EndBatch();
     // Why the file could not be opened for writing; empty once it can. Until
     // then there is no connection: reads come from what was loaded read-only,
     // changes wait in _unsaved and every Save() tries the full open again.
