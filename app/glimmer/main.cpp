@@ -131,11 +131,9 @@ int main(int argc, char** argv) {
     app.pProject().Bind<Tolva::Glimmer::AppStartCounter>().FromFactory([](Container& c) {
         return std::make_unique<Tolva::Glimmer::AppStartCounter>(c.Resolve<IPreferences>());
     }).WithLifecycle();
-    // The coin balance, for the whole run, and the stand-ins of the project-wide services still
-    // to come (the booster stocks among them), so the scenes and the reward grant share them.
+    // The coin balance and the booster stocks, for the whole run, so a reward and the scenes
+    // credit the same ones; then the stand-ins of the project-wide services still to come.
     Tolva::Glimmer::InstallCoins(app.pProject());
-    // The booster stocks are the project's, so a reward and the game scene credit the same ones;
-    // then the stand-ins of what does not exist yet.
     Tolva::Glimmer::InstallBoosterInventories(app.pProject());
     Tolva::Glimmer::InstallDeclaredServices(app.pProject());
     if (grantedReward) {
