@@ -1,6 +1,6 @@
 # The bot's traced aims replayed through glimmer-sim play with the same seed must give the game
-# the bot saw: the same result, number of turns and score, and the same bubbles left and board
-# colours after the last turn.
+# the bot saw: the same result, number of turns, score (a win's with its end-of-level throw) and
+# stars, and the same bubbles left and board colours after the last turn.
 # -DBOT= -DSIM= -DLEVEL= -DSEED=
 execute_process(COMMAND "${BOT}" play --level "${LEVEL}" --seed "${SEED}" --trace
                 OUTPUT_VARIABLE bot_out RESULT_VARIABLE bot_rc)
@@ -11,6 +11,7 @@ string(REGEX MATCH "{\"try\":[^\n]*" try_line "${bot_out}")
 string(JSON result GET "${try_line}" result)
 string(JSON shots GET "${try_line}" shots)
 string(JSON score GET "${try_line}" score)
+string(JSON stars GET "${try_line}" stars)
 if(result STREQUAL "Dead")
   message(FATAL_ERROR "the bot found the board dead; pick a level it plays to the end: ${try_line}")
 endif()
@@ -49,7 +50,8 @@ json_list("${try_line}" colorsInBoard bot_colors)
 string(JSON sim_result GET "${summary}" result)
 string(JSON sim_turns GET "${summary}" turns)
 string(JSON sim_score GET "${summary}" score)
-if(NOT sim_result STREQUAL result OR NOT sim_turns EQUAL shots OR NOT sim_score EQUAL score
+string(JSON sim_stars GET "${summary}" stars)
+if(NOT sim_result STREQUAL result OR NOT sim_turns EQUAL shots OR NOT sim_score EQUAL score OR NOT sim_stars EQUAL stars
    OR NOT sim_left EQUAL bot_left OR NOT sim_colors STREQUAL bot_colors)
   message(FATAL_ERROR "the bot and the game disagree:\n  bot: ${try_line}\n  sim: ${last_turn}\n  sim: ${summary}")
 endif()

@@ -1,41 +1,26 @@
 #include "BotPlay.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "HeadlessGame.h"
 #include "board/Board.h"
-#include "board/BoardView.h"
 #include "bubbles/AimTargets.h"
 #include "bubbles/BubbleCollider.h"
-#include "bubbles/BubbleViews.h"
+#include "bubbles/BubbleFacade.h"
 #include "cannon/CannonAimHandler.h"
 #include "cannon/CannonInventoryHandler.h"
-#include "cannon/CannonView.h"
-#include "composition/GameSceneInstaller.h"
 #include "ingame/ScoreController.h"
-#include "platform/app/App.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Format.h"
-#include "play/GameStateManager.h"
-#include "play/LevelLoader.h"
 
 namespace Tolva::Glimmer::Bot {
 
 using namespace Tolva::Platform;
-namespace fs = std::filesystem;
 
 namespace {
 
-// The finger's timing and reach are those of `glimmer-sim play`, so a traced game replays there.
-constexpr int HOLD_FRAMES = 4;
-constexpr double PRESS_DISTANCE = 6;
-constexpr int MAX_START_FRAMES = 60 * 120;
-constexpr int MAX_TURN_FRAMES = 60 * 60;
 constexpr float FIRST_ANGLE = 21, LAST_ANGLE = 159;
 
 // Shot values: what the board's own action list says a shot does.
@@ -61,67 +46,7 @@ private:
     uint64_t _state;
 };
 
-class ThrowAwayFolder {
-public:
-    ThrowAwayFolder() {
-        std::string pattern = (fs::temp_directory_path() / "glimmer-bot-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run in " + pattern);
-        _path = pattern;
-    }
-    ~ThrowAwayFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    ThrowAwayFolder(const ThrowAwayFolder&) = delete;
-    ThrowAwayFolder& operator=(const ThrowAwayFolder&) = delete;
-    const fs::path& pPath() const { return _path; }
-
-private:
-    fs::path _path;
-};
-
-class Game {
-public:
-    Game(const AppSettings& settings, int level) : _app(settings, "") {
-        _app.pScenes().Register(SceneIndices::GAME, "game",
-                                [this](SceneContext& ctx) { InstallGameScene(ctx, _app.pBackend()); });
-        SelectLevelToTry(_app.pProject().Resolve<IPreferences>(), level);
-        _app.pScenes().LoadSceneNow(SceneIndices::GAME);
-        _app.Start();
-    }
-    GameStates State() { return Scope().Resolve<GameStateManager>().CurrentState(); }
-    bool Over() {
-        const GameStates s = State();
-        return s == GameStates::Win || s == GameStates::GameOver;
-    }
-    bool Settle(int maxFrames) {
-        for (int i = 0; i <= maxFrames; ++i) {
-            if (Over()) return true;
-            if (State() == GameStates::WaitingForInput && !Inventory().pIsReloading() && !Inventory().pIsShooting())
-                return true;
-            _app.pLoop().RunFrames(1);
-        }
-        return false;
-    }
-    void PressHoldRelease(Vec3 world, int holdFrames) {
-        HeadlessBackend& backend = *_app.pHeadless();
-        const Vec2 screen = Scope().Resolve<BoardView>().pCamera().WorldToScreen(world, backend.pScreen());
-        const int64_t next = backend.pFrame() + 1;
-        backend.pPointer().PressAt(next, screen);
-        backend.pPointer().ReleaseAt(next + holdFrames);
-        _app.pLoop().RunFrames(holdFrames + 1);
-    }
-    Container& Scope() { return *_app.pScenes().pActiveContainer(); }
-    CannonInventoryHandler& Inventory() { return Scope().Resolve<CannonInventoryHandler>(); }
-    Board& GameBoard() { return Scope().Resolve<Board>(); }
-    CannonAimHandler& Aim() { return Scope().Resolve<CannonAimHandler>(); }
-    Vec3 Cannon() { return Scope().Resolve<CannonView>().pCannonPosition(); }
-    Vec3 SwapSpot() { return Scope().Resolve<CannonView>().pSlotPosition(0); }
-    ScoreController& Score() { return Scope().Resolve<ScoreController>(); }
-
-private:
-    App _app;
-};
+using Driver::HeadlessGame;
 
 struct Choice {
     BubbleColor color = BubbleColor::None;
@@ -147,7 +72,7 @@ int ColourCount(const Board::CellMap& cells, BubbleColor c) {
 }
 
 // Every distinct landing of the two bubbles the player can shoot, valued, in aim order.
-std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
+std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleStep) {
     std::vector<Choice> out;
     CannonInventoryHandler& inventory = game.Inventory();
     const BubbleFacade* loaded = inventory.pLoadedBubble();
@@ -157,7 +82,7 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
     if (inventory.pBubbleQuantity() >= 2 && queue.size() >= 2 && queue[1] && queue[1]->pBubbleColor() != loaded->pBubbleColor())
         bubbles.push_back({queue[1]->pBubbleColor(), true});
     Board& board = game.GameBoard();
-    CannonAimHandler& aim = game.Aim();
+    CannonAimHandler& aim = game.Scope().Resolve<CannonAimHandler>();
     const Vec3 cannon = game.Cannon();
     const int64_t shotId = loaded->pId();
     const Board::CheckingSnapshot untouched = board.SaveCheckingBoard();
@@ -168,7 +93,7 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
         std::vector<int> order;
         std::vector<float> zoneAims;
         for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) {
-            const Vec3 touch = CannonAimHandler::PointTowards(cannon, a, PRESS_DISTANCE);
+            const Vec3 touch = CannonAimHandler::PointTowards(cannon, a, Driver::PRESS_DISTANCE);
             if (!aim.CalculatePath(touch, false, color)) continue;
             const RaycastHit2D& hit = aim.pHittedPoint();
             if (!hit.collider) continue;
@@ -243,22 +168,12 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
                    const PolicySettings& policy) {
     TryResult out;
     out.seed = seed;
-    ThrowAwayFolder folder;
-    const fs::path file = folder.pPath() / "assets" / (LevelLoader::LevelPath(number) + ".json");
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << levelText;
-
-    AppSettings settings;
-    settings.backend = AppSettings::BackendChoice::Headless;
-    settings.assetRoot = (folder.pPath() / "assets").string();
-    settings.dataDir = (folder.pPath() / "data").string();
-    settings.seed = seed;
-    settings.logLevel = "error";
-    Game game(settings, number);
-    if (!game.Settle(MAX_START_FRAMES)) throw std::runtime_error("the level did not reach its first turn");
+    Driver::ThrowAwayAssets folder("glimmer-bot", number, levelText);
+    HeadlessGame game(Driver::HeadlessSettings(folder, seed, "error"), number);
 
     Rng rng(seed * 0x2545F4914F6CDD1Dull + 17);
     const bool spreading = HasSpreading(level);
+    std::optional<Driver::TurnEnd> lastTurn;
     while (!game.Over()) {
         if (!game.GameBoard().FindIceThatCannotFall().empty()) {
             out.result = "Dead";
@@ -273,21 +188,24 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
         }
         const Choice& choice = Pick(choices, policy.noise, rng);
         const int turn = out.shots + 1;
-        if (choice.swap) {
-            game.PressHoldRelease(game.SwapSpot(), 1);
-            if (!game.Settle(MAX_TURN_FRAMES)) throw std::runtime_error(Format("turn {0}: the swap never ended", turn));
-            out.swapBefore.push_back(turn);
-        }
-        game.PressHoldRelease(CannonAimHandler::PointTowards(game.Cannon(), choice.angle, PRESS_DISTANCE), HOLD_FRAMES);
+        game.PrepareTurn(turn, choice.swap, {});
+        if (choice.swap) out.swapBefore.push_back(turn);
+        const Driver::Shot shot = game.Fire(turn, choice.angle);
+        if (shot.refused) throw std::runtime_error(Format("turn {0}: the cannon refused the aim {1}", turn, choice.angle));
         out.aims.push_back(choice.angle);
         ++out.shots;
-        if (!game.Settle(MAX_TURN_FRAMES)) throw std::runtime_error(Format("turn {0} did not end", turn));
+        lastTurn = shot.end;
     }
-    if (out.result.empty()) out.result = game.State() == GameStates::Win ? "Win" : "OutOfMoves";
+    // A finished level runs on to its popup, as `glimmer-sim play` runs it: the score then holds
+    // the win's throw. Bubbles and colours are those the last turn line shows.
+    game.Finish();
+    if (out.result.empty()) out.result = game.ResultName();
     out.score = game.Score().pCurrentScore();
-    out.bubblesLeft = game.Inventory().pBubbleQuantity();
-    out.colorsInBoard = game.GameBoard().pColorsInBoard();
+    out.scoreBeforeEnd = lastTurn ? lastTurn->score : 0;
     out.stars = game.Score().GetGoalAmountReached();
+    const Driver::TurnEnd end = lastTurn ? *lastTurn : game.ReadTurnEnd();
+    out.bubblesLeft = end.bubblesLeft;
+    out.colorsInBoard = end.colorsInBoard;
     return out;
 }
 

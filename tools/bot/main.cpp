@@ -32,7 +32,7 @@ const char* const USAGE =
     "       glimmer-bot --help\n"
     "\n"
     "play    Plays the level in FILE N times (default 1) through the real game scene, headless on\n"
-    "        the virtual clock, as `glimmer-sim play` runs it; try i seeds the game with S + i\n"
+    "        the virtual clock, in the same game `glimmer-sim play` runs; try i seeds the game with S + i\n"
     "        (S default 1). Each turn it traces the loaded and the swapped bubble at every aim\n"
     "        from 21 to 159 degrees (--angle-step D, default 1), keeps one aim per landing cell\n"
     "        (the middle one), values each with the board's own action list (pops, drops x3,\n"
@@ -42,10 +42,13 @@ const char* const USAGE =
     "        (ice that can never fall, no aim that reaches the board) ends the try as Dead.\n"
     "        Earned boosters are not used yet.\n"
     "        One JSON line per try, then a summary:\n"
-    "          {\"try\": 1, \"seed\": S, \"result\": \"Win\" | \"OutOfMoves\" | \"Dead\", \"shots\": n,\n"
+    "          {\"try\": 1, \"seed\": S, \"result\": \"Win\" | \"GameOver\" | \"Dead\", \"shots\": n,\n"
     "           \"score\": s, \"stars\": k}   (+ \"dead\": why, and with --trace \"aims\" and\n"
     "           \"swapBefore\": the turns before which it swapped, as `glimmer-sim play` takes them,\n"
-    "           \"bubblesLeft\" and \"colorsInBoard\" at the end)\n"
+    "           \"bubblesLeft\", \"scoreBeforeEnd\" and \"colorsInBoard\" after the last turn)\n"
+    "        Out of bubbles the bot gives up (GameOver). The result, score and stars are those\n"
+    "        `glimmer-sim play` prints for the same aims and seed: a finished level is run on to its\n"
+    "        popup, so a win's score holds the bubbles the cannon throws out at the end.\n"
     "          {\"tries\": N, \"wins\": w, \"winRate\": r, \"dead\": d, \"shotsToWin\": {\"p10\": .., \"p50\": ..,\n"
     "           \"p90\": ..}}\n"
     "        --number N is the level number the game is told (default: N of level_N.json, else 1);\n"
@@ -165,6 +168,7 @@ int Play(const std::vector<std::string>& args) {
             for (float a : r.aims) line["aims"].push_back(a);
             line["swapBefore"] = r.swapBefore;
             line["bubblesLeft"] = r.bubblesLeft;
+            line["scoreBeforeEnd"] = r.scoreBeforeEnd;
             line["colorsInBoard"] = nlohmann::ordered_json::array();
             for (BubbleColor c : r.colorsInBoard) line["colorsInBoard"].push_back(ToText(c));
         }
