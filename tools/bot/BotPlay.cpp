@@ -14,6 +14,7 @@
 #include "cannon/CannonInventoryHandler.h"
 #include "ingame/ScoreController.h"
 #include "platform/log/Format.h"
+#include "play/ShootingSettings.h"
 
 namespace Tolva::Glimmer::Bot {
 
@@ -31,6 +32,8 @@ constexpr double MISS_VALUE = -1;
 constexpr double MISS_WITH_SPREADING = -3;
 constexpr double ZONE_VALUE = -6;
 constexpr double NEIGHBOUR_BONUS = 0.3;  // a miss next to its own colour sets up a match
+// How much more than the best colour shot a free booster's best shot must do to be used.
+constexpr double BOOSTER_MARGIN = 3;
 
 class Rng {
 public:
@@ -71,6 +74,30 @@ int ColourCount(const Board::CellMap& cells, BubbleColor c) {
     return n;
 }
 
+// The cell a shot whose trace ended on `hit` lands in; -1 for anything but a board cell.
+int LandingCell(const Board& board, const RaycastHit2D& hit) {
+    if (!hit.collider || hit.collider->tag() != AimTags::BUBBLE) return -1;
+    const BubbleCollider* collider = BubbleCollider::Of(*hit.collider);
+    if (!collider || collider->pIndexInBoard() == BubbleCollider::NOT_A_CELL) return -1;
+    const Vec2 centre = hit.collider->pWorldCenter();
+    return board.GetIndexAfterShooting(collider->pIndexInBoard(), {hit.point.x, hit.point.y, 0}, {centre.x, centre.y, 0});
+}
+
+struct ActionCounts {
+    int pops = 0, drops = 0, breaks = 0;
+    double Value() const { return pops + DROP_WEIGHT * drops + BREAK_WEIGHT * breaks; }
+};
+
+ActionCounts CountActions(const std::vector<MatchingAction>& actions) {
+    ActionCounts n;
+    for (const MatchingAction& action : actions) {
+        if (action.type == MatchingActionType::Drop) ++n.drops;
+        else if (action.type == MatchingActionType::PopColorBubble) ++n.pops;
+        else ++n.breaks;
+    }
+    return n;
+}
+
 // Every distinct landing of the two bubbles the player can shoot, valued, in aim order.
 std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleStep) {
     std::vector<Choice> out;
@@ -102,12 +129,7 @@ std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleS
                 zoneAims.push_back(a);
                 continue;
             }
-            if (tag != AimTags::BUBBLE) continue;
-            const BubbleCollider* collider = BubbleCollider::Of(*hit.collider);
-            if (!collider || collider->pIndexInBoard() == BubbleCollider::NOT_A_CELL) continue;
-            const Vec2 centre = hit.collider->pWorldCenter();
-            const int cell =
-                board.GetIndexAfterShooting(collider->pIndexInBoard(), {hit.point.x, hit.point.y, 0}, {centre.x, centre.y, 0});
+            const int cell = LandingCell(board, hit);
             if (cell < 0) continue;
             if (!byCell.contains(cell)) order.push_back(cell);
             byCell[cell].push_back(a);
@@ -118,13 +140,8 @@ std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleS
             Choice c{color, swap, angles[angles.size() / 2], 0};
             board.CalculatePoppingBubblesAfterShooting(shotId, -1, BubbleType::Color, color, cell);
             board.CalculateDroppableBubblesAfterShooting();
-            int pops = 0, drops = 0, breaks = 0;
-            for (const MatchingAction& action : board.pMatchingActions()) {
-                if (action.type == MatchingActionType::Drop) ++drops;
-                else if (action.type == MatchingActionType::PopColorBubble) ++pops;
-                else ++breaks;
-            }
-            if (pops + drops + breaks == 0) {
+            const ActionCounts n = CountActions(board.pMatchingActions());
+            if (n.pops + n.drops + n.breaks == 0) {
                 int neighbours = 0;
                 for (int n : board.GetNeighborIndices(cell)) {
                     const auto* it = board.pCurrentBoardDict().TryGet(n);
@@ -132,7 +149,7 @@ std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleS
                 }
                 c.value = (spreading ? MISS_WITH_SPREADING : MISS_VALUE) + NEIGHBOUR_BONUS * neighbours;
             } else {
-                c.value = pops + DROP_WEIGHT * drops + BREAK_WEIGHT * breaks;
+                c.value = n.Value();
                 if (ColourCount(board.pCheckingBoardDict(), color) == 0 && before > 0) c.value += CLEARED_COLOUR_BONUS;
             }
             out.push_back(c);
@@ -141,6 +158,52 @@ std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleS
     }
     board.RestoreCheckingBoard(untouched);
     return out;
+}
+
+struct BoosterChoice {
+    BubbleType type = BubbleType::Bomb;
+    float angle = 90;
+    double value = 0;
+};
+
+// The best aim for the booster `type`, valued like a colour shot by what the board's own booster
+// calculation does; nothing when no aim reaches the board.
+std::optional<BoosterChoice> BestBoosterShot(HeadlessGame& game, BubbleType type, double angleStep) {
+    Board& board = game.GameBoard();
+    CannonAimHandler& aim = game.Scope().Resolve<CannonAimHandler>();
+    const BubbleFacade* loaded = game.Inventory().pLoadedBubble();
+    if (!loaded) return std::nullopt;
+    const Vec3 cannon = game.Cannon();
+    const float speed = game.Scope().Resolve<ShootingSettings>().shootingSpeed;
+    const Board::CheckingSnapshot untouched = board.SaveCheckingBoard();
+    std::vector<std::pair<float, double>> valued;  // aims that reach the board, in order
+    std::vector<int> fireballCells;
+    for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) {
+        const Vec3 touch = CannonAimHandler::PointTowards(cannon, a, Driver::PRESS_DISTANCE);
+        if (type == BubbleType::Fireball) {
+            if (!aim.CalculatePathByFireball(touch) || aim.FireballCells(fireballCells).empty()) continue;
+            board.CalculatePoppingBubblesAfterShootingFireball(fireballCells, cannon, speed);
+        } else {
+            if (!aim.CalculatePath(touch, true, loaded->pBubbleColor())) continue;
+            const int cell = LandingCell(board, aim.pHittedPoint());
+            if (cell < 0) continue;
+            if (type == BubbleType::Bomb) board.CalculatePoppingBubblesAfterShootingBomb(loaded->pId(), -1, cell);
+            else if (type == BubbleType::Lightning) board.CalculatePoppingBubblesAfterShootingLightning(loaded->pId(), -1, cell);
+            else board.CalculatePoppingBubblesAfterShootingRainbow(loaded->pId(), -1, cell);
+        }
+        board.CalculateDroppableBubblesAfterShooting();
+        valued.emplace_back(a, CountActions(board.pMatchingActions()).Value());
+    }
+    board.RestoreCheckingBoard(untouched);
+    if (valued.empty()) return std::nullopt;
+    // The first run of aims with the best value; its middle one, so that a finger a pixel off
+    // does the same.
+    size_t first = 0;
+    for (size_t i = 1; i < valued.size(); ++i)
+        if (valued[i].second > valued[first].second) first = i;
+    size_t last = first;
+    while (last + 1 < valued.size() && valued[last + 1].second == valued[first].second) ++last;
+    return BoosterChoice{type, valued[(first + last) / 2].first, valued[first].second};
 }
 
 const Choice& Pick(const std::vector<Choice>& choices, double noise, Rng& rng) {
@@ -180,14 +243,41 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
             out.deadReason = "ice that can never fall";
             break;
         }
-        const std::vector<Choice> choices = Candidates(game, spreading, policy.angleStep);
+        std::vector<Choice> choices = Candidates(game, spreading, policy.angleStep);
         if (choices.empty()) {
             out.result = "Dead";
             out.deadReason = "no aim reaches the board";
             break;
         }
-        const Choice& choice = Pick(choices, policy.noise, rng);
         const int turn = out.shots + 1;
+        if (policy.useBoosters) {
+            // A free booster is worth its use when it does clearly more than the best colour shot.
+            double bestColour = choices.front().value;
+            for (const Choice& c : choices) bestColour = std::max(bestColour, c.value);
+            std::optional<BoosterChoice> best;
+            for (BubbleType type : Driver::REPORTED_BOOSTERS) {
+                if (!game.CanPress(type)) continue;
+                const std::optional<BoosterChoice> c = BestBoosterShot(game, type, policy.angleStep);
+                if (c && (!best || c->value > best->value)) best = c;
+            }
+            if (best && best->value >= bestColour + BOOSTER_MARGIN) {
+                game.PrepareTurn(turn, false, {best->type});
+                out.presses.push_back({turn, best->type});
+                const BubbleFacade* booster = game.Inventory().pLoadedBooster();
+                if (booster && booster->pBubbleType() == best->type) {
+                    const Driver::Shot shot = game.Fire(turn, best->angle);
+                    if (shot.refused) throw std::runtime_error(Format("turn {0}: the cannon refused the aim {1}", turn, best->angle));
+                    out.aims.push_back(best->angle);
+                    ++out.shots;
+                    lastTurn = shot.end;
+                    continue;
+                }
+                // The tap loaded nothing: the turn goes on as a colour shot, without a swap (a
+                // replay taps the swap spot before the buttons).
+                std::erase_if(choices, [](const Choice& c) { return c.swap; });
+            }
+        }
+        const Choice& choice = Pick(choices, policy.noise, rng);
         game.PrepareTurn(turn, choice.swap, {});
         if (choice.swap) out.swapBefore.push_back(turn);
         const Driver::Shot shot = game.Fire(turn, choice.angle);

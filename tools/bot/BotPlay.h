@@ -13,6 +13,14 @@ struct PolicySettings {
     // Softmax temperature over shot values: 0 plays the best shot, larger plays more like a person.
     double noise = 0.6;
     double angleStep = 1.0;  // degrees between aims tried
+    // Whether free boosters (earned in play, or given by the level) are played through their buttons.
+    bool useBoosters = false;
+};
+
+// A booster button tapped before a turn, as `glimmer-sim play --press` takes it.
+struct BoosterPress {
+    int turn = 0;
+    BubbleType button = BubbleType::Bomb;
 };
 
 struct TryResult {
@@ -25,6 +33,7 @@ struct TryResult {
     int stars = 0;
     std::vector<float> aims;       // what was pressed, in order
     std::vector<int> swapBefore;   // turns (from 1) before which the swap spot was tapped
+    std::vector<BoosterPress> presses;  // after the swap, before the aim
     int bubblesLeft = 0;           // in the cannon after the last turn, before a win throws them out
     std::vector<BubbleColor> colorsInBoard;  // the colours left on the board after the last turn
 };
