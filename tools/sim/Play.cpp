@@ -1,13 +1,10 @@
 #include "Play.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string_view>
 #include <vector>
 
