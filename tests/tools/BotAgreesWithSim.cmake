@@ -1,8 +1,14 @@
 # The bot's traced aims replayed through glimmer-sim play with the same seed must give the game
-# the bot saw: the same result, number of turns and score, and the same bubbles left and board
-# colours after the last turn.
-# -DBOT= -DSIM= -DLEVEL= -DSEED=
-execute_process(COMMAND "${BOT}" play --level "${LEVEL}" --seed "${SEED}" --trace
+# the bot saw: the same result, number of turns, score (a win's with its end-of-level throw) and
+# stars, and the same bubbles left and board colours after the last turn.
+# With -DBOOSTERS=ON the bot plays free boosters and its taps go to the simulator's --press;
+# -DEXPECT_PRESS=B fails the test unless the bot tapped the button B at least once.
+# -DBOT= -DSIM= -DLEVEL= -DSEED= [-DBOOSTERS=ON] [-DEXPECT_PRESS=Bomb]
+set(bot_args "")
+if(BOOSTERS)
+  set(bot_args --boosters)
+endif()
+execute_process(COMMAND "${BOT}" play --level "${LEVEL}" --seed "${SEED}" --trace ${bot_args}
                 OUTPUT_VARIABLE bot_out RESULT_VARIABLE bot_rc)
 if(NOT bot_rc EQUAL 0)
   message(FATAL_ERROR "glimmer-bot failed (${bot_rc}): ${bot_out}")
@@ -11,6 +17,7 @@ string(REGEX MATCH "{\"try\":[^\n]*" try_line "${bot_out}")
 string(JSON result GET "${try_line}" result)
 string(JSON shots GET "${try_line}" shots)
 string(JSON score GET "${try_line}" score)
+string(JSON stars GET "${try_line}" stars)
 if(result STREQUAL "Dead")
   message(FATAL_ERROR "the bot found the board dead; pick a level it plays to the end: ${try_line}")
 endif()
@@ -34,7 +41,17 @@ set(swap_args "")
 if(NOT swaps STREQUAL "")
   set(swap_args --swap-before "${swaps}")
 endif()
-execute_process(COMMAND "${SIM}" play --level "${LEVEL}" --seed "${SEED}" --aim "${aims}" ${swap_args}
+set(press_args "")
+if(BOOSTERS)
+  json_list("${try_line}" press presses)
+  if(NOT presses STREQUAL "")
+    set(press_args --press "${presses}")
+  endif()
+  if(EXPECT_PRESS AND NOT presses MATCHES ":${EXPECT_PRESS}(,|$)")
+    message(FATAL_ERROR "the bot never tapped ${EXPECT_PRESS}; pick a level and seed where it does: ${try_line}")
+  endif()
+endif()
+execute_process(COMMAND "${SIM}" play --level "${LEVEL}" --seed "${SEED}" --aim "${aims}" ${swap_args} ${press_args}
                 OUTPUT_VARIABLE sim_out RESULT_VARIABLE sim_rc)
 if(NOT sim_rc EQUAL 0)
   message(FATAL_ERROR "glimmer-sim play failed (${sim_rc}): ${sim_out}")
@@ -49,8 +66,9 @@ json_list("${try_line}" colorsInBoard bot_colors)
 string(JSON sim_result GET "${summary}" result)
 string(JSON sim_turns GET "${summary}" turns)
 string(JSON sim_score GET "${summary}" score)
-if(NOT sim_result STREQUAL result OR NOT sim_turns EQUAL shots OR NOT sim_score EQUAL score
+string(JSON sim_stars GET "${summary}" stars)
+if(NOT sim_result STREQUAL result OR NOT sim_turns EQUAL shots OR NOT sim_score EQUAL score OR NOT sim_stars EQUAL stars
    OR NOT sim_left EQUAL bot_left OR NOT sim_colors STREQUAL bot_colors)
   message(FATAL_ERROR "the bot and the game disagree:\n  bot: ${try_line}\n  sim: ${last_turn}\n  sim: ${summary}")
 endif()
-message(STATUS "agree: ${result} in ${shots} turns, score ${score}")
+message(STATUS "agree: ${result} in ${shots} turns, score ${score}, taps '${presses}'")

@@ -1,41 +1,27 @@
 #include "BotPlay.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "HeadlessGame.h"
 #include "board/Board.h"
-#include "board/BoardView.h"
 #include "bubbles/AimTargets.h"
 #include "bubbles/BubbleCollider.h"
-#include "bubbles/BubbleViews.h"
+#include "bubbles/BubbleFacade.h"
 #include "cannon/CannonAimHandler.h"
 #include "cannon/CannonInventoryHandler.h"
-#include "cannon/CannonView.h"
-#include "composition/GameSceneInstaller.h"
 #include "ingame/ScoreController.h"
-#include "platform/app/App.h"
-#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Format.h"
-#include "play/GameStateManager.h"
-#include "play/LevelLoader.h"
+#include "play/ShootingSettings.h"
 
 namespace Tolva::Glimmer::Bot {
 
 using namespace Tolva::Platform;
-namespace fs = std::filesystem;
 
 namespace {
 
-// The finger's timing and reach are those of `glimmer-sim play`, so a traced game replays there.
-constexpr int HOLD_FRAMES = 4;
-constexpr double PRESS_DISTANCE = 6;
-constexpr int MAX_START_FRAMES = 60 * 120;
-constexpr int MAX_TURN_FRAMES = 60 * 60;
 constexpr float FIRST_ANGLE = 21, LAST_ANGLE = 159;
 
 // Shot values: what the board's own action list says a shot does.
@@ -46,6 +32,8 @@ constexpr double MISS_VALUE = -1;
 constexpr double MISS_WITH_SPREADING = -3;
 constexpr double ZONE_VALUE = -6;
 constexpr double NEIGHBOUR_BONUS = 0.3;  // a miss next to its own colour sets up a match
+// How much more than the best colour shot a free booster's best shot must do to be used.
+constexpr double BOOSTER_MARGIN = 3;
 
 class Rng {
 public:
@@ -61,67 +49,7 @@ private:
     uint64_t _state;
 };
 
-class ThrowAwayFolder {
-public:
-    ThrowAwayFolder() {
-        std::string pattern = (fs::temp_directory_path() / "glimmer-bot-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run in " + pattern);
-        _path = pattern;
-    }
-    ~ThrowAwayFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    ThrowAwayFolder(const ThrowAwayFolder&) = delete;
-    ThrowAwayFolder& operator=(const ThrowAwayFolder&) = delete;
-    const fs::path& pPath() const { return _path; }
-
-private:
-    fs::path _path;
-};
-
-class Game {
-public:
-    Game(const AppSettings& settings, int level) : _app(settings, "") {
-        _app.pScenes().Register(SceneIndices::GAME, "game",
-                                [this](SceneContext& ctx) { InstallGameScene(ctx, _app.pBackend()); });
-        SelectLevelToTry(_app.pProject().Resolve<IPreferences>(), level);
-        _app.pScenes().LoadSceneNow(SceneIndices::GAME);
-        _app.Start();
-    }
-    GameStates State() { return Scope().Resolve<GameStateManager>().CurrentState(); }
-    bool Over() {
-        const GameStates s = State();
-        return s == GameStates::Win || s == GameStates::GameOver;
-    }
-    bool Settle(int maxFrames) {
-        for (int i = 0; i <= maxFrames; ++i) {
-            if (Over()) return true;
-            if (State() == GameStates::WaitingForInput && !Inventory().pIsReloading() && !Inventory().pIsShooting())
-                return true;
-            _app.pLoop().RunFrames(1);
-        }
-        return false;
-    }
-    void PressHoldRelease(Vec3 world, int holdFrames) {
-        HeadlessBackend& backend = *_app.pHeadless();
-        const Vec2 screen = Scope().Resolve<BoardView>().pCamera().WorldToScreen(world, backend.pScreen());
-        const int64_t next = backend.pFrame() + 1;
-        backend.pPointer().PressAt(next, screen);
-        backend.pPointer().ReleaseAt(next + holdFrames);
-        _app.pLoop().RunFrames(holdFrames + 1);
-    }
-    Container& Scope() { return *_app.pScenes().pActiveContainer(); }
-    CannonInventoryHandler& Inventory() { return Scope().Resolve<CannonInventoryHandler>(); }
-    Board& GameBoard() { return Scope().Resolve<Board>(); }
-    CannonAimHandler& Aim() { return Scope().Resolve<CannonAimHandler>(); }
-    Vec3 Cannon() { return Scope().Resolve<CannonView>().pCannonPosition(); }
-    Vec3 SwapSpot() { return Scope().Resolve<CannonView>().pSlotPosition(0); }
-    ScoreController& Score() { return Scope().Resolve<ScoreController>(); }
-
-private:
-    App _app;
-};
+using Driver::HeadlessGame;
 
 struct Choice {
     BubbleColor color = BubbleColor::None;
@@ -146,8 +74,32 @@ int ColourCount(const Board::CellMap& cells, BubbleColor c) {
     return n;
 }
 
+// The cell a shot whose trace ended on `hit` lands in; -1 for anything but a board cell.
+int LandingCell(const Board& board, const RaycastHit2D& hit) {
+    if (!hit.collider || hit.collider->tag() != AimTags::BUBBLE) return -1;
+    const BubbleCollider* collider = BubbleCollider::Of(*hit.collider);
+    if (!collider || collider->pIndexInBoard() == BubbleCollider::NOT_A_CELL) return -1;
+    const Vec2 centre = hit.collider->pWorldCenter();
+    return board.GetIndexAfterShooting(collider->pIndexInBoard(), {hit.point.x, hit.point.y, 0}, {centre.x, centre.y, 0});
+}
+
+struct ActionCounts {
+    int pops = 0, drops = 0, breaks = 0;
+    double Value() const { return pops + DROP_WEIGHT * drops + BREAK_WEIGHT * breaks; }
+};
+
+ActionCounts CountActions(const std::vector<MatchingAction>& actions) {
+    ActionCounts n;
+    for (const MatchingAction& action : actions) {
+        if (action.type == MatchingActionType::Drop) ++n.drops;
+        else if (action.type == MatchingActionType::PopColorBubble) ++n.pops;
+        else ++n.breaks;
+    }
+    return n;
+}
+
 // Every distinct landing of the two bubbles the player can shoot, valued, in aim order.
-std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
+std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleStep) {
     std::vector<Choice> out;
     CannonInventoryHandler& inventory = game.Inventory();
     const BubbleFacade* loaded = inventory.pLoadedBubble();
@@ -157,7 +109,7 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
     if (inventory.pBubbleQuantity() >= 2 && queue.size() >= 2 && queue[1] && queue[1]->pBubbleColor() != loaded->pBubbleColor())
         bubbles.push_back({queue[1]->pBubbleColor(), true});
     Board& board = game.GameBoard();
-    CannonAimHandler& aim = game.Aim();
+    CannonAimHandler& aim = game.Scope().Resolve<CannonAimHandler>();
     const Vec3 cannon = game.Cannon();
     const int64_t shotId = loaded->pId();
     const Board::CheckingSnapshot untouched = board.SaveCheckingBoard();
@@ -168,7 +120,7 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
         std::vector<int> order;
         std::vector<float> zoneAims;
         for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) {
-            const Vec3 touch = CannonAimHandler::PointTowards(cannon, a, PRESS_DISTANCE);
+            const Vec3 touch = CannonAimHandler::PointTowards(cannon, a, Driver::PRESS_DISTANCE);
             if (!aim.CalculatePath(touch, false, color)) continue;
             const RaycastHit2D& hit = aim.pHittedPoint();
             if (!hit.collider) continue;
@@ -177,12 +129,7 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
                 zoneAims.push_back(a);
                 continue;
             }
-            if (tag != AimTags::BUBBLE) continue;
-            const BubbleCollider* collider = BubbleCollider::Of(*hit.collider);
-            if (!collider || collider->pIndexInBoard() == BubbleCollider::NOT_A_CELL) continue;
-            const Vec2 centre = hit.collider->pWorldCenter();
-            const int cell =
-                board.GetIndexAfterShooting(collider->pIndexInBoard(), {hit.point.x, hit.point.y, 0}, {centre.x, centre.y, 0});
+            const int cell = LandingCell(board, hit);
             if (cell < 0) continue;
             if (!byCell.contains(cell)) order.push_back(cell);
             byCell[cell].push_back(a);
@@ -193,13 +140,8 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
             Choice c{color, swap, angles[angles.size() / 2], 0};
             board.CalculatePoppingBubblesAfterShooting(shotId, -1, BubbleType::Color, color, cell);
             board.CalculateDroppableBubblesAfterShooting();
-            int pops = 0, drops = 0, breaks = 0;
-            for (const MatchingAction& action : board.pMatchingActions()) {
-                if (action.type == MatchingActionType::Drop) ++drops;
-                else if (action.type == MatchingActionType::PopColorBubble) ++pops;
-                else ++breaks;
-            }
-            if (pops + drops + breaks == 0) {
+            const ActionCounts n = CountActions(board.pMatchingActions());
+            if (n.pops + n.drops + n.breaks == 0) {
                 int neighbours = 0;
                 for (int n : board.GetNeighborIndices(cell)) {
                     const auto* it = board.pCurrentBoardDict().TryGet(n);
@@ -207,7 +149,7 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
                 }
                 c.value = (spreading ? MISS_WITH_SPREADING : MISS_VALUE) + NEIGHBOUR_BONUS * neighbours;
             } else {
-                c.value = pops + DROP_WEIGHT * drops + BREAK_WEIGHT * breaks;
+                c.value = n.Value();
                 if (ColourCount(board.pCheckingBoardDict(), color) == 0 && before > 0) c.value += CLEARED_COLOUR_BONUS;
             }
             out.push_back(c);
@@ -216,6 +158,52 @@ std::vector<Choice> Candidates(Game& game, bool spreading, double angleStep) {
     }
     board.RestoreCheckingBoard(untouched);
     return out;
+}
+
+struct BoosterChoice {
+    BubbleType type = BubbleType::Bomb;
+    float angle = 90;
+    double value = 0;
+};
+
+// The best aim for the booster `type`, valued like a colour shot by what the board's own booster
+// calculation does; nothing when no aim reaches the board.
+std::optional<BoosterChoice> BestBoosterShot(HeadlessGame& game, BubbleType type, double angleStep) {
+    Board& board = game.GameBoard();
+    CannonAimHandler& aim = game.Scope().Resolve<CannonAimHandler>();
+    const BubbleFacade* loaded = game.Inventory().pLoadedBubble();
+    if (!loaded) return std::nullopt;
+    const Vec3 cannon = game.Cannon();
+    const float speed = game.Scope().Resolve<ShootingSettings>().shootingSpeed;
+    const Board::CheckingSnapshot untouched = board.SaveCheckingBoard();
+    std::vector<std::pair<float, double>> valued;  // aims that reach the board, in order
+    std::vector<int> fireballCells;
+    for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) {
+        const Vec3 touch = CannonAimHandler::PointTowards(cannon, a, Driver::PRESS_DISTANCE);
+        if (type == BubbleType::Fireball) {
+            if (!aim.CalculatePathByFireball(touch) || aim.FireballCells(fireballCells).empty()) continue;
+            board.CalculatePoppingBubblesAfterShootingFireball(fireballCells, cannon, speed);
+        } else {
+            if (!aim.CalculatePath(touch, true, loaded->pBubbleColor())) continue;
+            const int cell = LandingCell(board, aim.pHittedPoint());
+            if (cell < 0) continue;
+            if (type == BubbleType::Bomb) board.CalculatePoppingBubblesAfterShootingBomb(loaded->pId(), -1, cell);
+            else if (type == BubbleType::Lightning) board.CalculatePoppingBubblesAfterShootingLightning(loaded->pId(), -1, cell);
+            else board.CalculatePoppingBubblesAfterShootingRainbow(loaded->pId(), -1, cell);
+        }
+        board.CalculateDroppableBubblesAfterShooting();
+        valued.emplace_back(a, CountActions(board.pMatchingActions()).Value());
+    }
+    board.RestoreCheckingBoard(untouched);
+    if (valued.empty()) return std::nullopt;
+    // The first run of aims with the best value; its middle one, so that a finger a pixel off
+    // does the same.
+    size_t first = 0;
+    for (size_t i = 1; i < valued.size(); ++i)
+        if (valued[i].second > valued[first].second) first = i;
+    size_t last = first;
+    while (last + 1 < valued.size() && valued[last + 1].second == valued[first].second) ++last;
+    return BoosterChoice{type, valued[(first + last) / 2].first, valued[first].second};
 }
 
 const Choice& Pick(const std::vector<Choice>& choices, double noise, Rng& rng) {
@@ -243,51 +231,71 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
                    const PolicySettings& policy) {
     TryResult out;
     out.seed = seed;
-    ThrowAwayFolder folder;
-    const fs::path file = folder.pPath() / "assets" / (LevelLoader::LevelPath(number) + ".json");
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << levelText;
-
-    AppSettings settings;
-    settings.backend = AppSettings::BackendChoice::Headless;
-    settings.assetRoot = (folder.pPath() / "assets").string();
-    settings.dataDir = (folder.pPath() / "data").string();
-    settings.seed = seed;
-    settings.logLevel = "error";
-    Game game(settings, number);
-    if (!game.Settle(MAX_START_FRAMES)) throw std::runtime_error("the level did not reach its first turn");
+    Driver::ThrowAwayAssets folder("glimmer-bot", number, levelText);
+    HeadlessGame game(Driver::HeadlessSettings(folder, seed, "error"), number);
 
     Rng rng(seed * 0x2545F4914F6CDD1Dull + 17);
     const bool spreading = HasSpreading(level);
+    std::optional<Driver::TurnEnd> lastTurn;
     while (!game.Over()) {
         if (!game.GameBoard().FindIceThatCannotFall().empty()) {
             out.result = "Dead";
             out.deadReason = "ice that can never fall";
             break;
         }
-        const std::vector<Choice> choices = Candidates(game, spreading, policy.angleStep);
+        std::vector<Choice> choices = Candidates(game, spreading, policy.angleStep);
         if (choices.empty()) {
             out.result = "Dead";
             out.deadReason = "no aim reaches the board";
             break;
         }
-        const Choice& choice = Pick(choices, policy.noise, rng);
         const int turn = out.shots + 1;
-        if (choice.swap) {
-            game.PressHoldRelease(game.SwapSpot(), 1);
-            if (!game.Settle(MAX_TURN_FRAMES)) throw std::runtime_error(Format("turn {0}: the swap never ended", turn));
-            out.swapBefore.push_back(turn);
+        if (policy.useBoosters) {
+            // A free booster is worth its use when it does clearly more than the best colour shot.
+            double bestColour = choices.front().value;
+            for (const Choice& c : choices) bestColour = std::max(bestColour, c.value);
+            std::optional<BoosterChoice> best;
+            for (BubbleType type : Driver::REPORTED_BOOSTERS) {
+                if (!game.CanPress(type)) continue;
+                const std::optional<BoosterChoice> c = BestBoosterShot(game, type, policy.angleStep);
+                if (c && (!best || c->value > best->value)) best = c;
+            }
+            if (best && best->value >= bestColour + BOOSTER_MARGIN) {
+                game.PrepareTurn(turn, false, {best->type});
+                out.presses.push_back({turn, best->type});
+                const BubbleFacade* booster = game.Inventory().pLoadedBooster();
+                if (booster && booster->pBubbleType() == best->type) {
+                    const Driver::Shot shot = game.Fire(turn, best->angle);
+                    if (shot.refused) throw std::runtime_error(Format("turn {0}: the cannon refused the aim {1}", turn, best->angle));
+                    out.aims.push_back(best->angle);
+                    ++out.shots;
+                    lastTurn = shot.end;
+                    continue;
+                }
+                // The tap loaded nothing: the turn goes on as a colour shot, without a swap (a
+                // replay taps the swap spot before the buttons).
+                std::erase_if(choices, [](const Choice& c) { return c.swap; });
+            }
         }
-        game.PressHoldRelease(CannonAimHandler::PointTowards(game.Cannon(), choice.angle, PRESS_DISTANCE), HOLD_FRAMES);
+        const Choice& choice = Pick(choices, policy.noise, rng);
+        game.PrepareTurn(turn, choice.swap, {});
+        if (choice.swap) out.swapBefore.push_back(turn);
+        const Driver::Shot shot = game.Fire(turn, choice.angle);
+        if (shot.refused) throw std::runtime_error(Format("turn {0}: the cannon refused the aim {1}", turn, choice.angle));
         out.aims.push_back(choice.angle);
         ++out.shots;
-        if (!game.Settle(MAX_TURN_FRAMES)) throw std::runtime_error(Format("turn {0} did not end", turn));
+        lastTurn = shot.end;
     }
-    if (out.result.empty()) out.result = game.State() == GameStates::Win ? "Win" : "OutOfMoves";
+    // A finished level runs on to its popup, as `glimmer-sim play` runs it: the score then holds
+    // the win's throw. Bubbles and colours are those the last turn line shows.
+    game.Finish();
+    if (out.result.empty()) out.result = game.ResultName();
     out.score = game.Score().pCurrentScore();
-    out.bubblesLeft = game.Inventory().pBubbleQuantity();
-    out.colorsInBoard = game.GameBoard().pColorsInBoard();
+    out.scoreBeforeEnd = lastTurn ? lastTurn->score : 0;
     out.stars = game.Score().GetGoalAmountReached();
+    const Driver::TurnEnd end = lastTurn ? *lastTurn : game.ReadTurnEnd();
+    out.bubblesLeft = end.bubblesLeft;
+    out.colorsInBoard = end.colorsInBoard;
     return out;
 }
 

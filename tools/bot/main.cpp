@@ -28,11 +28,11 @@ constexpr int MAX_TRIES = 10000;
 
 const char* const USAGE =
     "Usage: glimmer-bot play --level FILE [--seed S] [--tries N] [--trace] [--noise X]\n"
-    "                        [--number N] [--quantity Q] [--angle-step D]\n"
+    "                        [--number N] [--quantity Q] [--angle-step D] [--boosters]\n"
     "       glimmer-bot --help\n"
     "\n"
     "play    Plays the level in FILE N times (default 1) through the real game scene, headless on\n"
-    "        the virtual clock, as `glimmer-sim play` runs it; try i seeds the game with S + i\n"
+    "        the virtual clock, in the same game `glimmer-sim play` runs; try i seeds the game with S + i\n"
     "        (S default 1). Each turn it traces the loaded and the swapped bubble at every aim\n"
     "        from 21 to 159 degrees (--angle-step D, default 1), keeps one aim per landing cell\n"
     "        (the middle one), values each with the board's own action list (pops, drops x3,\n"
@@ -40,12 +40,19 @@ const char* const USAGE =
     "        black hole or sniper costs most) and picks one by softmax with temperature X\n"
     "        (--noise, default 0.6; 0 always takes the best). A board that can no longer be won\n"
     "        (ice that can never fall, no aim that reaches the board) ends the try as Dead.\n"
-    "        Earned boosters are not used yet.\n"
+    "        With --boosters a free booster (one earned in play, or the level's own: the\n"
+    "        lightning on level 8, the rainbow on level 12) is tapped on its button and fired when\n"
+    "        its best aim, valued by the board's booster calculation, beats the best colour shot\n"
+    "        by 3 or more; without it boosters are never used.\n"
     "        One JSON line per try, then a summary:\n"
-    "          {\"try\": 1, \"seed\": S, \"result\": \"Win\" | \"OutOfMoves\" | \"Dead\", \"shots\": n,\n"
+    "          {\"try\": 1, \"seed\": S, \"result\": \"Win\" | \"GameOver\" | \"Dead\", \"shots\": n,\n"
     "           \"score\": s, \"stars\": k}   (+ \"dead\": why, and with --trace \"aims\" and\n"
     "           \"swapBefore\": the turns before which it swapped, as `glimmer-sim play` takes them,\n"
-    "           \"bubblesLeft\" and \"colorsInBoard\" at the end)\n"
+    "           with --boosters \"press\": the buttons tapped, as --press takes them (\"3:Bomb\"),\n"
+    "           \"bubblesLeft\", \"scoreBeforeEnd\" and \"colorsInBoard\" after the last turn)\n"
+    "        Out of bubbles the bot gives up (GameOver). The result, score and stars are those\n"
+    "        `glimmer-sim play` prints for the same aims and seed: a finished level is run on to its\n"
+    "        popup, so a win's score holds the bubbles the cannon throws out at the end.\n"
     "          {\"tries\": N, \"wins\": w, \"winRate\": r, \"dead\": d, \"shotsToWin\": {\"p10\": .., \"p50\": ..,\n"
     "           \"p90\": ..}}\n"
     "        --number N is the level number the game is told (default: N of level_N.json, else 1);\n"
@@ -92,11 +99,15 @@ double Percentile(std::vector<int> values, double p) {
 
 int Play(const std::vector<std::string>& args) {
     std::map<std::string, std::string> options;
-    bool trace = false;
+    bool trace = false, useBoosters = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--trace") {
             trace = true;
+            continue;
+        }
+        if (a == "--boosters") {
+            useBoosters = true;
             continue;
         }
         static const std::vector<std::string> named = {"--level", "--seed", "--tries", "--noise",
@@ -135,6 +146,7 @@ int Play(const std::vector<std::string>& args) {
         if (!n || *n < 1 || *n > 100000) return UsageError("--number: '" + options["number"] + "' is not a level number from 1 up");
         number = static_cast<int>(*n);
     }
+    policy.useBoosters = useBoosters;
     const LevelReport report = CheckLevelFile(options["level"]);
     if (!report.level) {
         for (const std::string& line : report.problems) std::fprintf(stderr, "%s\n", line.c_str());
@@ -164,7 +176,13 @@ int Play(const std::vector<std::string>& args) {
             line["aims"] = nlohmann::ordered_json::array();
             for (float a : r.aims) line["aims"].push_back(a);
             line["swapBefore"] = r.swapBefore;
+            if (useBoosters) {
+                std::vector<std::string> presses;
+                for (const Bot::BoosterPress& p : r.presses) presses.push_back(Platform::Format("{0}:{1}", p.turn, ToText(p.button)));
+                line["press"] = presses;
+            }
             line["bubblesLeft"] = r.bubblesLeft;
+            line["scoreBeforeEnd"] = r.scoreBeforeEnd;
             line["colorsInBoard"] = nlohmann::ordered_json::array();
             for (BubbleColor c : r.colorsInBoard) line["colorsInBoard"].push_back(ToText(c));
         }

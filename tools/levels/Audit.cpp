@@ -167,7 +167,8 @@ int Sample(const std::vector<std::string>& args, const std::string& executable) 
     std::set<int> sample;
     for (int n = 1; n <= 12; ++n) sample.insert(n);
     for (int i = 0; i < OBSTACLE_KINDS; ++i) sample.insert(IntroductionLevel(static_cast<Obstacle>(i)));
-    for (size_t i = 0; i < DEFAULT_HARD_LEVELS.size(); i += 96) sample.insert(DEFAULT_HARD_LEVELS[i]);
+    const std::vector<int>& hard = DefaultHardLevels();
+    for (size_t i = 0; i < hard.size(); i += 96) sample.insert(hard[i]);
     for (int n = 100; n <= LAST_LEVEL; n += 400) sample.insert(n);
     const std::string bot = (fs::path(executable).parent_path() / "glimmer-bot").string();
     int outside = 0;

@@ -18,6 +18,8 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include "Generator.h"
+#include "cannon/CannonInventoryHandler.h"
+#include "ingame/ScoreController.h"
 #include "platform/log/Format.h"
 #include "platform/resources/Resources.h"
 
@@ -47,8 +49,13 @@ constexpr int MIN_QUANTITY = 10;
 constexpr int TUTORIAL_MIN_QUANTITY = 30;
 constexpr int TUTORIAL_TRIES = 40;  // the tail of a tutorial's shots matters: more tries
 constexpr int MAX_QUANTITY = 99;
-constexpr int BONUS_PER_BUBBLE = 100;
-constexpr int QUEUE_SLOTS = 2;
+
+// What a win's end-of-level throw adds with `left` bubbles in the cannon: the game throws out the
+// bubbles shown in the queue and then one more for each bubble left, each scoring the points for
+// clearing the board.
+int EndOfLevelThrow(int left) {
+    return ScoreController::CLEARING_BOARD_POINTS * (left + std::min(left, CannonInventoryHandler::QUEUE_SLOTS));
+}
 
 struct Tuned {
     Candidate candidate;
@@ -62,14 +69,14 @@ struct Tuned {
 struct BotTry {
     bool win = false;
     int shots = 0;
-    int score = 0;
+    int scoreBeforeEnd = 0;  // after the winning turn, before the throw
 };
 
 std::optional<std::vector<BotTry>> RunBot(const std::string& bot, const BoardData& level, int number, int tries,
                                           const fs::path& scratch) {
     const fs::path file = scratch / Format("candidate_{0}.json", number);
     std::ofstream(file, std::ios::binary) << LevelFileText(level);
-    const std::string command = Format("'{0}' play --level '{1}' --number {2} --tries {3} --seed {4} --quantity {5}", bot,
+    const std::string command = Format("'{0}' play --level '{1}' --number {2} --tries {3} --seed {4} --quantity {5} --trace", bot,
                                        file.string(), number, tries, 1000 + number, TUNING_QUANTITY);
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return std::nullopt;
@@ -78,7 +85,7 @@ std::optional<std::vector<BotTry>> RunBot(const std::string& bot, const BoardDat
     while (std::fgets(buffer, sizeof buffer, pipe)) {
         const nlohmann::json line = nlohmann::json::parse(buffer, nullptr, false);
         if (line.is_discarded() || !line.contains("try")) continue;
-        out.push_back({line["result"] == "Win", line["shots"].get<int>(), line["score"].get<int>()});
+        out.push_back({line["result"] == "Win", line["shots"].get<int>(), line.value("scoreBeforeEnd", 0)});
     }
     const int status = pclose(pipe);
     std::error_code ec;
@@ -114,7 +121,8 @@ bool TuneFrom(const std::vector<BotTry>& tries, Tuned& t) {
         if (b.win && b.shots <= quantity) {
             ++won;
             const int left = quantity - b.shots;
-            scores.push_back(b.score + BONUS_PER_BUBBLE * (left + std::min(left, QUEUE_SLOTS)));
+            // The bot played with more bubbles than the level gets: its win's throw was bigger.
+            scores.push_back(b.scoreBeforeEnd + EndOfLevelThrow(left));
         }
     t.winRate = static_cast<double>(won) / n;
     if (t.winRate < p.minWinRate || t.winRate > p.maxWinRate) return false;
