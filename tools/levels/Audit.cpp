@@ -1,5 +1,6 @@
 #include "Audit.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Generate.h"
 #include "Generator.h"
 #include "HardLevels.h"
 #include "platform/log/Format.h"
@@ -120,6 +122,10 @@ int Audit(const std::vector<std::string>& args, const std::string& executable) {
             }
             if (shown < 4) problem(Format("level_{0}.json: introduces {1} but shows it {2} times", n, ObstacleName(*intro), shown));
         }
+        const std::array<int, 3> goals{level->goals[0], level->goals[1], level->goals[2]};
+        if (SpacedGoals(goals) != goals)
+            problem(Format("level_{0}.json: goals {1}, {2}, {3} sit too close for the header's stars (each at most 80 % of the next)",
+                           n, goals[0], goals[1], goals[2]));
         if (manifest) {
             const auto it = entries.find(n);
             if (it == entries.end()) {

@@ -96,6 +96,23 @@ std::optional<std::vector<BotTry>> RunBot(const std::string& bot, const BoardDat
 
 int Round50(double v) { return std::max(50, static_cast<int>(std::lround(v / 50.0)) * 50); }
 
+}  // namespace
+
+std::array<int, 3> SpacedGoals(std::array<int, 3> goals) {
+    // The header's bar is 1.2 × the top goal wide and a star sits at its goal: winning scores
+    // cluster, so the second goal (the median win) can land a few per cent under the third and
+    // the two stars overlap. Each goal is kept at most 80 % of the next, which leaves a star's
+    // width between them.
+    const auto floor50 = [](double v) { return std::max(50, static_cast<int>(std::floor(v / 50.0)) * 50); };
+    goals[1] = std::min(goals[1], floor50(0.8 * goals[2]));
+    goals[0] = std::min(goals[0], floor50(0.8 * goals[1]));
+    goals[1] = std::max(goals[1], goals[0] + 50);
+    goals[2] = std::max(goals[2], goals[1] + 50);
+    return goals;
+}
+
+namespace {
+
 // Sets the quantity and goals from the bot's tries; false when the level falls outside its band.
 bool TuneFrom(const std::vector<BotTry>& tries, Tuned& t) {
     BoardData& level = t.candidate.level;
@@ -135,7 +152,7 @@ bool TuneFrom(const std::vector<BotTry>& tries, Tuned& t) {
     g2 = std::max(g2, g1 + 50);
     g3 = std::max(g3, g2 + 50);
     level.bubbleQuantity = quantity;
-    level.goals = {g1, g2, g3};
+    level.goals = SpacedGoals({g1, g2, g3});
     t.medianShots = shots.size() % 2 ? shots[shots.size() / 2] : (shots[shots.size() / 2 - 1] + shots[shots.size() / 2]) / 2.0;
     t.tries = n;
     t.tuned = true;
