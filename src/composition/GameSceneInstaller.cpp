@@ -7,6 +7,7 @@
 #include "composition/CannonInstaller.h"
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
+#include "composition/GlobalInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "map/LevelChooserScene.h"
 #include "ingame/InGameStarSound.h"
@@ -99,6 +100,7 @@ int ChooseStartScene(IPreferences& prefs, int level) {
 void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     Canvas& canvas = InstallLevelChooserScene(ctx, backend, SceneIndices::GAME);
     InstallSettingPopup(ctx.container, canvas.transform(), SettingScreen::Map);
+    InstallNormalFrameRateAtStart(ctx.container);
 }
 
 }  // namespace Tolva::Glimmer

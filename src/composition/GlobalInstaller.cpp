@@ -73,7 +73,23 @@ private:
     bool _noted = false;
 };
 
+class NormalFrameRateAtStart final : public IInitializable {
+public:
+    explicit NormalFrameRateAtStart(IFrameRateController& frameRate) : _frameRate(frameRate) {}
+    void Initialize() override { _frameRate.SetNormalFPS(); }
+
+private:
+    IFrameRateController& _frameRate;
+};
+
 }  // namespace
+
+void InstallNormalFrameRateAtStart(Container& scene) {
+    if (!scene.HasBinding<IFrameRateController>()) return;  // no policy: the rate stays as it is
+    scene.Bind<NormalFrameRateAtStart>()
+        .FromFactory([](Container& c) { return std::make_unique<NormalFrameRateAtStart>(c.Resolve<IFrameRateController>()); })
+        .WithLifecycle();
+}
 
 void InstallGlobalSettings(Container& project, const SafeAreaInset& safeArea) {
     if (!project.HasBinding<AdManagerSettings>())

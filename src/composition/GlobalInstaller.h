@@ -43,6 +43,10 @@ void InstallGlobal(Tolva::Platform::Container& project, Tolva::Platform::Scene& 
 // step; a developer scene's test binds it after its ads).
 void InstallFocusForwarding(Tolva::Platform::Container& project);
 
+// A scene service that switches the frame rate to normal when its scene starts (the map's start
+// does; the loading scene left it at the battery-saving rate).
+void InstallNormalFrameRateAtStart(Tolva::Platform::Container& scene);
+
 // The screen as the game's canvases fit it: the backend's, with the simulated inset when one is bound.
 Tolva::Platform::Screen SafeScreen(Tolva::Platform::Container& c, const Tolva::Platform::IBackend& backend);
 

@@ -45,7 +45,7 @@ protected:
         AnalyticsHelper::Reset();
         GlobalData::ResetForTests();
     }
-    // The app as the game composes it, with empty stand-ins for the map and the game scene.
+    // The app as the game composes it, with an empty stand-in for the game scene.
     void Launch(const Start& start, std::function<void(IPreferences&)> prefsBefore = {}) {
         AppSettings s;
         s.backend = AppSettings::BackendChoice::Headless;
@@ -54,6 +54,7 @@ protected:
         s.network = start.network;
         s.remoteConfig = start.remoteConfig;
         s.seed = 9;
+        s.assetRoot = GLIMMER_TEST_ASSET_ROOT;
         app = std::make_unique<App>(s, "");
         IPreferences& prefs = app->pPreferences();
         prefs.SetInt(Constants::PREFS_OPENED_GAME_COUNT, start.openedGames);
@@ -67,7 +68,7 @@ protected:
         app->pScenes().Register(SceneIndices::LOADING, "loading", [this, p](SceneContext& ctx) {
             InstallLoadingScene(ctx, app->pBackend(), [p] { return ChooseStartScene(*p, 0); });
         });
-        app->pScenes().Register(SceneIndices::MAP, "map", [](SceneContext&) {});
+        app->pScenes().Register(SceneIndices::MAP, "map", [this](SceneContext& ctx) { InstallMapScene(ctx, app->pBackend()); });
         app->pScenes().Register(SceneIndices::GAME, "game", [](SceneContext&) {});
         app->pScenes().LoadSceneNow(SceneIndices::LOADING);
         app->Start();
@@ -125,6 +126,8 @@ TEST_F(GlobalInstallerTest, AReturningPlayerGoesToTheLevelChooserAndTheStartIsCo
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);
     EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_OPENED_GAME_COUNT), 4);
     EXPECT_FALSE(app->pProject().Resolve<GUITransition>().pIsShown());
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_EQ(app->pFrameClock().pTargetFrameRate(), 60) << "the map runs at the normal rate again";
 }
 
 TEST_F(GlobalInstallerTest, TheLoadingWaitEndsWhenWhatCanComeIsInOrAtTheLimit) {
