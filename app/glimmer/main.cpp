@@ -10,15 +10,9 @@
 #include "BubblesScene.h"
 #include "EffectsScene.h"
 #include "Sandbox.h"
-#include "composition/AdsInstaller.h"
-#include "composition/BoosterInstaller.h"
-#include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameDigest.h"
 #include "composition/GameSceneInstaller.h"
-#include "composition/RemoteAndAnalyticsInstaller.h"
-#include "composition/SettingsInstaller.h"
-#include "ingame/LevelScoreHolder.h"
-#include "ingame/ScoreInstaller.h"
+#include "composition/GlobalInstaller.h"
 #include "platform/audio/AudioExport.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
@@ -26,8 +20,6 @@
 #include "play/Constants.h"
 #include "play/LevelLoader.h"
 #include "rewards/RewardGrant.h"
-#include "rewards/RewardingInstaller.h"
-#include "services/sound/SoundInstaller.h"
 
 using namespace Tolva::Platform;
 
@@ -83,6 +75,11 @@ int main(int argc, char** argv) {
         }
         grantedReward = std::move(reward.Value());
     }
+    auto safeArea = Tolva::Glimmer::SafeAreaInset::Parse(parsed->safeArea);
+    if (!safeArea) {
+        std::fprintf(stderr, "glimmer: %s\n\n%s", safeArea.ErrorMessage().c_str(), AppSettings::Usage("glimmer").c_str());
+        return 2;
+    }
     AppParts parts;
     std::optional<FrameRecording> recording;
     std::optional<ScratchFolder> scratch;
@@ -119,23 +116,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glimmer: --record: %s\n", app.pRecordingError().c_str());
         return 2;
     }
-    // Project-wide services: remote configuration and analytics start with the project scope,
-    // then the ad manager over the simulated ad networks.
-    Tolva::Glimmer::InstallRemoteAndAnalytics(app.pProject(), settings, app.pDataDirectory());
-    Tolva::Glimmer::InstallAds(app.pProject(), app.pScenes().pProjectScene(), *ads, app.pRandom().pSeed());
-    // The music and effects for the whole run, over the backend's device.
-    Tolva::Glimmer::InstallSound(app.pProject(), app.pScenes().pProjectScene());
-    // The hard levels (read once, now) and the app's notices.
-    Tolva::Glimmer::InstallSettingsProjectServices(app.pProject(), app.pScenes().pProjectScene());
-    // Stand-in for the loading scene's app-start count and "open_game" event, until it exists.
-    app.pProject().Bind<Tolva::Glimmer::AppStartCounter>().FromFactory([](Container& c) {
-        return std::make_unique<Tolva::Glimmer::AppStartCounter>(c.Resolve<IPreferences>());
-    }).WithLifecycle();
-    // The coin balance and the booster stocks, for the whole run, so a reward and the scenes
-    // credit the same ones; then the stand-ins of the project-wide services still to come.
-    Tolva::Glimmer::InstallCoins(app.pProject());
-    Tolva::Glimmer::InstallBoosterInventories(app.pProject());
-    Tolva::Glimmer::InstallDeclaredServices(app.pProject());
+    // Everything that lives for the whole run, then every scene by its build index. Each run
+    // starts in the loading scene, which opens the first real scene.
+    Tolva::Glimmer::InstallGlobalSettings(app.pProject(), *safeArea);
+    Tolva::Glimmer::InstallGlobal(app.pProject(), app.pScenes().pProjectScene(),
+                                  {settings, app.pDataDirectory(), *ads, app.pRandom().pSeed()});
+    app.pScenes().Register(Tolva::Glimmer::SceneIndices::LOADING, "loading", [&app, &settings](SceneContext& ctx) {
+        IPreferences* prefs = &app.pProject().Resolve<IPreferences>();
+        const int level = settings.level;
+        Tolva::Glimmer::InstallLoadingScene(ctx, app.pBackend(),
+                                            [prefs, level] { return Tolva::Glimmer::ChooseStartScene(*prefs, level); });
+    });
     if (grantedReward) {
         // Developer option: credit and present the reward once the first scene shows it.
         app.pProject().Bind<Tolva::Glimmer::StartUpRewardGrant>().FromFactory([&grantedReward](Container& c) {
@@ -144,8 +135,6 @@ int main(int argc, char** argv) {
                 c.Resolve<Tolva::Glimmer::IBoosterInventoryController>());
         }).WithLifecycle();
     }
-    // The best score and stars of every won level, for the whole run.
-    if (!app.pProject().HasBinding<Tolva::Glimmer::ILevelScoreHolder>()) Tolva::Glimmer::InstallLevelScores(app.pProject());
     // The game scene plays the selected level.
     app.pScenes().Register(Tolva::Glimmer::SceneIndices::GAME, "game", [&app](SceneContext& ctx) {
         Tolva::Glimmer::InstallGameScene(ctx, app.pBackend());
@@ -185,15 +174,17 @@ int main(int argc, char** argv) {
         }
         giveBoosters();
         IPreferences& prefs = app.pProject().Resolve<IPreferences>();
-        const int firstScene = Tolva::Glimmer::ChooseStartScene(prefs, settings.level);
-        if (firstScene == Tolva::Glimmer::SceneIndices::MAP && !settings.recordFile.empty()) {
+        if (settings.level <= 0 && prefs.GetInt(Tolva::Glimmer::Constants::PREFS_CURRENT_LEVEL_ID, 1) > 1 &&
+            !settings.recordFile.empty()) {
             // A replay starts from no progress, where the game opens on level 1, not the chooser.
             Log::Warning(Format("--record: this run opens the level chooser on your progress (levels 1 to {0}); its "
                                 "replay starts from no progress and will not follow it: record with --level N or "
                                 "from a fresh --data-dir",
                                 prefs.GetInt(Tolva::Glimmer::Constants::PREFS_CURRENT_LEVEL_ID, 1)));
         }
-        app.pScenes().LoadSceneNow(firstScene);
+        // The loading scene opens the level (--level N), level 1 while nothing beyond it is
+        // unlocked, or the level chooser.
+        app.pScenes().LoadSceneNow(Tolva::Glimmer::SceneIndices::LOADING);
     }
 
     auto start = std::chrono::steady_clock::now();

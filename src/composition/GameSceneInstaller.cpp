@@ -8,6 +8,7 @@
 #include "composition/CannonInstaller.h"
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
+#include "composition/GlobalInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "map/LevelChooserScene.h"
 #include "ingame/InGameStarSound.h"
@@ -107,6 +108,7 @@ void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     Canvas& canvas = InstallLevelChooserScene(ctx, backend, SceneIndices::GAME);
     InstallSettingPopup(ctx.container, canvas.transform(), SettingScreen::Map);
     InstallRewardPresentation(ctx.container, canvas.GetWorldCamera());
+    InstallNormalFrameRateAtStart(ctx.container);
 }
 
 }  // namespace Tolva::Glimmer

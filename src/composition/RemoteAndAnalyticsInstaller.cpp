@@ -52,10 +52,4 @@ void InstallRemoteAndAnalytics(Container& project, const AppSettings& settings, 
         .WithLifecycle();
 }
 
-void AppStartCounter::Initialize() {
-    int count = _prefs.GetInt(PREFS_OPENED_GAME_COUNT, 0) + 1;
-    _prefs.SetInt(PREFS_OPENED_GAME_COUNT, count);
-    AnalyticsHelper::LogEvent("open_game", {{"total_open", int64_t{count}}});
-}
-
 }  // namespace Tolva::Glimmer

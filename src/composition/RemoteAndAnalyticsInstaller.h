@@ -13,28 +13,10 @@
 
 #include "platform/app/AppSettings.h"
 #include "platform/container/Container.h"
-#include "platform/container/Lifecycle.h"
-
-namespace Tolva::Platform {
-class IPreferences;
-}
 
 namespace Tolva::Glimmer {
 
 void InstallRemoteAndAnalytics(Tolva::Platform::Container& project, const Tolva::Platform::AppSettings& settings,
                                const std::string& dataDirectory);
-
-// A stand-in for the loading scene's start-up count, until that scene exists (replace it then):
-// at the project start it adds one to "prefs_opened_game_count" and logs "open_game" with the
-// integer "total_open" = the new count.
-class AppStartCounter final : public Tolva::Platform::IInitializable {
-public:
-    static constexpr const char* PREFS_OPENED_GAME_COUNT = "prefs_opened_game_count";
-    explicit AppStartCounter(Tolva::Platform::IPreferences& prefs) : _prefs(prefs) {}
-    void Initialize() override;
-
-private:
-    Tolva::Platform::IPreferences& _prefs;
-};
 
 }  // namespace Tolva::Glimmer

@@ -6,6 +6,7 @@
 
 #include "app/support/DevSceneApp.h"
 #include "composition/AdsInstaller.h"
+#include "composition/GlobalInstaller.h"
 #include "play/Constants.h"
 #include "services/ads/AdPrefsKeys.h"
 #include "services/ads/GUIAdsLoading.h"
@@ -21,6 +22,7 @@ void InstallQuickAds(App& app) {
     auto networks = SimulatedAdNetworksSettings::Parse("fill=1,latency=0.2,interstitial=3,video=4");
     ASSERT_TRUE(networks);
     InstallAds(app.pProject(), app.pScenes().pProjectScene(), *networks, 3);
+    InstallFocusForwarding(app.pProject());  // the click counts on the way back
 }
 
 // The very first run, with networks that never fill.

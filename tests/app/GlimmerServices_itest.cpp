@@ -25,7 +25,7 @@ TEST(GlimmerServices, AStartFetchesAndStoresTheRemoteValuesAndDeliversItsStartEv
     ASSERT_GT(config.Start(), 0);
     Platform::Testing::TempFolder data;
 
-    Testing::ChildProcess glimmer({GLIMMER_EXE, "--backend", "headless", "--frames", "30", "--seed", "1",
+    Testing::ChildProcess glimmer({GLIMMER_EXE, "--backend", "headless", "--frames", "120", "--seed", "1",
                                    "--data-dir", data.pPath(), "--remote-config", config.Url("/config.json"),
                                    "--analytics", collector.Url()});
     ASSERT_TRUE(glimmer.pStarted());

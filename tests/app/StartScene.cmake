@@ -3,7 +3,7 @@
 # --level opens the level chooser; --sandbox opens the developer sandbox.
 file(REMOVE_RECURSE "${DATA_DIR}")
 function(start expected)
-  execute_process(COMMAND "${GLIMMER}" --backend headless --frames 3 --log-level info --assets "${ASSETS}"
+  execute_process(COMMAND "${GLIMMER}" --backend headless --frames 90 --log-level info --assets "${ASSETS}"
                           --data-dir "${DATA_DIR}" ${ARGN}
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
   if(NOT code EQUAL 0)

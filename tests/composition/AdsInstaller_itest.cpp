@@ -1,6 +1,7 @@
 // The ads bound project-wide in the real App, headless over the simulated networks: the manager
-// is the game's IAdManager, the first banner comes about 50 s after the very first launch and
-// sooner on later ones, focus changes reach the manager, and the notices it opens stay until the player closes them.
+// is the game's IAdManager and a focus handler, and the notices it opens stay until the player
+// closes them. (The first banner and focus forwarding are the loading scene's and the app's focus
+// handler's: GlobalInstaller_itest.)
 #include <gtest/gtest.h>
 
 #include "composition/AdsInstaller.h"
@@ -48,17 +49,6 @@ protected:
         InstallSettingsProjectServices(app->pProject(), app->pScenes().pProjectScene());
         app->Start();
     }
-    SimulatedAdNetwork& Admob() { return app->pProject().Resolve<SimulatedAdNetworks>().pNetwork(AdProvider::Admob); }
-    bool BannerShown() {
-        auto& n = app->pProject().Resolve<SimulatedAdNetworks>();
-        return n.pNetwork(AdProvider::Admob).pBannerShown() || n.pNetwork(AdProvider::FacebookAudienceNetwork).pBannerShown() ||
-               n.pNetwork(AdProvider::UnityAds).pBannerShown();
-    }
-    // Runs until the first banner is on screen; the real seconds since launch then.
-    double FirstBannerAt(double limit) {
-        while (!BannerShown() && app->pTime().pRealtimeSinceStartup() < limit) app->pLoop().RunFrame();
-        return app->pTime().pRealtimeSinceStartup();
-    }
 
     Platform::Testing::TempFolder data;
     std::unique_ptr<App> app;
@@ -77,35 +67,6 @@ TEST_F(AdsInstallerTest, TheAdManagerIsTheGamesAdManagerAndItsFocusHandler) {
     }
     EXPECT_TRUE(app->pProject().Resolve<AdManager>().pIsInitialized());
     EXPECT_TRUE(ads.IsVideoLoaded()) << "a video is preloaded once the networks are up";
-}
-
-TEST_F(AdsInstallerTest, TheVeryFirstLaunchShowsItsFirstBannerFiftySecondsAfterLaunch) {
-    Launch(0);
-    const double at = FirstBannerAt(70);
-    EXPECT_GE(at, AdManager::DELAY_SHOWING_BANNER_ON_FIRST_TIME);
-    EXPECT_LT(at, AdManager::DELAY_SHOWING_BANNER_ON_FIRST_TIME + 2) << "a load's latency after 50 s";
-    EXPECT_FALSE(Admob().pBannerTop()) << "the banner stands at the bottom";
-}
-
-TEST_F(AdsInstallerTest, LaterLaunchesShowTheFirstBannerAfterTheStartDelay) {
-    Launch(4);
-    app->pPreferences().SetInt(AdPrefs::BANNER_START_GAME_DELAY_TIME, 3);
-    // No remote configuration here: the loading wait runs out after its 8 s, then 3 s more.
-    const double at = FirstBannerAt(30);
-    EXPECT_GE(at, 8 + 3);
-    EXPECT_LT(at, 8 + 3 + 2);
-}
-
-TEST_F(AdsInstallerTest, AFocusChangeReachesTheAdManager) {
-    Launch(2);
-    app->pLoop().RunFrames(120);
-    GlobalData::CurrentNativeScreen = NativeScreens::CLICKED_INTERSTITIAL_ADS;
-    const int64_t frame = app->pTime().pFrameCount();
-    app->pHeadless()->LoseFocusAt(frame + 2);
-    app->pHeadless()->GainFocusAt(frame + 4);
-    app->pLoop().RunFrames(6);
-    EXPECT_EQ(app->pPreferences().GetInt(AdPrefs::INTERSTITIAL_CLICK_TIME_COUNT_TODAY), 1);
-    EXPECT_EQ(GlobalData::CurrentNativeScreen, NativeScreens::NORMAL);
 }
 
 TEST_F(AdsInstallerTest, TheNoticesTheAdManagerOpensStayUntilThePlayerClosesThem) {

@@ -36,7 +36,7 @@ bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
                                   "network", "remote-config", "analytics", "level", "ads", "record",
-                                  "replay", "export-audio", "give-boosters", "grant-reward"};
+                                  "replay", "export-audio", "give-boosters", "grant-reward", "safe-area"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -114,6 +114,8 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
         s.giveBoosters = static_cast<int>(count);
     } else if (key == "ads") {
         s.ads = value;  // the game reads it and refuses what it cannot use
+    } else if (key == "safe-area") {
+        s.safeArea = value;  // the game reads it and refuses what it cannot use
     } else if (key == "record" || key == "replay") {
         if (value.empty()) return bad("expected a file name");
         (key == "record" ? s.recordFile : s.replayFile) = value;
@@ -149,7 +151,8 @@ std::string AppSettings::Usage(const std::string& program) {
         "  --frames N                   stop after N frames\n"
         "  --seconds S                  stop after S seconds of game time\n"
         "  --dt S                       headless frame length in seconds (default 1/60)\n"
-        "  --fps N                      window frame rate target (default 60, 0 = unpaced)\n"
+        "  --fps N                      window frame rate the run starts at (default 60, 0 = unpaced);\n"
+        "                               a game may change it as it runs\n"
         "  --seed N                     seed of the game's random generator [GLIMMER_SEED]\n"
         "  --data-dir DIR               where preferences and the log live [GLIMMER_DATA_DIR]\n"
         "                               (default $XDG_DATA_HOME/glimmer or ~/.local/share/glimmer)\n"
@@ -171,6 +174,8 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               [admob.|fan.|unity.]key=value settings such as fill=0.8,latency=0.5\n"
         "                               (keys: enabled init initfail fill latency showfail interstitial\n"
         "                               video autoclose leave reward destroy thread) [GLIMMER_ADS]\n"
+        "  --safe-area L,T,R,B          simulate a phone's safe area: insets in pixels from the window's\n"
+        "                               left, top, right and bottom edges (default none) [GLIMMER_SAFE_AREA]\n"
         "  --screenshot FILE            write a PNG of the frame after --frames N (default 1) and exit\n"
         "  --record FILE                write the run's seed, level, screen and every frame's time and\n"
         "                               pointer to FILE; the game prints a digest of its end at exit\n"
@@ -200,6 +205,7 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
         {"GLIMMER_REMOTE_CONFIG", "remote-config"}, {"GLIMMER_ANALYTICS", "analytics"},
         {"GLIMMER_DEBUG_OVERLAY", "debug-overlay"},
         {"GLIMMER_ADS", "ads"},
+        {"GLIMMER_SAFE_AREA", "safe-area"},
     };
     if (env) {
         for (auto [variable, key] : ENVIRONMENT) {

@@ -39,6 +39,8 @@ struct AppSettings {
     bool debugOverlay = false;                    // --debug-overlay, GLIMMER_DEBUG_OVERLAY=1: scenes show it
     std::string ads;                              // --ads SETTINGS, GLIMMER_ADS: the simulated ad networks, read
                                                   // by the game ("" = their defaults, "off", key=value,...)
+    std::string safeArea;                         // --safe-area L,T,R,B, GLIMMER_SAFE_AREA: a simulated safe-area
+                                                  // inset in pixels, read by the game ("" = none)
     std::string exportAudio;                      // --export-audio DIR: write every clip as a WAV and exit
     int giveBoosters = 0;                         // --give-boosters N (developer): N of each in-game booster
                                                   // added to the stock before the first scene opens

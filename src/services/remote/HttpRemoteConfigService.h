@@ -56,6 +56,10 @@ public:
     HttpRemoteConfigService(Settings settings, const Tolva::Platform::IWallClock& clock);
     ~HttpRemoteConfigService() override;
 
+    // Waits up to `seconds` for the work on the service's thread to finish (a test that steps
+    // frames faster than a file can be read). True when none is left.
+    bool WaitIdle(double seconds) { return _worker.WaitIdle(seconds); }
+
     void CheckDependencies(std::function<void(RemoteDependencyStatus)> done) override;
     void Fetch(double cacheExpirySeconds, std::function<void(RemoteFetchOutcome)> done) override;
     const RemoteFetchInfo& pLastFetchInfo() const override { return _info; }

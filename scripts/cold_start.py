@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Cold start of the game in a window: seconds from the process start to its first interactive
+frame, the median over several runs.
+
+Each run starts `glimmer` afresh (a new process, nothing of an earlier run in memory) and stamps
+the lines it prints: "Scene N (...) loaded" and "First interactive frame (...)". Two kinds of start:
+
+  returning   a data folder where levels beyond 1 are unlocked: loading, then the level chooser
+  first       a fresh data folder: loading, then level 1 (its first frame, and the first frame
+              that waits for a shot, after the level's own entrance)
+
+Needs a display: run it under Xvfb, e.g.
+  Xvfb :85 -screen 0 720x1100x24 &
+  DISPLAY=:85 SDL_AUDIODRIVER=dummy scripts/cold_start.py build/dev/bin/glimmer --runs 7
+Options it does not know go to the game, e.g. --network online (the ads' interstitial is then
+waited for too).
+"""
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+SCENE = re.compile(r"Scene (\d+) \(([^)]*)\) loaded")
+INTERACTIVE = re.compile(r"First interactive frame \(([^)]*)\)")
+
+
+def one_run(glimmer, data_dir, extra, limit):
+    """Seconds from the start of the process to each line of interest (None when never seen)."""
+    args = [glimmer, "--data-dir", data_dir, "--seconds", str(limit), "--log-level", "info"] + extra
+    start = time.monotonic()
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    seen = {}
+    try:
+        for line in proc.stderr:
+            now = time.monotonic() - start
+            m = SCENE.search(line)
+            if m:
+                seen.setdefault("scene " + m.group(1), now)
+            m = INTERACTIVE.search(line)
+            if m:
+                seen["interactive"] = now
+                break
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    return seen
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("glimmer", help="the game executable")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--kind", choices=["returning", "first", "both"], default="both")
+    parser.add_argument("--limit", type=float, default=20, help="seconds a run may take")
+    # Anything else is handed to the game (--network online, --ads off, ...).
+    opts, opts.extra = parser.parse_known_args()
+    if not os.environ.get("DISPLAY"):
+        sys.exit("cold_start: no DISPLAY: run it under Xvfb (see --help)")
+
+    kinds = ["returning", "first"] if opts.kind == "both" else [opts.kind]
+    folder = tempfile.mkdtemp(prefix="glimmer-cold-start-")
+    try:
+        for kind in kinds:
+            marks = {}
+            for run in range(opts.runs):
+                data = os.path.join(folder, f"{kind}-{run}")
+                shutil.rmtree(data, ignore_errors=True)
+                if kind == "returning":
+                    # A player who has been here before: level 3 unlocked, a start counted.
+                    one_run(opts.glimmer, data, ["--level", "3", "--seconds", "1.5"] + opts.extra, opts.limit)
+                seen = one_run(opts.glimmer, data, opts.extra, opts.limit)
+                if kind == "returning" and "scene 1" not in seen:
+                    sys.exit(f"cold_start: the returning start did not open the level chooser: {seen}")
+                for key, value in seen.items():
+                    marks.setdefault(key, []).append(value)
+                print(f"{kind} run {run + 1}: " + ", ".join(f"{k} {v:.3f} s" for k, v in sorted(seen.items())))
+            for key in sorted(marks):
+                values = marks[key]
+                print(f"{kind}: {key}: median {statistics.median(values):.3f} s over {len(values)} runs "
+                      f"(min {min(values):.3f}, max {max(values):.3f})")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
