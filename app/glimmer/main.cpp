@@ -11,6 +11,7 @@
 #include "EffectsScene.h"
 #include "Sandbox.h"
 #include "composition/GameDigest.h"
+#include "composition/BoosterInstaller.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/GlobalInstaller.h"
 #include "platform/audio/AudioExport.h"

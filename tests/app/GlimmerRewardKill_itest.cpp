@@ -52,7 +52,8 @@ TEST(GlimmerRewardKill, AGameKilledMidPresentationFindsTheWholeRewardStoredAfter
     }
     // The restarted game reads back every stock the killed one had stored, through its own services.
     std::vector<std::string> args = common;
-    for (const char* a : {"--frames", "3", "--grant-reward", "coins=0"}) args.push_back(a);
+    // Past the loading scene (well under a second of game time), into a scene that presents rewards.
+    for (const char* a : {"--frames", "300", "--grant-reward", "coins=0"}) args.push_back(a);
     Testing::ChildProcess again(args);
     ASSERT_TRUE(again.pStarted());
     ASSERT_EQ(again.WaitForExit(60), 0) << again.pOutput();
