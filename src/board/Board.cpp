@@ -1,6 +1,7 @@
 #include "board/Board.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
@@ -68,6 +69,7 @@ Task<void> Board::LoadLevel(BoardData data, CancellationToken token) {
 
         _currentBoardDict.Add(index, record);
         _checkingBoardDict.Add(index, record);
+        ++_currentVersion;
 
         // Spawning is spread over frames so a big level does not stall one frame.
         if (i % 5 == 0) co_await Tolva::Platform::Yield(loadToken);
@@ -84,6 +86,13 @@ void Board::Reset() {
     }
     _currentBoardDict.Clear();
     _checkingBoardDict.Clear();
+    // Both boards are empty, so equal.
+    _differs.clear();
+    _differsSet.Clear();
+    _differsEverywhere = false;
+    _checkingTracked = false;
+    _checkingRemoved.clear();
+    ++_currentVersion;
     _data = BoardData{};
     _columns = _data.columns;
     _displayColumns = _data.displayColumns();
@@ -101,23 +110,135 @@ void Board::Reset() {
     _spreadChanges.clear();
 }
 
+// Puts back only the cells listed as differing, in index order: the same additions and removals,
+// in the same order, as a walk over every index makes (the cells it skips are equal already), so
+// the checking board's enumeration order comes out the same. A cell beyond the copied rows stays
+// listed until the rows reach it, as the walk would leave it too.
 void Board::CopyCurrentDataToCheckingData() {
     const int64_t end = RowStart(std::max(_currentBoardRows, _checkingBoardRows));
-    for (int64_t wide = 0; wide < end; wide += 2) {
-        const int index = static_cast<int>(wide);
+    auto copyCell = [&](int index) {
         if (const BubbleInBoard* current = _currentBoardDict.TryGet(index)) {
             if (BubbleInBoard* checking = _checkingBoardDict.TryGet(index)) checking->Copy(*current);
             else _checkingBoardDict.Add(index, *current);
         } else if (_checkingBoardDict.Contains(index)) {
             _checkingBoardDict.Remove(index);
         }
+    };
+    RefreshCurrentSummary();
+    bool exact;
+    if (_differsEverywhere) {
+        for (int64_t wide = 0; wide < end; wide += 2) copyCell(static_cast<int>(wide));
+        // The walk leaves odd indices and those past the rows alone: equal only when neither board has any.
+        exact = !_currentHasOddCell && _currentHighest < end && _checkingBoardDict.Count() == _currentBoardDict.Count();
+        if (exact)
+            for (auto [index, cell] : _checkingBoardDict)
+                if (index % 2 != 0 || index >= end) exact = false;
+        if (exact) {
+            _differsEverywhere = false;
+            _differs.clear();
+            _differsSet.Clear();
+        }
+    } else {
+        std::sort(_differs.begin(), _differs.end());
+        size_t kept = 0;
+        _differsSet.Clear();
+        for (int index : _differs) {
+            if (index % 2 != 0 || index >= end) {
+                _differs[kept++] = index;
+                _differsSet.Add(index);
+            } else {
+                copyCell(index);
+            }
+        }
+        _differs.resize(kept);
+        exact = kept == 0;
     }
     _checkingBoardRows = _currentBoardRows;
+    _checkingTracked = exact && _currentColorsCounted;
+    _checkingColorCounts = _currentColorCounts;
+    _checkingRemoved.clear();
+    _checkingBaseHangs = _currentHangs;
+    _checkingHighest = _currentHighest;
+}
+
+void Board::MarkDiffers(int index) {
+    if (_differsEverywhere) return;
+    if (index < 0) {
+        _differsEverywhere = true;
+        return;
+    }
+    if (_differsSet.Add(index)) _differs.push_back(index);
+}
+
+void Board::CurrentChanged(int index) {
+    MarkDiffers(index);
+    ++_currentVersion;
+}
+
+void Board::RemoveFromChecking(int index) {
+    const BubbleInBoard* cell = _checkingBoardDict.TryGet(index);
+    if (!cell) return;
+    if (_checkingTracked) {
+        CountColors(*cell, _checkingColorCounts, -1);
+        _checkingRemoved.push_back(index);
+    }
+    _checkingBoardDict.Remove(index);
+    MarkDiffers(index);
+}
+
+// Adds `by` to the count of each colour the cell shows; false when one is outside the counts.
+bool Board::CountColors(const BubbleInBoard& cell, ColorCounts& counts, int by) {
+    bool counted = true;
+    auto count = [&](BubbleColor color) {
+        if (color == BubbleColor::None) return;
+        const auto number = static_cast<size_t>(static_cast<int32_t>(color));
+        if (number < counts.size()) counts[number] += by;
+        else counted = false;
+    };
+    count(cell.bubbleColor);
+    count(BubbleUtilities::ConvertHalfColorToBubbleColor(cell.halfColorType));
+    return counted;
+}
+
+void Board::BreakCheckingShield(int index) {
+    if (BubbleInBoard* cell = _checkingBoardDict.TryGet(index)) {
+        cell->shieldType = cell->shieldType == ShieldType::DoubleChains ? ShieldType::Chains : ShieldType::None;
+        MarkDiffers(index);
+    }
+}
+
+// Once per change of the current board: its highest index, whether it holds an odd index (no
+// valid cell does), and whether every cell hangs from row 0 through touching cells.
+void Board::RefreshCurrentSummary() {
+    if (_summaryVersion == _currentVersion) return;
+    _summaryVersion = _currentVersion;
+    _currentHighest = -1;
+    _currentHasOddCell = false;
+    _currentColorCounts = {};
+    _currentColorsCounted = true;
+    for (auto [index, cell] : _currentBoardDict) {
+        _currentHighest = std::max(_currentHighest, index);
+        if (index % 2 != 0) _currentHasOddCell = true;
+        if (!CountColors(cell, _currentColorCounts, 1)) _currentColorsCounted = false;
+    }
+    BoardIndexSet& reached = _checkedIndexDictionary;
+    reached.Clear();
+    std::vector<int>& queue = _checkingIndicesQueue;
+    queue.clear();
+    for (int top = 0; top < _columns; top += 2)
+        if (_currentBoardDict.Contains(top) && reached.Add(top)) queue.push_back(top);
+    for (size_t head = 0; head < queue.size(); ++head)
+        for (int n : GetNeighborIndices(queue[head]))
+            if (n >= 0 && _currentBoardDict.Contains(n) && reached.Add(n)) queue.push_back(n);
+    _currentHangs = queue.size() == _currentBoardDict.Count();
+    queue.clear();
+    reached.Clear();
 }
 
 void Board::AddBubbleData(int indexInBoard, const BubbleInBoard& data) {
     if (BubbleInBoard* existing = _currentBoardDict.TryGet(indexInBoard)) existing->Copy(data);
     else _currentBoardDict.Add(indexInBoard, data);
+    CurrentChanged(indexInBoard);
     int rows = static_cast<int>(static_cast<float>(indexInBoard) / static_cast<float>(_columns) + 1.0f);
     _currentBoardRows = std::max(_currentBoardRows, rows);
 }
@@ -172,6 +293,7 @@ BubbleCollider& Board::CellCollider(int indexInBoard, const BubbleInBoard& cell,
 void Board::RemoveBubble(int indexInBoard) {
     CurrentCell(indexInBoard, "removing bubble");
     _currentBoardDict.Remove(indexInBoard);
+    CurrentChanged(indexInBoard);
 }
 
 int64_t Board::GetBubbleId(int indexInBoard) const { return CurrentCell(indexInBoard, "getting bubble id").bubbleId; }
@@ -183,6 +305,7 @@ int64_t Board::GetColliderId(int indexInBoard) const {
 void Board::BreakBubbleShield(int indexInBoard) {
     BubbleInBoard& cell = CurrentCell(indexInBoard, "breaking bubble shield");
     cell.shieldType = cell.shieldType == ShieldType::DoubleChains ? ShieldType::Chains : ShieldType::None;
+    CurrentChanged(indexInBoard);
 }
 
 void Board::RecalculateBoardSize() {
@@ -208,7 +331,16 @@ void AddColorsOf(const BubbleInBoard& cell, std::vector<BubbleColor>& colors) {
 
 void Board::CalculateUniqueColorsInCheckingBoard() {
     _colorsInBoard.clear();
-    for (auto [index, cell] : _checkingBoardDict) AddColorsOf(cell, _colorsInBoard);
+    // While the colour counts are kept, the walk stops once it has met every colour still there:
+    // the rest of it would add nothing.
+    size_t present = SIZE_MAX;
+    if (_checkingTracked)
+        present = static_cast<size_t>(std::count_if(_checkingColorCounts.begin(), _checkingColorCounts.end(),
+                                                    [](int n) { return n > 0; }));
+    for (auto [index, cell] : _checkingBoardDict) {
+        if (_colorsInBoard.size() >= present) break;
+        AddColorsOf(cell, _colorsInBoard);
+    }
 }
 
 std::vector<BubbleColor> Board::CalculateUniqueColorsOnNearestRowsOfCheckingBoard(int rows) const {
@@ -244,6 +376,8 @@ void Board::DropAllBubbles() {
         _spawner.TryDespawnCollider(cell.colliderId);
     }
     _currentBoardDict.Clear();
+    _differsEverywhere = true;
+    ++_currentVersion;
 }
 
 Vec3 Board::GetLocalPosition(int column, int row) const {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <span>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "board/BoardIndexSet.h"
@@ -91,9 +92,19 @@ public:
     };
     CheckingSnapshot SaveCheckingBoard() const { return {_checkingBoardDict, _checkingBoardRows, _matchingActions}; }
     void RestoreCheckingBoard(const CheckingSnapshot& snapshot) {
+        ForgetCheckingBookkeeping();
         _checkingBoardDict = snapshot.cells;
         _checkingBoardRows = snapshot.rows;
         _matchingActions = snapshot.actions;
+    }
+    // A shot's calculation normally touches only the cells it changes: the copy puts back the
+    // cells that differ from the current board, and the drops search only around the cells that
+    // went. After this the next copy walks the whole board and the next drop search floods it
+    // all, as they do whenever the checking board was handed out for editing; the answers are the
+    // same either way (tests compare the two).
+    void ForgetCheckingBookkeeping() {
+        _differsEverywhere = true;
+        _checkingTracked = false;
     }
     // Puts a landed shot on the current board (the checking board is not touched).
     void AddBubbleData(int indexInBoard, const BubbleInBoard& data);
@@ -239,7 +250,11 @@ public:
     float pHalfBoardWidth() const { return _boardHalfWidth; }
     const CellMap& pCurrentBoardDict() const { return _currentBoardDict; }
     const CellMap& pCheckingBoardDict() const { return _checkingBoardDict; }
-    CellMap& pCheckingBoardDict() { return _checkingBoardDict; }
+    // Handing the checking board out for editing forgets which cells differ from the current board.
+    CellMap& pCheckingBoardDict() {
+        ForgetCheckingBookkeeping();
+        return _checkingBoardDict;
+    }
     const std::vector<BubbleColor>& pColorsInBoard() const { return _colorsInBoard; }
     int pLeftBubbleAmount() const { return static_cast<int>(_currentBoardDict.Count()); }
     const BoardData& pData() const { return _data; }
@@ -249,11 +264,23 @@ public:
     const InsertionOrderMap<int, WavingBubbleAction>& pWavingBubbleDictionary() const { return _wavingBubbleDictionary; }
 
 private:
+    using ColorCounts = std::array<int, 8>;
+
     void SearchColorMatch(BubbleColor color, int64_t bubbleId, int64_t colliderId, int shotIndex,
                           std::vector<MatchingAction>& actions, std::vector<int>& queue,
                           BoardIndexSet& checked) const;
     bool MatchesShot(const BubbleInBoard& cell, BubbleColor color) const;
     void RecountCheckingRows();
+    // The bookkeeping of which cells differ between the two boards (see CopyCurrentDataToCheckingData).
+    void MarkDiffers(int index);
+    void CurrentChanged(int index);
+    void RemoveFromChecking(int index);
+    void BreakCheckingShield(int index);
+    void RefreshCurrentSummary();
+    static bool CountColors(const BubbleInBoard& cell, ColorCounts& counts, int by);
+    void DropCellsCutOffByRemovals();
+    void DropEveryCellCutOffFromTheTop();
+    void ClassifyComponent(int seed);
     // The shared tail of the booster calculations.
     void AddBoosterHit(const BubbleInBoard& cell, int index, MatchingActionType pop, BubbleColor color,
                        float actionTime = 0);
@@ -294,6 +321,35 @@ private:
     std::vector<int> _canSpreadWaterIndices;
     std::vector<int> _ringScratch;
     std::vector<ShieldChange> _spreadChanges;
+
+    // Which cells of the checking board may differ from the current board: every even index below
+    // the copied rows that is not listed holds the same cell (or none) on both. Everywhere: unknown,
+    // the next copy walks the whole board.
+    std::vector<int> _differs;
+    BoardIndexSet _differsSet;
+    bool _differsEverywhere = false;
+    // Tracked: the last copy left the checking board equal to the whole current board, and since
+    // then it only lost cells (listed in _checkingRemoved, in order) or shield layers.
+    bool _checkingTracked = false;
+    bool _checkingBaseHangs = false;  // every cell of the board at that copy hung from row 0
+    int _checkingHighest = -1;        // at least the highest index of the checking board while tracked
+    std::vector<int> _checkingRemoved;
+    // The current board's highest index and whether all of it hangs from row 0, worked out once per
+    // change of the current board (the aim copies it every frame, a turn changes it once).
+    uint64_t _currentVersion = 0;
+    uint64_t _summaryVersion = ~uint64_t{0};
+    int _currentHighest = -1;
+    bool _currentHangs = true;
+    bool _currentHasOddCell = false;
+    // How many cells show each colour (a bubble colour or a half colour), by colour number: on the
+    // current board as of the summary, and on the checking board while it is tracked.
+    ColorCounts _currentColorCounts{};
+    ColorCounts _checkingColorCounts{};
+    bool _currentColorsCounted = true;  // false when a cell shows a colour outside the counts
+    // Scratch of the bounded drop search.
+    std::vector<int> _componentScratch;
+    std::vector<int> _fallingCells;
+    std::vector<std::pair<int32_t, int>> _fallingBySlot;
 };
 
 }  // namespace Tolva::Glimmer

@@ -52,12 +52,10 @@ void Board::AddBoosterHit(const BubbleInBoard& cell, int index, MatchingActionTy
 void Board::ApplyActionsToCheckingBoard() {
     for (const MatchingAction& action : _matchingActions) {
         if (action.type == MatchingActionType::BreakShield) {
-            if (BubbleInBoard* cell = _checkingBoardDict.TryGet(action.bubbleIndexInBoard))
-                cell->shieldType =
-                    cell->shieldType == ShieldType::DoubleChains ? ShieldType::Chains : ShieldType::None;
+            BreakCheckingShield(action.bubbleIndexInBoard);
         } else {
             // The booster's own cell is not on the board yet, so its removal changes nothing.
-            _checkingBoardDict.Remove(action.bubbleIndexInBoard);
+            RemoveFromChecking(action.bubbleIndexInBoard);
         }
     }
     RecountCheckingRows();

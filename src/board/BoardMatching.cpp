@@ -195,13 +195,9 @@ void Board::CalculatePoppingBubblesAfterShooting(int64_t bubbleId, int64_t colli
     SearchColorMatch(bubbleColor, bubbleId, colliderId, shootedBubbleIndex, _matchingActions, _checkingIndicesQueue,
                      _checkedIndices);
     for (const MatchingAction& action : _matchingActions) {
-        if (action.type == MatchingActionType::BreakShield) {
-            if (BubbleInBoard* cell = _checkingBoardDict.TryGet(action.bubbleIndexInBoard))
-                cell->shieldType =
-                    cell->shieldType == ShieldType::DoubleChains ? ShieldType::Chains : ShieldType::None;
-        } else if (action.type == MatchingActionType::PopColorBubble) {
-            _checkingBoardDict.Remove(action.bubbleIndexInBoard);  // the shot's own cell is not there yet
-        }
+        if (action.type == MatchingActionType::BreakShield) BreakCheckingShield(action.bubbleIndexInBoard);
+        else if (action.type == MatchingActionType::PopColorBubble)
+            RemoveFromChecking(action.bubbleIndexInBoard);  // the shot's own cell is not there yet
     }
     _checkedIndices.Clear();
     RecountCheckingRows();
@@ -228,6 +224,19 @@ void Board::CleanTemporaryMatchingData() {
 }
 
 void Board::RecountCheckingRows() {
+    if (_checkingTracked) {
+        // Cells only went since the copy: the highest one is found from the old highest row upwards.
+        for (int row = _checkingHighest < 0 ? -1 : _checkingHighest / _columns; row >= 0; --row)
+            for (int64_t index = RowStart(row + 1) - 1; index >= RowStart(row); --index)
+                if (_checkingBoardDict.Contains(static_cast<int>(index))) {
+                    _checkingHighest = static_cast<int>(index);
+                    _checkingBoardRows = row + 1;
+                    return;
+                }
+        _checkingHighest = -1;
+        _checkingBoardRows = 0;
+        return;
+    }
     int highest = -1;
     for (auto [index, cell] : _checkingBoardDict) highest = std::max(highest, index);
     _checkingBoardRows = highest < 0 ? 0 : highest / _columns + 1;
@@ -240,7 +249,15 @@ void Board::CalculateDroppableBubblesAfterShooting() {
     _checkedIndexDictionary.Clear();
     _connectedToTopDictionary.Clear();
     if (_matchingActions.empty()) return;
+    // When the whole board hung at the copy, only cells next to one that went can have been cut
+    // off; otherwise (a level with loose cells, or a checking board edited from outside) the
+    // whole board is flooded.
+    if (_checkingTracked && _checkingBaseHangs) DropCellsCutOffByRemovals();
+    else DropEveryCellCutOffFromTheTop();
+    RecountCheckingRows();
+}
 
+void Board::DropEveryCellCutOffFromTheTop() {
     // Flood from every cell of row 0 through touching cells: what it reaches still hangs.
     for (int top = 0; top < _columns; top += 2) {
         if (!_checkingBoardDict.Contains(top) || _checkedIndexDictionary.Contains(top)) continue;
@@ -266,9 +283,70 @@ void Board::CalculateDroppableBubblesAfterShooting() {
         const int cellIndex = index;
         _matchingActions.push_back(
             {MatchingActionType::Drop, static_cast<BubbleColor>(0), cell.bubbleId, cell.colliderId, cellIndex});
-        _checkingBoardDict.Remove(cellIndex);
+        RemoveFromChecking(cellIndex);
     }
-    RecountCheckingRows();
+}
+
+// Every cell cut off lies in a group touching a cell that went, so only those groups are searched;
+// the drops then go in the board's enumeration order, as the whole-board walk lists them.
+void Board::DropCellsCutOffByRemovals() {
+    _fallingCells.clear();
+    const size_t removed = _checkingRemoved.size();
+    for (size_t k = 0; k < removed; ++k)
+        for (int n : GetNeighborIndices(_checkingRemoved[k]))
+            if (n >= 0 && !_checkedIndexDictionary.Contains(n) && _checkingBoardDict.Contains(n)) ClassifyComponent(n);
+
+    _fallingBySlot.clear();
+    for (int index : _fallingCells) _fallingBySlot.emplace_back(_checkingBoardDict.SlotOf(index), index);
+    std::sort(_fallingBySlot.begin(), _fallingBySlot.end());
+    for (auto [slot, index] : _fallingBySlot) {
+        const BubbleInBoard& cell = *_checkingBoardDict.TryGet(index);
+        _matchingActions.push_back(
+            {MatchingActionType::Drop, static_cast<BubbleColor>(0), cell.bubbleId, cell.colliderId, index});
+        RemoveFromChecking(index);
+    }
+}
+
+// Searches the group of touching cells around `seed`, upwards first, until it meets row 0 or a
+// cell already known to hang: then everything it met hangs. A search that runs out of cells has
+// found a whole group that no longer hangs: those cells fall.
+void Board::ClassifyComponent(int seed) {
+    std::vector<int>& stack = _checkingIndicesQueue;
+    stack.clear();
+    _componentScratch.clear();
+    stack.push_back(seed);
+    _checkedIndexDictionary.Add(seed);
+    bool hangs = false;
+    while (!stack.empty() && !hangs) {
+        const int index = stack.back();
+        stack.pop_back();
+        _componentScratch.push_back(index);
+        if (index < _columns) {
+            hangs = true;
+            break;
+        }
+        const std::array<int, 6> ring = GetNeighborIndices(index);
+        // Lower cells go on the stack first, so the upper ones are taken first.
+        for (int k : {3, 4, 2, 5, 1, 0}) {
+            const int n = ring[static_cast<size_t>(k)];
+            if (n < 0) continue;
+            if (_connectedToTopDictionary.Contains(n)) {
+                hangs = true;
+                break;
+            }
+            if (_checkedIndexDictionary.Contains(n) || !_checkingBoardDict.Contains(n)) continue;
+            _checkedIndexDictionary.Add(n);
+            stack.push_back(n);
+        }
+    }
+    if (hangs) {
+        // What waits on the stack touches the group too: it hangs as well.
+        for (int index : _componentScratch) _connectedToTopDictionary.Add(index);
+        for (int index : stack) _connectedToTopDictionary.Add(index);
+    } else {
+        _fallingCells.insert(_fallingCells.end(), _componentScratch.begin(), _componentScratch.end());
+    }
+    stack.clear();
 }
 
 void Board::CalculateWavingBubbles(int shootedBubbleIndexInBoard) {

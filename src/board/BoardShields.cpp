@@ -24,6 +24,7 @@ void Board::SpreadTo(int index, BubbleInBoard& cell, ShieldType shield) {
     BubbleFacade& bubble = CellBubble(index, cell, "spreading shield");
     _spreadChanges.push_back({index, cell.shieldType, shield});
     cell.shieldType = shield;
+    CurrentChanged(index);
     bubble.SpreadShield(shield);
 }
 

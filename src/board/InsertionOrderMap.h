@@ -141,6 +141,13 @@ public:
     const_iterator begin() const { return const_iterator(&_slots, 0); }
     const_iterator end() const { return const_iterator(&_slots, _slots.size()); }
 
+    // The key's place in enumeration order, or −1 when absent: sorting keys by it gives the order
+    // a walk over the map meets them in.
+    int32_t SlotOf(const K& key) const {
+        const int32_t b = Find(key);
+        return b < 0 ? -1 : _buckets[static_cast<size_t>(b)];
+    }
+
     // Keys in enumeration order (tests and diagnostics).
     std::vector<K> Keys() const {
         std::vector<K> out;
