@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "HeadlessGame.h"
 #include "board/Board.h"
@@ -150,7 +151,7 @@ std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleS
                 c.value = (spreading ? MISS_WITH_SPREADING : MISS_VALUE) + NEIGHBOUR_BONUS * neighbours;
             } else {
                 c.value = n.Value();
-                if (ColourCount(board.pCheckingBoardDict(), color) == 0 && before > 0) c.value += CLEARED_COLOUR_BONUS;
+                if (ColourCount(std::as_const(board).pCheckingBoardDict(), color) == 0 && before > 0) c.value += CLEARED_COLOUR_BONUS;
             }
             out.push_back(c);
         }
