@@ -26,6 +26,7 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& gameObject() const { return *_owner; }
+    bool pIsAttached() const { return _owner != nullptr; }
     Transform& transform() const;
 
     void SetEnabled(bool enabled);
@@ -63,6 +64,7 @@ private:
     bool _notifiedEnabled = false;  // what the last OnEnable/OnDisable said
     bool _wantsUpdate = false;
     bool _destroyed = false;
+    bool _worldRenderer = false;  // a WorldRenderer (set when attached; no cast when its transform moves)
     UiKind _uiKind = UiKind::None;
 };
 

@@ -137,6 +137,7 @@ private:
     GameObject* _parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
+    int _worldRendererCount = 0;  // how many of them are world renderers (their moves are tracked)
     std::unique_ptr<LifetimeSource> _lifetime;  // made on first request
     Transform _transform{*this};
 };

@@ -3,8 +3,13 @@
 #include <cmath>
 
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace Tolva::Platform {
+
+void WorldRenderer::ShapeChanged() {
+    if (pIsAttached()) gameObject().pScene().RendererMoved(*this);
+}
 
 void SpriteRenderer::SetFloat(const std::string& name, float value) {
     for (auto& [key, v] : _floats)
@@ -41,6 +46,27 @@ bool SpriteRenderer::MayReach(const ISpriteCatalog& catalog, const ViewBounds& v
     if (_sprite.empty()) return false;
     const Transform& t = transform();
     return view.Touches(t.GetPosition().XY(), WorldSize(InfoFrom(catalog)), t.GetRotationZ());
+}
+
+bool SpriteRenderer::YBand(const ISpriteCatalog& catalog, float& lo, float& hi) const {
+    if (_sprite.empty()) {  // nothing is ever drawn: in no band
+        lo = 1;
+        hi = 0;
+        return true;
+    }
+    const SpriteInfo* info = InfoFrom(catalog);
+    // An unknown name may become known to the catalog without any call here: asked every frame.
+    if (!info) return false;
+    const Transform& t = transform();
+    const float y = t.GetPosition().y;
+    const Vec2 size = WorldSize(info);
+    // The same half extent as ViewBounds::Touches, so a view this band misses is never touched.
+    const float halfX = size.x * 0.5f;
+    float half = size.y * 0.5f;
+    if (t.GetRotationZ() != 0) half = std::sqrt(halfX * halfX + half * half);
+    lo = y - half;
+    hi = y + half;
+    return true;
 }
 
 void SpriteRenderer::AppendDrawItems(const ISpriteCatalog& catalog, std::vector<DrawItem>& out) const {

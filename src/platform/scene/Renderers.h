@@ -2,6 +2,7 @@
 // Things drawn in the world (not on a canvas): sprites, world text, and the base
 // the particle and trail effects share. World renderers are drawn before every
 // canvas, ordered by sorting order and, for equal orders, by creation order.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,9 +29,29 @@ public:
         (void)view;
         return true;
     }
+    // The world-y band [lo, hi] that holds everything MayReach can accept (a view that misses it
+    // is never reached), while this renderer's transform and shape stay as they are. False when
+    // unknown: the drawer then asks MayReach every frame. A renderer that overrides it calls
+    // ShapeChanged when something other than its transform changes that band.
+    virtual bool YBand(const ISpriteCatalog& catalog, float& lo, float& hi) const {
+        (void)catalog;
+        (void)lo;
+        (void)hi;
+        return false;
+    }
+
+protected:
+    void ShapeChanged();
 
 private:
+    friend class RendererIndex;
     int _sortingOrder = 0;
+    // Bookkeeping of the scene's RendererIndex.
+    uint64_t _indexSequence = 0;
+    int _bucketFirst = 0, _bucketLast = -1;  // the buckets it sits in (none when last < first)
+    uint64_t _indexStamp = 0;
+    bool _indexQueued = false;
+    bool _indexAlways = false;
 };
 
 class SpriteRenderer : public WorldRenderer, public IAlphaTarget, public ISpriteTarget {
@@ -45,6 +66,7 @@ public:
     void SetSprite(std::string sprite) {
         _sprite = std::move(sprite);
         _infoCatalog = nullptr;
+        ShapeChanged();
     }
     Color GetColor() const { return _color; }
     void SetColor(Color color) { _color = color; }
@@ -54,6 +76,7 @@ public:
         if (sprite == _sprite) return;
         _sprite = sprite;
         _infoCatalog = nullptr;
+        ShapeChanged();
     }
 
     // Material float properties; ARC_PROPERTY is the one the drawing understands.
@@ -62,6 +85,7 @@ public:
 
     void AppendDrawItems(const ISpriteCatalog& catalog, std::vector<DrawItem>& out) const override;
     bool MayReach(const ISpriteCatalog& catalog, const ViewBounds& view) const override;
+    bool YBand(const ISpriteCatalog& catalog, float& lo, float& hi) const override;
 
 private:
     // The catalog's entry for the sprite, looked up once per sprite and catalog rather than per frame.

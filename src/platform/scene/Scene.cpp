@@ -150,7 +150,12 @@ void Scene::FlushDestroyed() {
 
         auto gone = [](const Component* c) { return c->_destroyed; };
         std::erase_if(_ticking, gone);
-        std::erase_if(_worldRenderers, gone);
+        std::erase_if(_worldRenderers, [&](WorldRenderer* r) {
+            if (!r->_destroyed) return false;
+            _rendererIndex.Remove(*r);
+            return true;
+        });
+        _rendererIndex.PruneQueue();
         std::erase_if(_canvases, gone);
         std::erase_if(_cameras, gone);
 
@@ -199,9 +204,23 @@ void Scene::Update(float dt) {
 
 void Scene::OnComponentAttached(Component& component) {
     if (component._wantsUpdate) _ticking.push_back(&component);
-    if (auto* r = dynamic_cast<WorldRenderer*>(&component)) _worldRenderers.push_back(r);
+    if (auto* r = dynamic_cast<WorldRenderer*>(&component)) {
+        _worldRenderers.push_back(r);
+        component._worldRenderer = true;
+        ++component._owner->_worldRendererCount;
+        _rendererIndex.Add(*r);
+    }
     if (auto* c = dynamic_cast<Canvas*>(&component)) _canvases.push_back(c);
     if (auto* c = dynamic_cast<Camera*>(&component)) _cameras.push_back(c);
+}
+
+void Scene::RenderersMoved(GameObject& object) {
+    for (const auto& c : object._components)
+        if (c->_worldRenderer && !c->_destroyed) _rendererIndex.Queue(static_cast<WorldRenderer&>(*c));
+}
+
+void Scene::RendererMoved(WorldRenderer& renderer) {
+    if (!renderer._destroyed) _rendererIndex.Queue(renderer);
 }
 
 Camera* Scene::MainCamera() const {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/scene/GameObject.h"
+#include "platform/scene/RendererIndex.h"
 
 namespace Tolva::Platform {
 
@@ -82,13 +83,20 @@ public:
     const std::vector<WorldRenderer*>& pWorldRenderers() const { return _worldRenderers; }
     const std::vector<Canvas*>& pCanvases() const { return _canvases; }
     const std::vector<Camera*>& pCameras() const { return _cameras; }
+    // The world renderers bucketed by world-y bands, kept up to date as they move. A cache the
+    // drawer refreshes and reads (so reachable from a const scene); the scene itself never reads it.
+    RendererIndex& pRendererIndex() const { return _rendererIndex; }
 
 private:
     friend class GameObject;
     friend class Transform;
+    friend class WorldRenderer;
 
     uint64_t NextId() { return ++_lastId; }
     void OnComponentAttached(Component& component);
+    // The object's world renderers may have moved: queued for re-bucketing.
+    void RenderersMoved(GameObject& object);
+    void RendererMoved(WorldRenderer& renderer);
     void MarkPending(GameObject& object);
     std::vector<std::unique_ptr<GameObject>>& SiblingsOf(GameObject& object);
     std::unique_ptr<GameObject> Detach(GameObject& object);
@@ -121,6 +129,7 @@ private:
     std::vector<WorldRenderer*> _worldRenderers;
     std::vector<Canvas*> _canvases;
     std::vector<Camera*> _cameras;
+    mutable RendererIndex _rendererIndex;
 };
 
 }  // namespace Tolva::Platform

@@ -21,10 +21,24 @@ void SceneDrawer::Collect(const std::vector<const Scene*>& scenes, const Camera&
     // cost a bounds test each); a margin of a few pixels keeps edge-rounded quads in.
     const ViewBounds view = ViewBounds::Of(out.camera, VIEW_MARGIN * out.camera.orthographicSize);
     _world.clear();
-    for (const Scene* scene : scenes)
-        for (const WorldRenderer* r : scene->pWorldRenderers())
-            if (r->pIsActiveAndEnabled() && r->MayReach(catalog, view))
-                _world.push_back({r->GetSortingOrder(), _world.size(), r});
+    if (_fullWalk) {
+        for (const Scene* scene : scenes)
+            for (const WorldRenderer* r : scene->pWorldRenderers())
+                if (r->pIsActiveAndEnabled() && r->MayReach(catalog, view))
+                    _world.push_back({r->GetSortingOrder(), _world.size(), r});
+    } else {
+        // Only the renderers the scene's index finds near the view's rows are tested; each keeps
+        // its place in the walk above (scene, then registration), so the order is the same.
+        for (size_t s = 0; s < scenes.size(); ++s) {
+            RendererIndex& index = scenes[s]->pRendererIndex();
+            index.Refresh(catalog, scenes[s]->pWorldRenderers());
+            _candidates.clear();
+            index.Candidates(view.min.y, view.max.y, _candidates);
+            for (const WorldRenderer* r : _candidates)
+                if (r->pIsActiveAndEnabled() && r->MayReach(catalog, view))
+                    _world.push_back({r->GetSortingOrder(), (s << SCENE_SHIFT) | RendererIndex::SequenceOf(*r), r});
+        }
+    }
     std::sort(_world.begin(), _world.end(), [](const WorldEntry& a, const WorldEntry& b) {
         return a.order != b.order ? a.order < b.order : a.index < b.index;
     });

@@ -11,6 +11,7 @@
 //
 // The drawer keeps its scratch buffers between frames so collecting does not
 // allocate once the lists have grown.
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/DrawList.h"
@@ -30,14 +31,21 @@ public:
     // The project scene first, then the active one: equal orders draw in that order.
     void Collect(const std::vector<const Scene*>& scenes, const Camera& camera, const ISpriteCatalog& catalog,
                  DrawList& out);
+    // True: test every world renderer of every scene instead of asking the scenes' renderer
+    // indexes for those near the view (the same list, slower; tests compare the two).
+    void SetFullWalk(bool fullWalk) { _fullWalk = fullWalk; }
 
 private:
+    // A registration number stays below this many bits; the scene's position goes above.
+    static constexpr int SCENE_SHIFT = 48;
     struct WorldEntry {
         int order;
-        size_t index;  // position in the gathered list: scene, then creation order
+        uint64_t index;  // the walk's order: scene, then registration
         const WorldRenderer* renderer;
     };
+    bool _fullWalk = false;
     std::vector<WorldEntry> _world;
+    std::vector<const WorldRenderer*> _candidates;
     std::vector<Detail::CanvasBatch> _batches;
     std::vector<const Scene*> _one;
 };

@@ -277,6 +277,7 @@ void Transform::MarkDirty() {
     ++s_changeVersion;
     _worldDirty = true;
     _inverseDirty = true;
+    if (_owner->_worldRendererCount) _owner->_scene->RenderersMoved(*_owner);
     for (const auto& child : _owner->_children) child->_transform.MarkDirty();
 }
 
@@ -284,6 +285,7 @@ void Transform::ForceDirtySubtree() {
     ++s_changeVersion;
     _worldDirty = true;
     _inverseDirty = true;
+    if (_owner->_worldRendererCount) _owner->_scene->RenderersMoved(*_owner);
     for (const auto& child : _owner->_children) child->_transform.ForceDirtySubtree();
 }
 
