@@ -277,6 +277,7 @@ void Transform::MarkDirty() {
     ++s_changeVersion;
     _worldDirty = true;
     _inverseDirty = true;
+    ReportWatched();
     for (const auto& child : _owner->_children) child->_transform.MarkDirty();
 }
 
@@ -284,6 +285,7 @@ void Transform::ForceDirtySubtree() {
     ++s_changeVersion;
     _worldDirty = true;
     _inverseDirty = true;
+    ReportWatched();
     for (const auto& child : _owner->_children) child->_transform.ForceDirtySubtree();
 }
 
