@@ -298,7 +298,8 @@ void PhysicsWorld::Unregister(Collider2D& collider, bool notify) {
     size_t index = collider._worldIndex;
     if (index >= _entries.size() || _entries[index].collider != &collider) return;
 
-    collider.transform().RemoveWatch();
+    // Without notify the object is being torn down and its transform may be gone already.
+    if (notify) collider.transform().RemoveWatch();
     _changedSinceStep = true;
     if (collider._queued) {
         collider._queued = false;
