@@ -36,7 +36,14 @@ void Collider2D::MarkShapeDirty() {
     if (_world) {
         _world->_entries[_worldIndex].dirty = true;
         _world->_needsSync = true;
+        _world->Queue(*this);
     }
+}
+
+void Collider2D::SetIsTrigger(bool trigger) {
+    if (_isTrigger == trigger) return;
+    _isTrigger = trigger;
+    if (_world) _world->_changedSinceStep = true;
 }
 
 void Collider2D::SetOffset(Vec2 offset) {

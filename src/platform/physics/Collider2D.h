@@ -34,7 +34,7 @@ public:
     // A trigger reports overlaps through ITriggerListener at the fixed step; ray casts
     // and point probes see it only while the world's pQueriesHitTriggers() is on.
     bool pIsTrigger() const { return _isTrigger; }
-    void SetIsTrigger(bool trigger) { _isTrigger = trigger; }
+    void SetIsTrigger(bool trigger);
 
     // Shape position in the object's local space.
     Vec2 pOffset() const { return _offset; }
@@ -84,6 +84,7 @@ private:
     mutable Affine2D _syncedMatrix;
     PhysicsWorld* _world = nullptr;
     size_t _worldIndex = 0;
+    bool _queued = false;  // in its world's list of colliders to re-check
     uint64_t _enableSerial = 0;  // when it last entered the world; later is "on top"
 };
 

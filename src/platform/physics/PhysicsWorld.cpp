@@ -40,7 +40,10 @@ struct PhysicsWorld::Registry {
 
     // Never freed: a Scene that outlives static destruction may still drop its world.
     static Registry& Get() {
-        static Registry* registry = new Registry;
+        static Registry* registry = [] {
+            Transform::SetWatchHook(&PhysicsWorld::OnWatchedMoved);
+            return new Registry;
+        }();
         return *registry;
     }
 
@@ -84,7 +87,11 @@ void PhysicsWorld::Forget(Scene& scene) {
 
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Entry& e : _entries) e.collider->_world = nullptr;
+    for (Entry& e : _entries) {
+        e.collider->_world = nullptr;
+        e.collider->_queued = false;
+        e.collider->transform().RemoveWatch();
+    }
 }
 
 // ---- registration --------------------------------------------------------------------------
@@ -94,21 +101,64 @@ void PhysicsWorld::Register(Collider2D& collider) {
     collider._enableSerial = _nextEnableSerial++;
     _entries.push_back(
         {&collider, &collider.transform(), &collider.gameObject(), {}, {}, 1u << collider.gameObject().pLayer(), true});
+    collider.transform().AddWatch();
+    _needsSync = true;
+    Queue(collider);
+}
+
+void PhysicsWorld::OnWatchedMoved(Transform& transform) {
+    const GameObject& object = transform.gameObject();
+    for (int i = 0, n = object.pComponentCount(); i < n; ++i)
+        if (auto* c = dynamic_cast<Collider2D*>(&object.GetComponentAt(i)); c && c->_world) c->_world->Queue(*c);
+}
+
+void PhysicsWorld::Queue(Collider2D& collider) {
+    _changedSinceStep = true;
+    if (collider._queued) return;
+    collider._queued = true;
+    _moved.push_back(&collider);
+}
+
+void PhysicsWorld::SetTracksMoves(bool on) {
+    if (_tracksMoves == on) return;
+    _tracksMoves = on;
     _needsSync = true;
     _bands.stale = true;
 }
 
 void PhysicsWorld::SyncAll() {
-    uint64_t version = Transform::pChangeVersion();
-    if (!_needsSync && version == _syncedVersion) return;
-    for (Entry& e : _entries) {
-        // A layer change bumps the change version too (GameObject::SetLayer).
+    if (!_tracksMoves) {
+        for (Collider2D* c : _moved) c->_queued = false;
+        _moved.clear();
+        uint64_t version = Transform::pChangeVersion();
+        if (!_needsSync && version == _syncedVersion) return;
+        for (Entry& e : _entries) {
+            // A layer change bumps the change version too (GameObject::SetLayer).
+            e.layerBit = 1u << e.object->pLayer();
+            const Geometry2D::Aabb before = e.bounds;
+            if (SyncEntry(e) && std::memcmp(&before, &e.bounds, sizeof(before)) != 0) _bands.stale = true;
+        }
+        _syncedVersion = version;
+        _needsSync = false;
+        return;
+    }
+    _needsSync = false;
+    if (_moved.empty()) return;
+    // Most of the world moved at once (a scrolling board): one rebuild costs less than moving each.
+    bool rebuild = _bands.stale || _moved.size() * 4 > _entries.size();
+    for (Collider2D* c : _moved) {
+        c->_queued = false;
+        const uint32_t index = static_cast<uint32_t>(c->_worldIndex);
+        Entry& e = _entries[index];
         e.layerBit = 1u << e.object->pLayer();
         const Geometry2D::Aabb before = e.bounds;
-        if (SyncEntry(e) && std::memcmp(&before, &e.bounds, sizeof(before)) != 0) _bands.stale = true;
+        const bool looked = SyncEntry(e);
+        if (rebuild || (e.placed && !(looked && std::memcmp(&before, &e.bounds, sizeof(before)) != 0))) continue;
+        if (e.placed) Unplace(index);
+        if (!Place(index)) rebuild = true;
     }
-    _syncedVersion = version;
-    _needsSync = false;
+    _moved.clear();
+    if (rebuild) _bands.stale = true;
 }
 
 bool PhysicsWorld::SyncEntry(Entry& entry) {
@@ -124,14 +174,20 @@ namespace {
 // A little slack on each side, so rounding in the band arithmetic never leaves an entry out of a
 // band its bounds touch.
 constexpr float BAND_SLACK = 1e-3f;
+constexpr size_t BAND_ROOM = 4;
 }  // namespace
+
+int PhysicsWorld::BandFloor(float y) const {
+    return static_cast<int>(std::floor((y - _bands.y0) / BAND_HEIGHT));
+}
 
 void PhysicsWorld::RebuildBands() {
     Bands& b = _bands;
     b.stale = false;
-    b.items.clear();
+    for (auto& band : b.items) band.clear();
     b.wide.clear();
     b.count = 0;
+    for (Entry& e : _entries) e.placed = false;
     if (_entries.empty()) return;
     Geometry2D::Aabb every = _entries[0].bounds;
     for (const Entry& e : _entries) {
@@ -142,35 +198,32 @@ void PhysicsWorld::RebuildBands() {
     const float span = every.max.y - every.min.y;
     if (!std::isfinite(span)) {
         // Something reaches to infinity: every entry is wide, every cast tests them all.
-        for (uint32_t i = 0; i < _entries.size(); ++i) b.wide.push_back(i);
+        for (uint32_t i = 0; i < _entries.size(); ++i) {
+            b.wide.push_back(i);
+            _entries[i].placed = _entries[i].wide = true;
+        }
         return;
     }
     b.y0 = every.min.y - BAND_SLACK;
     b.count = std::max(1, static_cast<int>(std::floor((span + 2 * BAND_SLACK) / BAND_HEIGHT)) + 1);
-    auto first = [&](const Entry& e) {
-        return std::clamp(static_cast<int>(std::floor((e.bounds.min.y - BAND_SLACK - b.y0) / BAND_HEIGHT)), 0, b.count - 1);
-    };
-    auto last = [&](const Entry& e) {
-        return std::clamp(static_cast<int>(std::floor((e.bounds.max.y + BAND_SLACK - b.y0) / BAND_HEIGHT)), 0, b.count - 1);
-    };
-    b.start.assign(static_cast<size_t>(b.count) + 1, 0);
-    for (uint32_t i = 0; i < _entries.size(); ++i) {
-        const int lo = first(_entries[i]), hi = last(_entries[i]);
-        if (hi - lo + 1 > Bands::WIDE_BANDS) continue;
-        for (int band = lo; band <= hi; ++band) ++b.start[static_cast<size_t>(band) + 1];
-    }
-    for (int band = 0; band < b.count; ++band) b.start[static_cast<size_t>(band) + 1] += b.start[static_cast<size_t>(band)];
-    b.items.resize(b.start.back());
-    b.fill.assign(b.start.begin(), b.start.end() - 1);
+    if (b.items.size() < static_cast<size_t>(b.count)) b.items.resize(static_cast<size_t>(b.count));
+    b.widest.assign(static_cast<size_t>(b.count), 0);
     bool any = false;
     for (uint32_t i = 0; i < _entries.size(); ++i) {
-        const Entry& e = _entries[i];
-        const int lo = first(e), hi = last(e);
-        if (hi - lo + 1 > Bands::WIDE_BANDS) {
+        Entry& e = _entries[i];
+        e.placed = true;
+        e.bandLo = std::clamp(BandFloor(e.bounds.min.y - BAND_SLACK), 0, b.count - 1);
+        e.bandHi = std::clamp(BandFloor(e.bounds.max.y + BAND_SLACK), 0, b.count - 1);
+        e.wide = e.bandHi - e.bandLo + 1 > Bands::WIDE_BANDS;
+        if (e.wide) {
             b.wide.push_back(i);
             continue;
         }
-        for (int band = lo; band <= hi; ++band) b.items[b.fill[static_cast<size_t>(band)]++] = i;
+        for (int band = e.bandLo; band <= e.bandHi; ++band) {
+            b.items[static_cast<size_t>(band)].push_back({e.bounds.min.x, i});
+            float& widest = b.widest[static_cast<size_t>(band)];
+            widest = std::max(widest, e.bounds.max.x - e.bounds.min.x);
+        }
         if (!any) b.all = e.bounds;
         any = true;
         b.all.min = {std::min(b.all.min.x, e.bounds.min.x), std::min(b.all.min.y, e.bounds.min.y)};
@@ -178,28 +231,91 @@ void PhysicsWorld::RebuildBands() {
     }
     if (!any) b.count = 0;  // only wide entries: nothing to walk
     // Each band by left edge, so a cast looks only at the stretch of it the ray crosses.
-    b.lefts.resize(b.items.size());
-    b.widest.assign(static_cast<size_t>(b.count), 0);
     for (int band = 0; band < b.count; ++band) {
-        auto first = b.items.begin() + b.start[static_cast<size_t>(band)];
-        auto end = b.items.begin() + b.start[static_cast<size_t>(band) + 1];
-        std::sort(first, end, [&](uint32_t x, uint32_t y) { return _entries[x].bounds.min.x < _entries[y].bounds.min.x; });
-        for (auto it = first; it != end; ++it) {
-            const Geometry2D::Aabb& box = _entries[*it].bounds;
-            b.lefts[static_cast<size_t>(it - b.items.begin())] = box.min.x;
-            b.widest[static_cast<size_t>(band)] = std::max(b.widest[static_cast<size_t>(band)], box.max.x - box.min.x);
-        }
+        auto& items = b.items[static_cast<size_t>(band)];
+        std::sort(items.begin(), items.end(), [](const Bands::Item& x, const Bands::Item& y) { return x.left < y.left; });
+        // Room for a few passing through (a flying bubble), so moving one allocates nothing.
+        if (items.capacity() < items.size() + BAND_ROOM) items.reserve(items.size() + BAND_ROOM);
     }
+}
+
+bool PhysicsWorld::Place(uint32_t index) {
+    Bands& b = _bands;
+    Entry& e = _entries[index];
+    if (b.count == 0) return false;
+    const Geometry2D::Aabb& box = e.bounds;
+    if (!std::isfinite(box.min.x) || !std::isfinite(box.max.x) || !std::isfinite(box.min.y) || !std::isfinite(box.max.y))
+        return false;
+    const int lo = BandFloor(box.min.y - BAND_SLACK), hi = BandFloor(box.max.y + BAND_SLACK);
+    // Outside the banded span the clamped bands would not bound where it lies.
+    if (lo < 0 || hi > b.count - 1) return false;
+    e.placed = true;
+    e.bandLo = lo;
+    e.bandHi = hi;
+    e.wide = hi - lo + 1 > Bands::WIDE_BANDS;
+    if (e.wide) {
+        b.wide.push_back(index);
+        return true;
+    }
+    for (int band = lo; band <= hi; ++band) {
+        auto& items = b.items[static_cast<size_t>(band)];
+        auto at = std::upper_bound(items.begin(), items.end(), box.min.x,
+                                   [](float left, const Bands::Item& item) { return left < item.left; });
+        items.insert(at, {box.min.x, index});
+        float& widest = b.widest[static_cast<size_t>(band)];
+        widest = std::max(widest, box.max.x - box.min.x);
+    }
+    b.all.min = {std::min(b.all.min.x, box.min.x), std::min(b.all.min.y, box.min.y)};
+    b.all.max = {std::max(b.all.max.x, box.max.x), std::max(b.all.max.y, box.max.y)};
+    return true;
+}
+
+void PhysicsWorld::Unplace(uint32_t index) {
+    Bands& b = _bands;
+    Entry& e = _entries[index];
+    e.placed = false;
+    if (e.wide) {
+        std::erase(b.wide, index);
+        return;
+    }
+    for (int band = e.bandLo; band <= e.bandHi; ++band)
+        std::erase_if(b.items[static_cast<size_t>(band)], [&](const Bands::Item& item) { return item.index == index; });
+}
+
+void PhysicsWorld::Rename(uint32_t from, uint32_t to) {
+    Bands& b = _bands;
+    const Entry& e = _entries[to];
+    if (e.wide) {
+        std::replace(b.wide.begin(), b.wide.end(), from, to);
+        return;
+    }
+    for (int band = e.bandLo; band <= e.bandHi; ++band)
+        for (Bands::Item& item : b.items[static_cast<size_t>(band)])
+            if (item.index == from) item.index = to;
 }
 
 void PhysicsWorld::Unregister(Collider2D& collider, bool notify) {
     size_t index = collider._worldIndex;
     if (index >= _entries.size() || _entries[index].collider != &collider) return;
 
+    // Without notify the object is being torn down and its transform may be gone already.
+    if (notify) collider.transform().RemoveWatch();
+    _changedSinceStep = true;
+    if (collider._queued) {
+        collider._queued = false;
+        std::erase(_moved, &collider);
+    }
+    const bool keepBands = _tracksMoves && !_bands.stale;
+    if (keepBands && _entries[index].placed) Unplace(static_cast<uint32_t>(index));
+    const size_t last = _entries.size() - 1;
     _entries[index] = _entries.back();
     _entries[index].collider->_worldIndex = index;
     _entries.pop_back();
-    _bands.stale = true;
+    if (index != last) {
+        if (keepBands && _entries[index].placed) Rename(static_cast<uint32_t>(last), static_cast<uint32_t>(index));
+        if (last < _castStamp.size()) _castStamp[index] = _castStamp[last];
+    }
+    if (!keepBands) _bands.stale = true;
 
     struct Exit {
         Collider2D* a;
@@ -310,13 +426,13 @@ void PhysicsWorld::CastIndexed(const Geometry2D::Ray& ray, const Geometry2D::Ray
         if (xa > xb) std::swap(xa, xb);
         xa -= BAND_SLACK;
         xb += BAND_SLACK;
-        const auto lefts = b.lefts.begin();
-        const uint32_t bandBegin = b.start[static_cast<size_t>(band)], bandEnd = b.start[static_cast<size_t>(band) + 1];
-        const uint32_t lo = static_cast<uint32_t>(
-            std::lower_bound(lefts + bandBegin, lefts + bandEnd, xa - b.widest[static_cast<size_t>(band)]) - lefts);
-        const uint32_t hi = static_cast<uint32_t>(std::upper_bound(lefts + lo, lefts + bandEnd, xb) - lefts);
-        for (uint32_t k = lo; k < hi; ++k) {
-            const uint32_t i = b.items[k];
+        const auto& items = b.items[static_cast<size_t>(band)];
+        const auto lo = std::lower_bound(items.begin(), items.end(), xa - b.widest[static_cast<size_t>(band)],
+                                         [](const Bands::Item& item, float left) { return item.left < left; });
+        const auto hi = std::upper_bound(lo, items.end(), xb,
+                                         [](float left, const Bands::Item& item) { return left < item.left; });
+        for (auto k = lo; k < hi; ++k) {
+            const uint32_t i = k->index;
             if (_castStamp[i] == _cast) continue;
             _castStamp[i] = _cast;
             TestEntry(i, ray, slab, scaled, layerMask, hits);
@@ -374,6 +490,8 @@ void PhysicsWorld::Step() {
         return;
     }
     FlagScope stepping(_stepping);
+    if (_tracksMoves && !_changedSinceStep) return;
+    _changedSinceStep = false;  // a listener's changes below count for the next step
 
     // Overlaps now, computed before any callback can change the collider list.
     SyncAll();
@@ -409,8 +527,8 @@ void PhysicsWorld::Step() {
         };
         const int lo = bandOf(te.bounds.min.y - BAND_SLACK), hi = bandOf(te.bounds.max.y + BAND_SLACK);
         for (int band = lo; band <= hi; ++band)
-            for (uint32_t k = b.start[static_cast<size_t>(band)]; k < b.start[static_cast<size_t>(band) + 1]; ++k) {
-                const uint32_t i = b.items[k];
+            for (const Bands::Item& item : b.items[static_cast<size_t>(band)]) {
+                const uint32_t i = item.index;
                 if (_castStamp[i] == _cast) continue;
                 _castStamp[i] = _cast;
                 consider(te, _entries[i]);

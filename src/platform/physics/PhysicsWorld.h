@@ -87,6 +87,8 @@ public:
     // A collider leaving the world (disabled, inactive, destroyed) ends its pairs at once:
     // the exits are sent from inside that change, to both objects except destroyed ones.
     // Listeners may enable, disable or destroy anything, including the colliders of the pair.
+    // While moves are tracked, a step after which no collider moved, joined, left or changed its
+    // trigger flag has nothing to find and returns at once.
     void Step();
 
     bool pQueriesHitTriggers() const { return _queriesHitTriggers; }
@@ -99,6 +101,11 @@ public:
     static constexpr float BAND_HEIGHT = 1.0f;
     void SetIndexed(bool on) { _indexed = on; }
     bool pIndexed() const { return _indexed; }
+    // On (the default): a sync re-checks only the colliders whose transform, shape, layer or
+    // presence changed, and the bands follow them one by one. Off: every collider is re-checked
+    // whenever anything moved and the bands are rebuilt. The answers are the same either way.
+    void SetTracksMoves(bool on);
+    bool pTracksMoves() const { return _tracksMoves; }
 
     size_t pColliderCount() const { return _entries.size(); }
     // Pairs whose enter has been sent and whose exit has not.
@@ -125,21 +132,27 @@ private:
         Geometry2D::Aabb bounds;
         uint32_t layerBit;  // 1 << the object's layer as of the last sync
         bool dirty;     // the collider's own settings changed since
+        bool placed = false;  // in the bands (or among the wide entries) under its current bounds
+        bool wide = false;
+        int bandLo = 0, bandHi = -1;  // the bands it is listed in while placed and not wide
     };
     // Entries by horizontal band: band b holds every entry whose bounds reach into
     // [y0 + b * BAND_HEIGHT, y0 + (b + 1) * BAND_HEIGHT]; entries taller than WIDE_BANDS bands
-    // (walls, the roof) are kept apart and tested by every cast.
+    // (walls, the roof) are kept apart and tested by every cast. A collider that moved is taken
+    // out of its bands and put into its new ones; the whole index is rebuilt only when a collider
+    // leaves the banded span or most of them moved at once (a scrolling board).
     struct Bands {
         static constexpr int WIDE_BANDS = 8;
+        struct Item {
+            float left;  // the entry's bounds.min.x
+            uint32_t index;
+        };
         float y0 = 0;
         int count = 0;
-        Geometry2D::Aabb all{};               // of every entry in a band (the wide ones left out)
-        std::vector<uint32_t> start;          // count + 1 offsets into items
-        std::vector<uint32_t> items;          // entry indices, band by band, each band by its left edge
-        std::vector<float> lefts;             // bounds.min.x of items, in the same order
-        std::vector<float> widest;            // per band: the widest entry's width
+        Geometry2D::Aabb all{};  // holds every banded entry (the wide ones left out); may be larger
+        std::vector<std::vector<Item>> items;  // per band, by left edge
+        std::vector<float> widest;             // per band: at least the widest entry's width
         std::vector<uint32_t> wide;
-        std::vector<uint32_t> fill;           // scratch for the rebuild
         bool stale = true;
     };
     uint64_t _syncedVersion = 0;
@@ -148,11 +161,21 @@ private:
     explicit PhysicsWorld(uint64_t id) : _id(id) {}
     // Brings the entry's cached shape and bounds up to date with its transform; true if it looked again.
     static bool SyncEntry(Entry& entry);
-    // Brings every entry up to date, unless no transform moved and no collider changed since the
-    // last time: a burst of casts in one frame (an aim trace, the fit search) syncs once.
+    // Brings the entries up to date: only the colliders reported since the last sync (moved,
+    // joined, reshaped, changed layer), so a burst of casts in one frame syncs once and a frame in
+    // which one bubble flies costs one entry. With move tracking off, every entry is looked at
+    // whenever any transform changed and the bands are rebuilt (the reference the tests compare with).
     void SyncAll();
+    // Every watched transform that turns dirty comes here; its object's registered colliders are queued.
+    static void OnWatchedMoved(Transform& transform);
+    void Queue(Collider2D& collider);
+    // Puts an entry into the bands its bounds reach (false: it leaves the banded span, rebuild).
+    bool Place(uint32_t index);
+    void Unplace(uint32_t index);
+    void Rename(uint32_t from, uint32_t to);  // the entry at from now lives at to
     bool Visible(const Entry& entry, uint32_t layerMask) const;
     void RebuildBands();
+    int BandFloor(float y) const;  // the band holding y, unclamped
     // Tests one entry against the ray (once per cast) and records a hit.
     void TestEntry(uint32_t index, const Geometry2D::Ray& ray, const Geometry2D::RaySlab& slab, bool scaled,
                    uint32_t layerMask, std::vector<RaycastHit2D>& hits);
@@ -173,7 +196,12 @@ private:
     bool _queriesHitTriggers = true;
     bool _stepping = false;
     bool _indexed = true;
+    bool _tracksMoves = true;
     Bands _bands;
+    std::vector<Collider2D*> _moved;  // queued for the next sync (Collider2D::_queued)
+    // Anything reported, joined, left or changed its trigger flag since the last step began: a step
+    // with nothing changed would find the pairs it already holds (all entered), so it is skipped.
+    bool _changedSinceStep = true;
     std::vector<uint32_t> _castStamp;  // per entry: the cast that last tested it
     uint32_t _cast = 0;
 };

@@ -44,6 +44,7 @@ void GameObject::SetLayer(int layer) {
     if (_layer == layer) return;
     _layer = layer;
     ++Transform::s_changeVersion;  // the physics world keeps each collider's layer with its shape
+    _transform.ReportWatched();
 }
 
 void GameObject::SetActive(bool active) {

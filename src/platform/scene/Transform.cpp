@@ -278,6 +278,7 @@ void Transform::MarkDirty() {
     _worldDirty = true;
     _inverseDirty = true;
     if (_owner->_worldRendererCount) _owner->_scene->RenderersMoved(*_owner);
+    ReportWatched();
     for (const auto& child : _owner->_children) child->_transform.MarkDirty();
 }
 
@@ -286,6 +287,7 @@ void Transform::ForceDirtySubtree() {
     _worldDirty = true;
     _inverseDirty = true;
     if (_owner->_worldRendererCount) _owner->_scene->RenderersMoved(*_owner);
+    ReportWatched();
     for (const auto& child : _owner->_children) child->_transform.ForceDirtySubtree();
 }
 

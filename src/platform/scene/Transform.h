@@ -91,6 +91,15 @@ public:
     // world shapes compare it to skip re-checking every transform when nothing moved.
     static uint64_t pChangeVersion() { return s_changeVersion; }
 
+    // Watched transforms (the objects of registered colliders) are reported to one hook whenever
+    // their world placement may have changed or their object changed layer, so the physics world
+    // re-checks only those. The report comes when a clean transform turns dirty: a watched
+    // transform that is dirty has been reported already since its world matrix was last read.
+    using WatchHook = void (*)(Transform&);
+    static void SetWatchHook(WatchHook hook) { s_watchHook = hook; }
+    void AddWatch() { ++_watchers; }
+    void RemoveWatch() { --_watchers; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -99,7 +108,13 @@ private:
     void UpdateWorld() const;
     Affine2D LocalMatrix() const;
 
+    void ReportWatched() {
+        if (_watchers && s_watchHook) s_watchHook(*this);
+    }
+
     static inline uint64_t s_changeVersion = 0;
+    static inline WatchHook s_watchHook = nullptr;
+    uint32_t _watchers = 0;
     GameObject* _owner;
     Vec3 _localPosition;
     Vec3 _localScale = Vec3::One();
