@@ -186,15 +186,16 @@ void AdManager::Dispose() {
 
 // ---- interstitials ----
 
-bool AdManager::IsInterstitialLoaded() {
-    std::optional<AdProvider> found;
+std::optional<AdProvider> AdManager::FindLoadedInterstitial() const {
     for (AdProvider provider : _priority) {
         IAdController* adapter = pAdapter(provider);
-        if (adapter && adapter->pIsInitialized() && adapter->IsInterstitialLoaded()) {
-            found = provider;
-            break;
-        }
+        if (adapter && adapter->pIsInitialized() && adapter->IsInterstitialLoaded()) return provider;
     }
+    return std::nullopt;
+}
+
+bool AdManager::IsInterstitialLoaded() {
+    const std::optional<AdProvider> found = FindLoadedInterstitial();
     if (found) {
         Log::TraceF("Available interstitial {0}, should be shown!", ToText(*found));
         return true;

@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/container/Lifecycle.h"
@@ -128,6 +129,9 @@ public:
     Tolva::Platform::Task<void> AsyncShowInterstitial(InterstitialType type) override;
     void ShowInterstitial(InterstitialType type) override;
     bool IsInterstitialLoaded() override;
+    // The first initialised network, by priority, holding an interstitial — asked quietly (the
+    // loading wait asks every frame; IsInterstitialLoaded logs each answer).
+    std::optional<AdProvider> FindLoadedInterstitial() const;
     AdsRequestingState RequestInterstitial() override;
     AdCallback<bool>& onInterstitialLoaded() override { return _onInterstitialLoaded; }
     AdCallback<>& onOpeningInterstitialAd() override { return _onOpeningInterstitialAd; }

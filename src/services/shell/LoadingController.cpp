@@ -15,21 +15,11 @@ namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 
-namespace {
-// Whether any network holds an interstitial, asked without the manager's own log line (which an
-// answer of no writes as an error, every frame of the wait).
-bool AnyInterstitialLoaded(const AdManager& ads) {
-    for (AdProvider provider : ads.pPriority())
-        if (IAdController* adapter = ads.pAdapter(provider); adapter && adapter->IsInterstitialLoaded()) return true;
-    return false;
-}
-}  // namespace
-
 bool LoadingController::pIsReady() const {
     if (_s.waitForNothing) return true;
     const bool fetched = !_s.remote || _s.remote->pHasFetched();
     const bool canCome = _s.ads && (!_s.interstitialCanCome || _s.interstitialCanCome());
-    const bool interstitial = !canCome || AnyInterstitialLoaded(*_s.ads);
+    const bool interstitial = !canCome || _s.ads->FindLoadedInterstitial().has_value();
     return fetched && interstitial;
 }
 
