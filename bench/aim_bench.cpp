@@ -57,6 +57,7 @@ BENCHMARK(BM_AimTraceByHeight)
     ->Args({30, 21, 1})
     ->Args({100, 21, 1})
     ->Args({BoardData::MAX_ROWS, 21, 1})
+    ->Args({30, BoardData::MAX_COLUMNS, 1})
     ->Args({BoardData::MAX_ROWS, BoardData::MAX_COLUMNS, 1})
     ->Args({30, 21, 0})
     ->Args({BoardData::MAX_ROWS, BoardData::MAX_COLUMNS, 0});

@@ -158,6 +158,7 @@ void Board::CopyCurrentDataToCheckingData() {
     _checkingColorCounts = _currentColorCounts;
     _checkingRemoved.clear();
     _checkingBaseHangs = _currentHangs;
+    _checkingIntactBelow = _currentHangs ? static_cast<int64_t>(_hangsFromAbove.size()) : 0;
     _checkingHighest = _currentHighest;
 }
 
@@ -181,6 +182,7 @@ void Board::RemoveFromChecking(int index) {
     if (_checkingTracked) {
         CountColors(*cell, _checkingColorCounts, -1);
         _checkingRemoved.push_back(index);
+        _checkingIntactBelow = std::min(_checkingIntactBelow, RowStart(Row(index)));
     }
     _checkingBoardDict.Remove(index);
     MarkDiffers(index);
@@ -233,6 +235,52 @@ void Board::RefreshCurrentSummary() {
     _currentHangs = queue.size() == _currentBoardDict.Count();
     queue.clear();
     reached.Clear();
+    if (_currentHangs) RefreshHangsFromAbove();
+    else _hangsFromAbove.clear();
+}
+
+// Rows from the top down, joining each cell with its neighbours in its own row and the row above:
+// after row r the joined groups are those of rows 0..r alone, and a cell of row r hangs from above
+// when its group holds a cell of row 0. Linear in the board, once per change of it.
+void Board::RefreshHangsFromAbove() {
+    const size_t end = static_cast<size_t>(_currentHighest + 1);
+    _hangsFromAbove.assign(end, 0);
+    _hangsPresent.assign(end, 0);
+    _hangsRoof.assign(end, 0);
+    _hangsParent.resize(end);
+    for (auto [index, cell] : _currentBoardDict) {
+        const auto i = static_cast<size_t>(index);
+        _hangsParent[i] = index;
+        _hangsPresent[i] = 1;
+        _hangsRoof[i] = index < _columns ? 1 : 0;
+    }
+    auto present = [&](int index) { return index >= 0 && static_cast<size_t>(index) < end && _hangsPresent[static_cast<size_t>(index)]; };
+    auto root = [&](int index) {
+        while (_hangsParent[static_cast<size_t>(index)] != index) {
+            int& up = _hangsParent[static_cast<size_t>(index)];
+            up = _hangsParent[static_cast<size_t>(up)];
+            index = up;
+        }
+        return index;
+    };
+    const int rows = _currentHighest < 0 ? 0 : Row(_currentHighest) + 1;
+    for (int row = 0; row < rows; ++row) {
+        const int64_t first = RowStart(row), last = std::min<int64_t>(RowStart(row + 1), static_cast<int64_t>(end));
+        for (int64_t i = first; i < last; ++i) {
+            const int index = static_cast<int>(i);
+            if (!present(index)) continue;
+            for (int n : GetNeighborIndices(index)) {
+                if (!present(n) || Row(n) > row) continue;
+                const int a = root(index), b = root(n);
+                if (a == b) continue;
+                _hangsParent[static_cast<size_t>(a)] = b;
+                _hangsRoof[static_cast<size_t>(b)] |= _hangsRoof[static_cast<size_t>(a)];
+            }
+        }
+        // Only once the whole row has joined: a cell may reach row 0 through one further along it.
+        for (int64_t i = first; i < last; ++i)
+            if (present(static_cast<int>(i))) _hangsFromAbove[static_cast<size_t>(i)] = _hangsRoof[static_cast<size_t>(root(static_cast<int>(i)))];
+    }
 }
 
 void Board::AddBubbleData(int indexInBoard, const BubbleInBoard& data) {

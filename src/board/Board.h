@@ -277,6 +277,12 @@ private:
     void RemoveFromChecking(int index);
     void BreakCheckingShield(int index);
     void RefreshCurrentSummary();
+    void RefreshHangsFromAbove();
+    // True when the cell is known to hang on the checking board without a search: it hangs from
+    // above on the current board and no removal since the copy reached its row or one above it.
+    bool HangsUntouched(int index) const {
+        return index < _checkingIntactBelow && _hangsFromAbove[static_cast<size_t>(index)] != 0;
+    }
     static bool CountColors(const BubbleInBoard& cell, ColorCounts& counts, int by);
     void DropCellsCutOffByRemovals();
     void DropEveryCellCutOffFromTheTop();
@@ -346,6 +352,16 @@ private:
     ColorCounts _currentColorCounts{};
     ColorCounts _checkingColorCounts{};
     bool _currentColorsCounted = true;  // false when a cell shows a colour outside the counts
+    // Per index of the current board as of the summary (while every cell hangs): 1 when the cell
+    // hangs from row 0 through cells in its own row or above. A cut made only in lower rows can
+    // never drop such a cell, so the drop search stops at one instead of climbing to row 0.
+    std::vector<uint8_t> _hangsFromAbove;
+    std::vector<int> _hangsParent;      // scratch of the sweep that works them out
+    std::vector<uint8_t> _hangsPresent;
+    std::vector<uint8_t> _hangsRoof;
+    // While tracked: the index from which the checking board may have lost cells (the start of the
+    // highest row a removal reached); cells below it hold as at the copy.
+    int64_t _checkingIntactBelow = 0;
     // Scratch of the bounded drop search.
     std::vector<int> _componentScratch;
     std::vector<int> _fallingCells;

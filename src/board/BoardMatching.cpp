@@ -308,7 +308,8 @@ void Board::DropCellsCutOffByRemovals() {
 }
 
 // Searches the group of touching cells around `seed`, upwards first, until it meets row 0 or a
-// cell already known to hang: then everything it met hangs. A search that runs out of cells has
+// cell already known to hang (found so by an earlier search, or hanging from above the rows any
+// removal reached): then everything it met hangs. A search that runs out of cells has
 // found a whole group that no longer hangs: those cells fall.
 void Board::ClassifyComponent(int seed) {
     std::vector<int>& stack = _checkingIndicesQueue;
@@ -321,7 +322,7 @@ void Board::ClassifyComponent(int seed) {
         const int index = stack.back();
         stack.pop_back();
         _componentScratch.push_back(index);
-        if (index < _columns) {
+        if (index < _columns || HangsUntouched(index)) {
             hangs = true;
             break;
         }
@@ -330,7 +331,7 @@ void Board::ClassifyComponent(int seed) {
         for (int k : {3, 4, 2, 5, 1, 0}) {
             const int n = ring[static_cast<size_t>(k)];
             if (n < 0) continue;
-            if (_connectedToTopDictionary.Contains(n)) {
+            if (_connectedToTopDictionary.Contains(n) || HangsUntouched(n)) {
                 hangs = true;
                 break;
             }

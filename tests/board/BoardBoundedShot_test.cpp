@@ -207,5 +207,42 @@ TEST_F(BoardBoundedShotTest, AimingAgainAndAgainAtTheSameCellPutsBackWhatEachAim
     }
 }
 
+// The drop search stops at a cell hanging through its own row or the rows above when no removal
+// reached that high. A cell that hangs only through a loop down below must not count: here the
+// right arm of a U reaches row 1 but hangs through the U's bottom, which the shot pops, so the arm
+// falls. With a pillar from row 0 touching the arm's top, the arm stays.
+TEST_F(BoardBoundedShotTest, ACellHangingOnlyThroughALoopBelowFallsWhenTheLoopIsCut) {
+    const BubbleColor g = BubbleColor::Green, b = BubbleColor::Blue, r = BubbleColor::Red;
+    const std::vector<BoardData_Bubble> u = {
+        Cell(0, 0, g), Cell(1, 1, b), Cell(0, 2, g), Cell(1, 3, b), Cell(0, 4, g),  // left arm from the roof
+        Cell(1, 5, b), Cell(3, 5, r), Cell(5, 5, r), Cell(7, 5, b),                 // the bottom, two reds in it
+        Cell(8, 4, g), Cell(7, 3, b), Cell(8, 2, g), Cell(7, 1, b)};                // right arm, up to row 1
+    const std::vector<int> rightArm = {Testing::Idx(7, 5), Testing::Idx(8, 4), Testing::Idx(7, 3),
+                                       Testing::Idx(8, 2), Testing::Idx(7, 1)};
+    struct Case {
+        const char* name;
+        bool pillar;  // a cell of row 0 touching the arm's top
+    };
+    for (const Case& c : {Case{"U alone", false}, Case{"U with a pillar", true}}) {
+        BoardData data;
+        data.columns = Testing::COLUMNS;
+        data.rows = 7;
+        data.bubbles = u;
+        if (c.pillar) data.bubbles.push_back(Cell(8, 0, g));
+        Load(data);
+        const int shot = Testing::Idx(4, 6);
+        Evaluate(bounded.board, Kind::Color, r, shot, false);
+        Evaluate(full.board, Kind::Color, r, shot, true);
+        ExpectSame(bounded.board, full.board, c.name);
+        std::vector<int> dropped;
+        for (const MatchingAction& a : bounded.board.pMatchingActions())
+            if (a.type == MatchingActionType::Drop) dropped.push_back(a.bubbleIndexInBoard);
+        std::sort(dropped.begin(), dropped.end());
+        std::vector<int> expected = c.pillar ? std::vector<int>{} : rightArm;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dropped, expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace Tolva::Glimmer

@@ -214,7 +214,7 @@ void PhysicsWorld::RebuildBands() {
         e.placed = true;
         e.bandLo = std::clamp(BandFloor(e.bounds.min.y - BAND_SLACK), 0, b.count - 1);
         e.bandHi = std::clamp(BandFloor(e.bounds.max.y + BAND_SLACK), 0, b.count - 1);
-        e.wide = e.bandHi - e.bandLo + 1 > Bands::WIDE_BANDS;
+        e.wide = Bands::IsWide(e.bounds, e.bandLo, e.bandHi);
         if (e.wide) {
             b.wide.push_back(i);
             continue;
@@ -252,7 +252,7 @@ bool PhysicsWorld::Place(uint32_t index) {
     e.placed = true;
     e.bandLo = lo;
     e.bandHi = hi;
-    e.wide = hi - lo + 1 > Bands::WIDE_BANDS;
+    e.wide = Bands::IsWide(box, lo, hi);
     if (e.wide) {
         b.wide.push_back(index);
         return true;

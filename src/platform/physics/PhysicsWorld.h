@@ -140,9 +140,15 @@ private:
     // [y0 + b * BAND_HEIGHT, y0 + (b + 1) * BAND_HEIGHT]; entries taller than WIDE_BANDS bands
     // (walls, the roof) are kept apart and tested by every cast. A collider that moved is taken
     // out of its bands and put into its new ones; the whole index is rebuilt only when a collider
-    // leaves the banded span or most of them moved at once (a scrolling board).
+    // leaves the banded span or most of them moved at once (a scrolling board). Entries wider than
+    // WIDE_BANDS bands (the ground, a roof edge) are kept apart too: in the bands they would stretch
+    // the banded span across the world, and a cast that meets nothing near (a leg ending at a wall)
+    // would walk every band of a tall board up to the end of its length.
     struct Bands {
         static constexpr int WIDE_BANDS = 8;
+        static bool IsWide(const Geometry2D::Aabb& box, int bandLo, int bandHi) {
+            return bandHi - bandLo + 1 > WIDE_BANDS || !(box.max.x - box.min.x <= WIDE_BANDS * BAND_HEIGHT);
+        }
         struct Item {
             float left;  // the entry's bounds.min.x
             uint32_t index;
