@@ -1,5 +1,7 @@
 // The board model's per-frame work while the finger moves: restoring the checking
-// board before a shot is evaluated, and walking neighbour rings over a full board.
+// board before a shot is evaluated, and walking neighbour rings over a full board; and what the
+// first aim after a landed shot pays once: the copy that works out the changed board's summary
+// (its colours, that it all hangs, which cells hang from above), by board height up to the largest.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -15,7 +17,7 @@ namespace {
 
 using Bench::BenchView;
 
-// A 21-column, 30-row board with every lattice cell filled.
+// A board (21 columns, 30 rows unless told) with every lattice cell filled.
 struct FullBoard : Bench::BenchLoop {
     Scene scene{"bench"};
     GameObject& container = scene.CreateObject("Bubbles");
@@ -23,11 +25,12 @@ struct FullBoard : Bench::BenchLoop {
     Testing::TestSpawner spawner{scene};
     Board board{view, spawner};
 
-    FullBoard() {
+    explicit FullBoard(int columns = 21, int rows = 30) {
         BoardData data;
-        data.rows = 30;
-        for (int y = 0; y < 30; ++y)
-            for (int x = y % 2; x < 21; x += 2) {
+        data.columns = columns;
+        data.rows = rows;
+        for (int y = 0; y < rows; ++y)
+            for (int x = y % 2; x < columns; x += 2) {
                 BoardData_Bubble b;
                 b.x = x;
                 b.y = y;
@@ -50,6 +53,24 @@ void BM_CopyCurrentDataToCheckingData(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(f.board.pLeftBubbleAmount());
 }
 BENCHMARK(BM_CopyCurrentDataToCheckingData)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstCopyAfterALandedShot(benchmark::State& state) {
+    FullBoard f(static_cast<int>(state.range(1)), static_cast<int>(state.range(0)));
+    const int cell = f.board.pCurrentBoardDict().Keys().back();
+    const BubbleInBoard same = *f.board.pCurrentBoardDict().TryGet(cell);
+    for (auto _ : state) {
+        // A landing changes the current board once; the next aim's copy works its summary out again.
+        f.board.AddBubbleData(cell, same);
+        f.board.CopyCurrentDataToCheckingData();
+    }
+    state.counters["cells"] = static_cast<double>(f.board.pLeftBubbleAmount());
+}
+BENCHMARK(BM_FirstCopyAfterALandedShot)
+    ->ArgNames({"rows", "columns"})
+    ->Args({30, 21})
+    ->Args({BoardData::MAX_ROWS, 21})
+    ->Args({BoardData::MAX_ROWS, BoardData::MAX_COLUMNS})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RingWalkFullBoard(benchmark::State& state) {
     FullBoard f;

@@ -210,7 +210,8 @@ void Board::BreakCheckingShield(int index) {
 }
 
 // Once per change of the current board: its highest index, whether it holds an odd index (no
-// valid cell does), and whether every cell hangs from row 0 through touching cells.
+// valid cell does), whether every cell hangs from row 0 through touching cells, and which hang
+// from above.
 void Board::RefreshCurrentSummary() {
     if (_summaryVersion == _currentVersion) return;
     _summaryVersion = _currentVersion;
@@ -223,26 +224,14 @@ void Board::RefreshCurrentSummary() {
         if (index % 2 != 0) _currentHasOddCell = true;
         if (!CountColors(cell, _currentColorCounts, 1)) _currentColorsCounted = false;
     }
-    BoardIndexSet& reached = _checkedIndexDictionary;
-    reached.Clear();
-    std::vector<int>& queue = _checkingIndicesQueue;
-    queue.clear();
-    for (int top = 0; top < _columns; top += 2)
-        if (_currentBoardDict.Contains(top) && reached.Add(top)) queue.push_back(top);
-    for (size_t head = 0; head < queue.size(); ++head)
-        for (int n : GetNeighborIndices(queue[head]))
-            if (n >= 0 && _currentBoardDict.Contains(n) && reached.Add(n)) queue.push_back(n);
-    _currentHangs = queue.size() == _currentBoardDict.Count();
-    queue.clear();
-    reached.Clear();
-    if (_currentHangs) RefreshHangsFromAbove();
-    else _hangsFromAbove.clear();
+    RefreshHangs();
 }
 
 // Rows from the top down, joining each cell with its neighbours in its own row and the row above:
 // after row r the joined groups are those of rows 0..r alone, and a cell of row r hangs from above
-// when its group holds a cell of row 0. Linear in the board, once per change of it.
-void Board::RefreshHangsFromAbove() {
+// when its group holds a cell of row 0; after the last row, the whole board hangs when every group
+// does. Linear in the board, once per change of it.
+void Board::RefreshHangs() {
     const size_t end = static_cast<size_t>(_currentHighest + 1);
     _hangsFromAbove.assign(end, 0);
     _hangsPresent.assign(end, 0);
@@ -252,7 +241,7 @@ void Board::RefreshHangsFromAbove() {
         const auto i = static_cast<size_t>(index);
         _hangsParent[i] = index;
         _hangsPresent[i] = 1;
-        _hangsRoof[i] = index < _columns ? 1 : 0;
+        _hangsRoof[i] = index < _columns && index % 2 == 0 ? 1 : 0;  // what hangs from the roof
     }
     auto present = [&](int index) { return index >= 0 && static_cast<size_t>(index) < end && _hangsPresent[static_cast<size_t>(index)]; };
     auto root = [&](int index) {
@@ -263,24 +252,32 @@ void Board::RefreshHangsFromAbove() {
         }
         return index;
     };
+    auto join = [&](int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a == b) return;
+        _hangsParent[static_cast<size_t>(a)] = b;
+        _hangsRoof[static_cast<size_t>(b)] |= _hangsRoof[static_cast<size_t>(a)];
+    };
     const int rows = _currentHighest < 0 ? 0 : Row(_currentHighest) + 1;
     for (int row = 0; row < rows; ++row) {
         const int64_t first = RowStart(row), last = std::min<int64_t>(RowStart(row + 1), static_cast<int64_t>(end));
+        // Each touching pair once, from its later cell: the left neighbour and the two above.
         for (int64_t i = first; i < last; ++i) {
-            const int index = static_cast<int>(i);
+            const int index = static_cast<int>(i), column = static_cast<int>(i - first);
             if (!present(index)) continue;
-            for (int n : GetNeighborIndices(index)) {
-                if (!present(n) || Row(n) > row) continue;
-                const int a = root(index), b = root(n);
-                if (a == b) continue;
-                _hangsParent[static_cast<size_t>(a)] = b;
-                _hangsRoof[static_cast<size_t>(b)] |= _hangsRoof[static_cast<size_t>(a)];
-            }
+            if (column >= 2 && present(index - 2)) join(index, index - 2);
+            if (row == 0) continue;
+            if (column >= 1 && present(index - _columns - 1)) join(index, index - _columns - 1);
+            if (column + 1 < _columns && present(index - _columns + 1)) join(index, index - _columns + 1);
         }
         // Only once the whole row has joined: a cell may reach row 0 through one further along it.
         for (int64_t i = first; i < last; ++i)
             if (present(static_cast<int>(i))) _hangsFromAbove[static_cast<size_t>(i)] = _hangsRoof[static_cast<size_t>(root(static_cast<int>(i)))];
     }
+    _currentHangs = true;
+    for (auto [index, cell] : _currentBoardDict)
+        if (!_hangsRoof[static_cast<size_t>(root(index))]) _currentHangs = false;
 }
 
 void Board::AddBubbleData(int indexInBoard, const BubbleInBoard& data) {

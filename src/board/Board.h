@@ -277,7 +277,7 @@ private:
     void RemoveFromChecking(int index);
     void BreakCheckingShield(int index);
     void RefreshCurrentSummary();
-    void RefreshHangsFromAbove();
+    void RefreshHangs();
     // True when the cell is known to hang on the checking board without a search: it hangs from
     // above on the current board and no removal since the copy reached its row or one above it.
     bool HangsUntouched(int index) const {
@@ -352,7 +352,7 @@ private:
     ColorCounts _currentColorCounts{};
     ColorCounts _checkingColorCounts{};
     bool _currentColorsCounted = true;  // false when a cell shows a colour outside the counts
-    // Per index of the current board as of the summary (while every cell hangs): 1 when the cell
+    // Per index of the current board as of the summary: 1 when the cell
     // hangs from row 0 through cells in its own row or above. A cut made only in lower rows can
     // never drop such a cell, so the drop search stops at one instead of climbing to row 0.
     std::vector<uint8_t> _hangsFromAbove;
