@@ -6,7 +6,7 @@
 // 21 and at 41 columns), since nothing off screen should cost anything.
 //   BM_AimingFrame/rows/columns/drawn: a colour bubble in the cannon, its group highlighted
 //   BM_AimingFrameWithBooster/loaded: 1 a bomb (its two rings highlighted), 2 a fireball (its rays and band), 30 rows
-// Counters: traces per frame, the preview's actions per frame, the draw list's items.
+// Counters: traces per frame, the preview's actions per frame, the draw list's items and how many of them are turned.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -129,6 +129,11 @@ void RunAimingFrames(benchmark::State& state, AimingGame& game, bool drawn) {
     state.counters["actions/frame"] = frames ? static_cast<double>(previewed) / static_cast<double>(frames) : 0.0;
     state.counters["drawn"] =
         static_cast<double>(game.Backend().pLastFrame() ? game.Backend().pLastFrame()->items.size() : 0);
+    // Turned items cost the window's software renderer most: each is resampled into its bounding box.
+    int turned = 0;
+    if (const DrawList* last = game.Backend().pLastFrame())
+        for (const DrawItem& item : last->items) turned += item.rotation != 0 ? 1 : 0;
+    state.counters["turned"] = turned;
 }
 
 void BM_AimingFrame(benchmark::State& state) {

@@ -1,8 +1,12 @@
 // Once warm, a frame of a real level while the player aims allocates nothing: a few hundred frames
-// of the game scene in the headless App, the finger held and sweeping so every frame traces, previews
-// and highlights another cell. The global operator new of this program counts the allocations made
-// on the thread that runs the frames (this test is a program of its own for that reason).
+// of the game scene in the App, the finger held and sweeping so every frame traces, previews and
+// highlights another cell, headless and in a window (SDL's dummy video driver, the software
+// renderer drawing every frame). The global operator new of this program and SDL's allocator count
+// the allocations made on the thread that runs the frames (this test is a program of its own for
+// that reason).
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include "composition/GameSceneInstaller.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/SdlBackend.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
 #include "play/states/GameStateWaitingForInput.h"
@@ -24,6 +29,22 @@
 namespace {
 thread_local bool t_counting = false;
 std::atomic<long> g_allocations{0};
+
+// SDL's own allocations (the renderer's command queue, surfaces, events) through the same count.
+// Installed before main, as SDL asks: before it has allocated anything.
+void* CountedMalloc(size_t size) {
+    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void* CountedCalloc(size_t count, size_t size) {
+    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::calloc(count, size);
+}
+void* CountedRealloc(void* p, size_t size) {
+    if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::realloc(p, size);
+}
+const bool g_sdlCounted = SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, std::free) == 0;
 }  // namespace
 
 // g++ cannot see that the replaced new and delete below match once it inlines them.
@@ -74,20 +95,69 @@ struct CountedSpan {
     long pCount() const { return g_allocations.load() - start; }
 };
 
-TEST(AimingFrames, AWarmAimingFrameOfARealLevelAllocatesNothing) {
-    for (int level : {1, 3}) {
-        SCOPED_TRACE(level);
+// The finger, as each backend hears it: scripted on the headless one, mouse events on the window.
+class Finger {
+public:
+    Finger(App& app, bool window) : _app(app), _window(window) {}
+    void Press(Vec2 screen) { Send(screen, true); }
+    void MoveTo(Vec2 screen) { Send(screen, false); }
+
+private:
+    void Send(Vec2 screen, bool press) {
+        if (!_window) {
+            HeadlessBackend& backend = *_app.pHeadless();
+            if (press) backend.pPointer().PressAt(backend.pFrame() + 1, screen);
+            else backend.pPointer().MoveTo(backend.pFrame() + 1, screen);
+            return;
+        }
+        // The window is as large as the screen and shows it unscaled; window y runs downwards.
+        SDL_Event e{};
+        const int x = static_cast<int>(screen.x), y = _app.pBackend().pScreen().height - static_cast<int>(screen.y);
+        if (press) {
+            e.type = SDL_MOUSEBUTTONDOWN;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = SDL_PRESSED;
+            e.button.x = x;
+            e.button.y = y;
+        } else {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    App& _app;
+    bool _window;
+};
+
+TEST(AimingFrames, AWarmAimingFrameOfARealLevelAllocatesNothingHeadlessOrInAWindow) {
+    ASSERT_TRUE(g_sdlCounted) << "SDL's allocations must be counted too";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct Case {
+        int level;
+        bool window;
+    };
+    for (const Case& c : {Case{1, false}, Case{3, false}, Case{1, true}}) {
+        SCOPED_TRACE(std::string("level ") + std::to_string(c.level) + (c.window ? " in a window" : " headless"));
         TempFolder folder;
         AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
+        s.backend = c.window ? AppSettings::BackendChoice::Sdl : AppSettings::BackendChoice::Headless;
         s.dataDir = folder.pPath();
         s.assetRoot = GLIMMER_TEST_ASSET_ROOT;
         s.seed = 11;
         s.logLevel = "error";
-        App app(s, "");
+        AppParts parts;
+        if (c.window) {
+            parts.backend = SdlBackend::TryCreate();
+            ASSERT_NE(parts.backend, nullptr) << "SDL's dummy video driver opens a window anywhere";
+            parts.frameClock = std::make_unique<VirtualClock>(1.0 / 60.0);  // frames stepped, never slept
+        }
+        App app(s, "", std::move(parts));
         app.pScenes().Register(SceneIndices::GAME, "game",
                                [&app](SceneContext& ctx) { InstallGameScene(ctx, app.pBackend()); });
-        SelectLevelToTry(app.pProject().Resolve<IPreferences>(), level);
+        SelectLevelToTry(app.pProject().Resolve<IPreferences>(), c.level);
         app.pScenes().LoadSceneNow(SceneIndices::GAME);
         app.Start();
         Container& scope = *app.pScenes().pActiveContainer();
@@ -95,20 +165,20 @@ TEST(AimingFrames, AWarmAimingFrameOfARealLevelAllocatesNothing) {
         for (int i = 0; i < 60 * 60 && state() != GameStates::WaitingForInput; ++i) app.pLoop().RunFrames(1);
         ASSERT_EQ(state(), GameStates::WaitingForInput);
 
-        HeadlessBackend& backend = *app.pHeadless();
         const Vec3 cannon = scope.Resolve<CannonView>().pCannonPosition();
         const Camera& camera = scope.Resolve<BoardView>().pCamera();
         auto towards = [&](double degrees) {
-            return camera.WorldToScreen(CannonAimHandler::PointTowards(cannon, degrees, 6), backend.pScreen());
+            return camera.WorldToScreen(CannonAimHandler::PointTowards(cannon, degrees, 6), app.pBackend().pScreen());
         };
         const GameStateWaitingForInput& aiming = scope.Resolve<GameStateWaitingForInput>();
+        Finger finger(app, c.window);
         double angle = 60, step = 0.9;
-        backend.pPointer().PressAt(backend.pFrame() + 1, towards(angle));
+        finger.Press(towards(angle));
         auto sweep = [&](int frames, int& traces) {
             for (int i = 0; i < frames; ++i) {
                 angle += step;
                 if (angle > 120 || angle < 60) step = -step;
-                backend.pPointer().MoveTo(backend.pFrame() + 1, towards(angle));
+                finger.MoveTo(towards(angle));
                 app.pLoop().RunFrames(1);
                 traces += aiming.pTracesLastFrame();
             }
@@ -116,13 +186,20 @@ TEST(AimingFrames, AWarmAimingFrameOfARealLevelAllocatesNothing) {
         int warmTraces = 0, traces = 0;
         sweep(240, warmTraces);  // two sweeps: every cell aimed at has been seen once
         long allocations = 0;
+        int64_t drawnBefore = 0, drawn = 0;
+        auto* window = dynamic_cast<SdlBackend*>(&app.pBackend());
+        if (window) drawnBefore = window->pPresentedFrames();
         {
             CountedSpan span;
             sweep(300, traces);
             allocations = span.pCount();
         }
+        if (window) drawn = window->pPresentedFrames() - drawnBefore;
         EXPECT_EQ(state(), GameStates::WaitingForInput) << "the held finger never fired";
         EXPECT_EQ(traces, 300) << "every frame traced the aim";
+        if (window) {
+            EXPECT_EQ(drawn, 300) << "the window drew every frame (each aims elsewhere)";
+        }
         EXPECT_EQ(allocations, 0) << "heap allocations in 300 warm aiming frames";
     }
 }

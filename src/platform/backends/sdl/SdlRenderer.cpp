@@ -5,8 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -63,6 +65,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SpriteRecipes& sprites, S
         Log::Error("Renderer: no SDL renderer given; nothing will be drawn");
         return;
     }
+    SDL_RendererInfo info{};
+    _resample = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     BuildAtlas();
     if (TTF_Init() != 0) {
         Log::ErrorF("Renderer: SDL_ttf could not start ({0}); text is not drawn", TTF_GetError());
@@ -73,8 +77,15 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SpriteRecipes& sprites, S
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [key, entry] : _textCache)
+    for (auto& [key, entry] : _textCache) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.pixels) SDL_FreeSurface(entry.pixels);
+    }
+    for (SDL_Texture* scratch : _scratch)
+        if (scratch) SDL_DestroyTexture(scratch);
+    if (_stretched) SDL_FreeSurface(_stretched);
+    if (_turned) SDL_FreeSurface(_turned);
+    if (_atlasPixels) SDL_FreeSurface(_atlasPixels);
     for (auto& [key, font] : _fonts)
         if (font) TTF_CloseFont(font);
     if (_ttfReady) TTF_Quit();
@@ -134,6 +145,16 @@ void SdlRenderer::BuildAtlas() {
         return;
     }
     SDL_UpdateTexture(_atlas, nullptr, pixels.data(), _atlasWidth * 4);
+    if (_resample) {
+        _atlasPixels = SDL_CreateRGBSurfaceWithFormat(0, _atlasWidth, _atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (_atlasPixels) {
+            for (int row = 0; row < _atlasHeight; ++row)
+                std::memcpy(static_cast<uint8_t*>(_atlasPixels->pixels) + static_cast<size_t>(row) * _atlasPixels->pitch,
+                            pixels.data() + static_cast<size_t>(row) * _atlasWidth, static_cast<size_t>(_atlasWidth) * 4);
+        } else {
+            _resample = false;  // SDL's own scaling then, allocations and all
+        }
+    }
     SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(_atlas, SDL_ScaleModeLinear);
     _placeholderRect = _rects[SpriteRecipes::PLACEHOLDER];
@@ -185,19 +206,144 @@ void SdlRenderer::Draw(const DrawList& list) {
 
 void SdlRenderer::Blit(const AtlasRect& src, float x, float y, float w, float h, float angle, float pivotX,
                        float pivotY) {
-    if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return;
-    SDL_Rect s{src.x, src.y, src.w, src.h};
-    SDL_FRect d{x, y, w, h};
+    Copy(_atlas, _atlasPixels, SDL_Rect{src.x, src.y, src.w, src.h}, x, y, w, h, angle, pivotX, pivotY);
+}
+
+bool SdlRenderer::EnsureScratch(int w, int h) {
+    if (w <= _scratchW && h <= _scratchH) return true;
+    const auto roundUp = [](int v) { return (v + 127) / 128 * 128; };
+    const int nw = roundUp(std::max(w, _scratchW)), nh = roundUp(std::max(h, _scratchH));
+    for (SDL_Texture*& scratch : _scratch) {
+        if (scratch) SDL_DestroyTexture(scratch);
+        scratch = nullptr;
+    }
+    if (_stretched) SDL_FreeSurface(_stretched);
+    if (_turned) SDL_FreeSurface(_turned);
+    _stretched = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, SDL_PIXELFORMAT_ARGB8888);
+    _turned = SDL_CreateRGBSurfaceWithFormat(0, nw, nh, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool made = _stretched && _turned;
+    for (SDL_Texture*& scratch : _scratch) {
+        if (made) scratch = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, nw, nh);
+        made = made && scratch;
+        if (scratch) SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+    }
+    if (!made) {
+        Log::ErrorF("Renderer: no {0}x{1} scratch for scaled sprites ({2}); SDL scales them instead", nw, nh,
+                    SDL_GetError());
+        _resample = false;
+        _scratchW = _scratchH = 0;
+        return false;
+    }
+    _scratchW = nw;
+    _scratchH = nh;
+    return true;
+}
+
+void SdlRenderer::ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y) {
+    // Updating the texture first runs any queued copy that still reads its old pixels.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_Texture* scratch = _scratch[(r != 255 || g != 255 || b != 255 ? 1 : 0) | (a != 255 ? 2 : 0)];
+    const SDL_Rect part{0, 0, w, h};
+    SDL_UpdateTexture(scratch, &part, from->pixels, from->pitch);
+    SDL_SetTextureColorMod(scratch, r, g, b);
+    SDL_SetTextureAlphaMod(scratch, a);
+    const SDL_Rect to{x, y, w, h};
+    SDL_RenderCopy(_renderer, scratch, &part, &to);
+}
+
+namespace {
+
+// Bilinear blend of four ARGB8888 texels, weights in 256ths: two channels at a time, each in
+// its own 16-bit lane, so no lane overflows.
+inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t w) {
+    constexpr uint32_t M = 0x00FF00FFu;
+    const uint32_t rb = (((a & M) * (256 - w) + (b & M) * w) >> 8) & M;
+    const uint32_t ag = ((((a >> 8) & M) * (256 - w) + ((b >> 8) & M) * w) >> 8) & M;
+    return rb | (ag << 8);
+}
+
+// Fills the w x h top-left of `into` with `from` (its top-left fw x fh) turned: the texel at
+// (u0, v0) + i * (du, dv) + j * (eu, ev) for output pixel (i, j), sampled bilinearly,
+// transparent outside the source.
+void TurnInto(const SDL_Surface& from, int fw, int fh, SDL_Surface& into, int w, int h, float u0, float v0, float du,
+              float dv, float eu, float ev) {
+    const auto* base = static_cast<const uint8_t*>(from.pixels);
+    auto texel = [&](int x, int y) -> uint32_t {
+        if (x < 0 || y < 0 || x >= fw || y >= fh) return 0;
+        return *reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * from.pitch + static_cast<size_t>(x) * 4);
+    };
+    const float maxU = static_cast<float>(fw) + 0.5f, maxV = static_cast<float>(fh) + 0.5f;
+    for (int j = 0; j < h; ++j) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into.pixels) + static_cast<size_t>(j) * into.pitch);
+        float u = u0 + eu * static_cast<float>(j), v = v0 + ev * static_cast<float>(j);
+        for (int i = 0; i < w; ++i, u += du, v += dv) {
+            if (!(u > -0.5f && v > -0.5f && u < maxU && v < maxV)) {
+                row[i] = 0;
+                continue;
+            }
+            const float fx = u - 0.5f, fy = v - 0.5f;
+            const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+            const auto wx = static_cast<uint32_t>((fx - static_cast<float>(x0)) * 256.0f);
+            const auto wy = static_cast<uint32_t>((fy - static_cast<float>(y0)) * 256.0f);
+            row[i] = Lerp2(Lerp2(texel(x0, y0), texel(x0 + 1, y0), wx), Lerp2(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), wx), wy);
+        }
+    }
+}
+
+}  // namespace
+
+void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, float x, float y, float w,
+                       float h, float angle, float pivotX, float pivotY) {
+    if (!texture || s.w <= 0 || s.h <= 0 || w <= 0 || h <= 0) return;
     if (angle == 0) {
         // Round both edges (the software renderer would truncate), so a sprite keeps its
         // size wherever it stands and abutting quads meet without a gap.
-        d = {std::round(x), std::round(y), std::round(x + w) - std::round(x), std::round(y + h) - std::round(y)};
-        if (d.w <= 0 || d.h <= 0) return;
-        SDL_RenderCopyF(_renderer, _atlas, &s, &d);
-    } else {
-        SDL_FPoint pivot{pivotX, pivotY};
-        SDL_RenderCopyExF(_renderer, _atlas, &s, &d, angle, &pivot, SDL_FLIP_NONE);
+        const int left = static_cast<int>(std::round(x)), top = static_cast<int>(std::round(y));
+        const int dw = static_cast<int>(std::round(x + w)) - left, dh = static_cast<int>(std::round(y + h)) - top;
+        if (dw <= 0 || dh <= 0) return;
+        if (_resample && pixels && (dw != s.w || dh != s.h) && EnsureScratch(dw, dh)) {
+            const SDL_Rect to{0, 0, dw, dh};
+            SDL_SoftStretchLinear(pixels, &s, _stretched, &to);
+            ShowScratch(texture, _stretched, dw, dh, left, top);
+            return;
+        }
+        const SDL_FRect d{static_cast<float>(left), static_cast<float>(top), static_cast<float>(dw),
+                          static_cast<float>(dh)};
+        SDL_RenderCopyF(_renderer, texture, &s, &d);
+        return;
     }
+    // Turned: scaled to the quad's size, then turned into its bounding box with bilinear samples.
+    const int sw = std::max(1, static_cast<int>(std::lround(w))), sh = std::max(1, static_cast<int>(std::lround(h)));
+    const float radians = angle * PI / 180.0f, cs = std::cos(radians), sn = std::sin(radians);
+    const float px = x + pivotX, py = y + pivotY;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int k = 0; k < 4; ++k) {
+        const float cx = ((k & 1) ? x + w : x) - px, cy = ((k >> 1) ? y + h : y) - py;
+        const float tx = px + cx * cs - cy * sn, ty = py + cx * sn + cy * cs;
+        minX = std::min(minX, tx);
+        maxX = std::max(maxX, tx);
+        minY = std::min(minY, ty);
+        maxY = std::max(maxY, ty);
+    }
+    const int bx = static_cast<int>(std::floor(minX)), by = static_cast<int>(std::floor(minY));
+    const int bw = static_cast<int>(std::ceil(maxX)) - bx, bh = static_cast<int>(std::ceil(maxY)) - by;
+    if (!_resample || !pixels || bw <= 0 || bh <= 0 || !EnsureScratch(std::max(sw, bw), std::max(sh, bh))) {
+        const SDL_FRect d{x, y, w, h};
+        const SDL_FPoint pivot{pivotX, pivotY};
+        SDL_RenderCopyExF(_renderer, texture, &s, &d, angle, &pivot, SDL_FLIP_NONE);
+        return;
+    }
+    const SDL_Rect to{0, 0, sw, sh};
+    SDL_SoftStretchLinear(pixels, &s, _stretched, &to);
+    // Output pixel (i, j)'s centre, turned back into the unturned quad, in texels of the scaled copy:
+    // linear in i and j.
+    const float toTexelX = static_cast<float>(sw) / w, toTexelY = static_cast<float>(sh) / h;
+    const float ox = static_cast<float>(bx) + 0.5f - px, oy = static_cast<float>(by) + 0.5f - py;
+    const float u0 = (ox * cs + oy * sn + pivotX) * toTexelX, v0 = (-ox * sn + oy * cs + pivotY) * toTexelY;
+    TurnInto(*_stretched, sw, sh, *_turned, bw, bh, u0, v0, cs * toTexelX, -sn * toTexelY, sn * toTexelX, cs * toTexelY);
+    ShowScratch(texture, _turned, bw, bh, bx, by);
 }
 
 void SdlRenderer::DrawSprite(const DrawItem& item, const View& view) {
@@ -287,7 +433,8 @@ void SdlRenderer::DrawRadial(const DrawItem& item, const AtlasRect& src, const V
     float hx = item.size.x * 0.5f, hy = item.size.y * 0.5f;
     float sweep = Clamp01(item.fillAmount) * 2 * PI;
     float corner = std::atan2(hx, hy);
-    std::vector<float> angles = {0};
+    std::vector<float>& angles = _radialAngles;
+    angles.assign(1, 0.0f);
     for (float a : {corner, PI - corner, PI + corner, 2 * PI - corner})
         if (a < sweep) angles.push_back(a);
     angles.push_back(sweep);
@@ -302,14 +449,16 @@ void SdlRenderer::DrawRadial(const DrawItem& item, const AtlasRect& src, const V
                        (src.y + (hy - local.y) / (2 * hy) * src.h) / _atlasHeight};
         return v;
     };
-    std::vector<SDL_Vertex> verts = {vertex({0, 0})};
+    std::vector<SDL_Vertex>& verts = _radialVertices;
+    verts.assign(1, vertex({0, 0}));
     for (float a : angles) {
         Vec2 dir{std::sin(a), std::cos(a)};
         float tx = std::fabs(dir.x) > 1e-6f ? hx / std::fabs(dir.x) : 1e30f;
         float ty = std::fabs(dir.y) > 1e-6f ? hy / std::fabs(dir.y) : 1e30f;
         verts.push_back(vertex(dir * std::min(tx, ty)));
     }
-    std::vector<int> indices;
+    std::vector<int>& indices = _radialIndices;
+    indices.clear();
     for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
     SDL_SetTextureColorMod(_atlas, 255, 255, 255);
     SDL_SetTextureAlphaMod(_atlas, 255);
@@ -341,9 +490,13 @@ _TTF_Font* SdlRenderer::FontFor(int pointSize, bool bold) {
 }
 
 const SdlRenderer::CachedText* SdlRenderer::TextFor(const std::string& text, int pointSize, bool bold) {
-    std::string key = text;
+    // The key is built in a buffer kept between calls, so a cached text costs no allocation.
+    std::string& key = _textKey;
+    key.assign(text);
     key += '\x1f';
-    key += std::to_string(pointSize);
+    char digits[12];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, pointSize);
+    key.append(digits, error == std::errc{} ? end : digits);
     key += bold ? 'b' : 'r';
     if (auto it = _textCache.find(key); it != _textCache.end()) {
         _textAges.splice(_textAges.begin(), _textAges, it->second.age);
@@ -358,6 +511,8 @@ const SdlRenderer::CachedText* SdlRenderer::TextFor(const std::string& text, int
         entry.texture = SDL_CreateTextureFromSurface(_renderer, surface);
         entry.width = surface->w;
         entry.height = surface->h;
+        // Kept for resampling when it is drawn at another size or turned (software only).
+        if (_resample) entry.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
         if (entry.texture) {
             SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -369,12 +524,13 @@ const SdlRenderer::CachedText* SdlRenderer::TextFor(const std::string& text, int
     while (_textCache.size() >= std::max<size_t>(_options.textCacheCapacity, 1)) {
         auto oldest = _textCache.find(_textAges.back());
         if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+        if (oldest->second.pixels) SDL_FreeSurface(oldest->second.pixels);
         _textCache.erase(oldest);
         _textAges.pop_back();
     }
     _textAges.push_front(key);
     entry.age = _textAges.begin();
-    return &_textCache.emplace(std::move(key), entry).first->second;
+    return &_textCache.emplace(key, entry).first->second;
 }
 
 void SdlRenderer::DrawText(const DrawItem& item, const View& view) {
@@ -396,6 +552,11 @@ void SdlRenderer::DrawText(const DrawItem& item, const View& view) {
     float top = c.y - h * 0.5f;
     SDL_SetTextureColorMod(cached->texture, ToByte(item.color.r), ToByte(item.color.g), ToByte(item.color.b));
     SDL_SetTextureAlphaMod(cached->texture, ToByte(item.color.a));
+    if (_resample && cached->pixels) {
+        Copy(cached->texture, cached->pixels, SDL_Rect{0, 0, cached->width, cached->height}, left, top, w, h,
+             -item.rotation, c.x - left, c.y - top);
+        return;
+    }
     SDL_FRect d{left, top, w, h};
     if (item.rotation == 0) {
         SDL_RenderCopyF(_renderer, cached->texture, nullptr, &d);

@@ -3,6 +3,9 @@
 // on a plain surface (screenshots, tests, benchmarks).
 //
 // Every sprite recipe is packed into one atlas texture when the renderer is made.
+// On a software renderer, copies that scale or turn are resampled here into scratch
+// buffers kept between frames and then copied unscaled: SDL's own software path makes
+// and frees surfaces for every such copy, several allocations an item each frame.
 // The design's portrait aspect (540x960) is letterboxed into the output, centred;
 // world units map to pixels from the list's camera: the viewport height shows
 // 2 * orthographicSize units. Text uses SDL2_ttf with a cache of rendered strings.
@@ -15,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/render/DrawList.h"
 #include "platform/render/Screen.h"
@@ -22,6 +26,9 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_Vertex;
 struct _TTF_Font;
 
 namespace Tolva::Platform {
@@ -61,6 +68,7 @@ private:
     struct View;
     struct CachedText {
         SDL_Texture* texture = nullptr;  // nullptr: rendering it failed, do not retry
+        SDL_Surface* pixels = nullptr;   // the same text on the CPU, for resampling (software only)
         int width = 0, height = 0;
         std::list<std::string>::iterator age;
     };
@@ -73,6 +81,16 @@ private:
     void DrawNineSlice(const DrawItem& item, const SpriteInfo& info, const AtlasRect& src, const View& view);
     void DrawRadial(const DrawItem& item, const AtlasRect& src, const View& view);
     void Blit(const AtlasRect& src, float x, float y, float w, float h, float angle, float pivotX, float pivotY);
+    // Copies the `s` part of `texture` (whose pixels are also in `pixels`) onto the quad at x, y
+    // of w x h output pixels turned by `angle` degrees clockwise about (x + pivotX, y + pivotY),
+    // with the texture's colour and alpha modulation.
+    void Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, float x, float y, float w, float h,
+              float angle, float pivotX, float pivotY);
+    // Grows the scratch buffers to hold w x h (allocates only when they grow).
+    bool EnsureScratch(int w, int h);
+    // Sends the top-left w x h of `from` (a scratch surface) to the output at x, y, unscaled,
+    // tinted as `texture` is.
+    void ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y);
     _TTF_Font* FontFor(int pointSize, bool bold);
     const CachedText* TextFor(const std::string& text, int pointSize, bool bold);
 
@@ -80,6 +98,19 @@ private:
     const SpriteRecipes& _sprites;
     SdlRendererOptions _options;
     SDL_Texture* _atlas = nullptr;
+    SDL_Surface* _atlasPixels = nullptr;  // the atlas on the CPU, for resampling (software only)
+    bool _resample = false;               // a software renderer: scaled and turned copies resampled here
+    SDL_Surface* _stretched = nullptr;    // scratch: the source scaled to the quad's size
+    SDL_Surface* _turned = nullptr;       // scratch: that turned, in its bounding box
+    // What the scratch surfaces are shown through, one per kind of tint (colour tinted or not,
+    // alpha below one or not): SDL re-links a texture's blit whenever its kind of tint changes,
+    // an allocation each time, so each texture keeps to one kind.
+    SDL_Texture* _scratch[4] = {};
+    int _scratchW = 0, _scratchH = 0;
+    std::vector<float> _radialAngles;     // scratch of DrawRadial
+    std::vector<SDL_Vertex> _radialVertices;
+    std::vector<int> _radialIndices;
+    std::string _textKey;                 // scratch of TextFor
     int _atlasWidth = 0, _atlasHeight = 0;
     double _atlasMilliseconds = 0;
     std::unordered_map<std::string, AtlasRect> _rects;
