@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Cold start of the game in a window: seconds from the process start to its first interactive
-frame, the median over several runs.
+frame, the median over several runs, and how long the window stood empty once shown.
 
 Each run starts `glimmer` afresh (a new process, nothing of an earlier run in memory) and stamps
 the lines it prints: "Scene N (...) loaded" and "First interactive frame (...)". Two kinds of start:
@@ -27,6 +27,9 @@ import time
 
 SCENE = re.compile(r"Scene (\d+) \(([^)]*)\) loaded")
 INTERACTIVE = re.compile(r"First interactive frame \(([^)]*)\)")
+# The window is made hidden and shown with the first frame; the game says how long that frame took
+# to reach the screen once the window was shown (what the player sees of an empty window).
+SHOWN = re.compile(r"window shown with its first frame on screen (\d+) ms later")
 
 
 def one_run(glimmer, data_dir, extra, limit):
@@ -41,6 +44,10 @@ def one_run(glimmer, data_dir, extra, limit):
             m = SCENE.search(line)
             if m:
                 seen.setdefault("scene " + m.group(1), now)
+            m = SHOWN.search(line)
+            if m:
+                seen.setdefault("window shown", now)
+                seen.setdefault("shown to first frame", int(m.group(1)) / 1000.0)
             m = INTERACTIVE.search(line)
             if m:
                 seen["interactive"] = now

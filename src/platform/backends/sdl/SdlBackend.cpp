@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -66,8 +67,10 @@ bool SdlBackend::Open(const SdlBackendOptions& options) {
         width = Screen::DESIGN_WIDTH;
         height = Screen::DESIGN_HEIGHT;
     }
+    // Made hidden and shown with the first frame: the game sets itself up in between, and a window
+    // on screen all that time would show nothing.
     _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!_window) {
         Log::ErrorF("SDL backend: no display: the window could not be created ({0})", SDL_GetError());
         return false;
@@ -177,8 +180,17 @@ void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
 }
 
 void SdlBackend::DrawAndPresent(const DrawList& list) {
+    const bool first = _presented == 0;
+    const uint64_t shownAt = first ? SDL_GetPerformanceCounter() : 0;
+    if (first) SDL_ShowWindow(_window);  // a frame that is lost while the window maps is drawn again on its expose
     _renderer->Draw(list);
     SDL_RenderPresent(_sdlRenderer);
+    if (first) {
+        // Start-up is judged by this: how long the player looks at an empty window.
+        const double ms = static_cast<double>(SDL_GetPerformanceCounter() - shownAt) * 1000.0 /
+                          static_cast<double>(SDL_GetPerformanceFrequency());
+        Log::InfoF("SDL backend: the window shown with its first frame on screen {0} ms later", std::lround(ms));
+    }
     _hasFrame = true;
     _mustRedraw = false;
     ++_presented;
