@@ -3,9 +3,14 @@
 # player (no input at all), read from the kernel's own accounting (/proc/PID/stat user + system time)
 # over a measured interval after a warm-up. That is what a player's laptop pays while the game sits open.
 #
-#   scripts/idle_cpu.sh [--runs N] [--seconds S] [--warmup W] [--display :N] [--binary PATH]... [-- GAME ARGS]
+#   scripts/idle_cpu.sh [--runs N] [--seconds S] [--warmup W] [--returning] [--display :N] [--binary PATH]...
+#                       [-- GAME ARGS]
 #
-# Defaults: 5 runs of 8 s after 3 s of warm-up, build/dev/bin/glimmer, game arguments `--level 1`.
+# Defaults: 5 runs of 8 s after 8 s of warm-up (a level's entrance, the loading screen, the board
+# built and scrolled into view, takes about 5.5 s and is not idle), build/dev/bin/glimmer, game
+# arguments `--level 1`. --returning: each data directory first gets a little progress (level 3
+# played headless) and the game gets no arguments unless given, so it opens the level chooser, the
+# other screen that waits for the player.
 # Several --binary options are measured side by side, alternating run by run, so a busy machine
 # weighs on each of them alike; the median of the runs is printed for each. With no --display an
 # Xvfb server is started on :83 (and stopped again) unless one already answers there. Sound is off
@@ -13,21 +18,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=5 seconds=8 warmup=3 display="" binaries=() game=()
+runs=5 seconds=8 warmup=8 display="" returning=0 binaries=() game=()
 while (($#)); do
     case "$1" in
         --runs) runs="$2"; shift 2 ;;
         --seconds) seconds="$2"; shift 2 ;;
         --warmup) warmup="$2"; shift 2 ;;
         --display) display="$2"; shift 2 ;;
+        --returning) returning=1; shift ;;
         --binary) binaries+=("$2"); shift 2 ;;
         --) shift; game=("$@"); break ;;
-        -h|--help) sed -n 2,12p "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n 2,16p "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "idle_cpu.sh: unknown option '$1' (see --help)" >&2; exit 2 ;;
     esac
 done
 ((${#binaries[@]})) || binaries=(build/dev/bin/glimmer)
-((${#game[@]})) || game=(--level 1)
+((${#game[@]} || returning)) || game=(--level 1)
 for b in "${binaries[@]}"; do
     [[ -x "$b" ]] || { echo "idle_cpu.sh: no executable '$b' (build first)" >&2; exit 2; }
 done
@@ -52,6 +58,7 @@ cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 measure() {  # binary -> percent of one core
     local data pid t0 t1
     data=$(mktemp -d)
+    if ((returning)); then "$1" --backend headless --assets assets --data-dir "$data" --level 3 --frames 5 >/dev/null 2>&1; fi
     DISPLAY="$display" SDL_AUDIODRIVER=dummy "$1" --assets assets --data-dir "$data" "${game[@]}" \
         >/dev/null 2>&1 &
     pid=$!

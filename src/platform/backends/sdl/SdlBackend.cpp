@@ -100,6 +100,8 @@ bool SdlBackend::Open(const SdlBackendOptions& options) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (_window)
+        Log::InfoF("SDL backend: {0} frames drawn, {1} left on screen unchanged", _presented, _skipped);
     _audio.reset();
     _renderer.reset();
     if (_sdlRenderer) SDL_DestroyRenderer(_sdlRenderer);
