@@ -1,3 +1,6 @@
+// The signal bus's two costs the game pays: firing one signal to fifty listeners (a score change
+// reaches the header, its stars, the bar and the sounds at once) and a listener that subscribes,
+// hears one signal and leaves (a popup's lifetime), each with the real bus.
 #include <benchmark/benchmark.h>
 
 #include "platform/signals/SignalBus.h"

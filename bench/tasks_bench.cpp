@@ -1,3 +1,6 @@
+// The task scheduler's per-frame cost: resuming many waiting coroutines (every effect, tween wait and
+// state step of a scene is a small task waiting on frames or delays), delays timed on the frame
+// clock, and an await that completes at once, each through the real scheduler and frame loop.
 #include <benchmark/benchmark.h>
 
 #include "platform/app/FrameLoop.h"
