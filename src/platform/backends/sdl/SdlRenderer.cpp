@@ -116,7 +116,7 @@ void SdlRenderer::BuildAtlas() {
             y += shelf;
             shelf = 0;
         }
-        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h};
+        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h, &_sprites.InfoOrPlaceholder(it.name)};
         x += w;
         shelf = std::max(shelf, h);
     }
@@ -166,8 +166,13 @@ void SdlRenderer::BuildAtlas() {
 }
 
 const SdlRenderer::AtlasRect& SdlRenderer::RectFor(const std::string& name, const SpriteInfo*& info) {
-    info = &_sprites.InfoOrPlaceholder(name);  // logs an unknown name once
+    // One lookup for a packed sprite; an unknown name goes to the recipes, which log it once.
     auto it = _rects.find(name);
+    if (it != _rects.end() && it->second.info) {
+        info = it->second.info;
+        return it->second;
+    }
+    info = &_sprites.InfoOrPlaceholder(name);
     return it == _rects.end() ? _placeholderRect : it->second;
 }
 

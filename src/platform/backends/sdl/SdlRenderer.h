@@ -64,6 +64,7 @@ public:
 private:
     struct AtlasRect {
         int x = 0, y = 0, w = 0, h = 0;
+        const SpriteInfo* info = nullptr;  // the recipe's, found once when the atlas is packed
     };
     struct View;
     struct CachedText {
