@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/backends/sdl/OffscreenRenderer.h"
@@ -121,6 +123,62 @@ TEST_F(SoftwareRenderTest, RectsAndRotationTurnCounterClockwise) {
     out.Draw(list);
     Argb lowerLeft = At({-0.2f, -0.2f}), upperRight = At({0.2f, 0.2f});
     EXPECT_GT(lowerLeft.r, upperRight.r) << lowerLeft << " " << upperRight;
+}
+
+// Scaled and turned copies are resampled by the renderer itself (SDL's own path allocates for each);
+// the picture must stay SDL's: scaled ones the same pixels, turned ones within rounding of its own
+// turned copies, wherever they stand, however they are tinted, and whatever the angle.
+TEST_F(SoftwareRenderTest, ResampledCopiesShowWhatSdlsOwnCopiesShow) {
+    SdlRendererOptions sdlOwn;
+    sdlOwn.resample = false;
+    OffscreenRenderer reference{540, 960, SpriteRecipes::Shared(), sdlOwn};
+    struct Case {
+        const char* what;
+        float rotation;
+        int meanTolerance;  // in 1/100 of a colour level, per channel over the whole picture
+    };
+    for (const Case& c : {Case{"scaled", 0, 0}, Case{"turned 30", 30, 60}, Case{"turned 90", 90, 60},
+                          Case{"turned -135", -135, 60}}) {
+        SCOPED_TRACE(c.what);
+        list.items = {Sprite("bubble_red", {-1.3f, 1.7f}, {1.37f, 1.37f}), Sprite("panel", {0.4f, 0}, {3.1f, 1.3f}),
+                      Sprite("bubble_blue", {1.2f, -2.1f}, {0.63f, 0.63f}, Color{1, 0.8f, 0.5f, 0.6f}),
+                      Sprite("bubble_green", {2.6f, 4.8f}, {1.2f, 1.2f})};  // partly off the top right
+        for (DrawItem& item : list.items) item.rotation = c.rotation;
+        out.Draw(list);
+        reference.Draw(list);
+        const std::vector<uint32_t> ours = out.Pixels(), theirs = reference.Pixels();
+        ASSERT_EQ(ours.size(), theirs.size());
+        long total = 0;
+        int largest = 0;
+        for (size_t i = 0; i < ours.size(); ++i)
+            for (int shift : {0, 8, 16}) {
+                const int d = std::abs(static_cast<int>((ours[i] >> shift) & 255) - static_cast<int>((theirs[i] >> shift) & 255));
+                total += d;
+                largest = std::max(largest, d);
+            }
+        const long mean = total * 100 / static_cast<long>(ours.size() * 3);
+        EXPECT_LE(mean, c.meanTolerance) << "largest difference " << largest;
+        if (c.rotation == 0) {
+            EXPECT_EQ(largest, 0);
+        }
+        // The turned bubble is still where it was asked to be, and still tinted.
+        EXPECT_TRUE(At({-1.3f, 1.7f}).IsReddish()) << At({-1.3f, 1.7f});
+    }
+    EXPECT_GT(out.pRenderer()->pScratchWidth(), 0) << "the copies went through the renderer's own resampling";
+}
+
+// A runaway zoom (a sprite a hundred times the screen) is left to SDL, which scales only what shows:
+// it still draws, and the scratch does not grow to the whole quad.
+TEST_F(SoftwareRenderTest, AHugeQuadStillDrawsWithoutGrowingTheScratch) {
+    for (float rotation : {0.0f, 20.0f}) {
+        SCOPED_TRACE(rotation);
+        list.items = {Sprite("white", {0, 0}, {600, 600}, Color{0, 1, 0, 1})};
+        list.items[0].rotation = rotation;
+        out.Draw(list);
+        EXPECT_EQ(At({0, 0}).g, 255) << At({0, 0});
+        EXPECT_LE(out.pRenderer()->pScratchWidth(), 2 * 540 + 128);
+        EXPECT_LE(out.pRenderer()->pScratchHeight(), 2 * 960 + 128);
+    }
 }
 
 TEST_F(SoftwareRenderTest, APanelStretchedWideKeepsItsBorderWidth) {

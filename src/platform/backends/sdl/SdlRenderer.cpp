@@ -66,7 +66,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SpriteRecipes& sprites, S
         return;
     }
     SDL_RendererInfo info{};
-    _resample = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _resample = _options.resample && SDL_GetRendererInfo(_renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     BuildAtlas();
     if (TTF_Init() != 0) {
         Log::ErrorF("Renderer: SDL_ttf could not start ({0}); text is not drawn", TTF_GetError());
@@ -194,6 +195,7 @@ void SdlRenderer::Draw(const DrawList& list) {
     SDL_Rect clip{static_cast<int>(view.viewport.x), static_cast<int>(view.viewport.y),
                   static_cast<int>(view.viewport.width), static_cast<int>(view.viewport.height)};
     SDL_RenderSetClipRect(_renderer, &clip);
+    _clip = {clip.x, clip.y, clip.w, clip.h};
     const Color& bg = list.clearColor;
     SDL_SetRenderDrawColor(_renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
     SDL_RenderFillRect(_renderer, &clip);
@@ -216,6 +218,11 @@ void SdlRenderer::Blit(const AtlasRect& src, float x, float y, float w, float h,
 
 bool SdlRenderer::EnsureScratch(int w, int h) {
     if (w <= _scratchW && h <= _scratchH) return true;
+    // A quad far larger than the output (a runaway zoom) is left to SDL, which scales only the part
+    // it shows: the scratch would otherwise grow to the whole quad and stay that large.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    if (w > std::max(2 * outW, 256) || h > std::max(2 * outH, 256)) return false;
     const auto roundUp = [](int v) { return (v + 127) / 128 * 128; };
     const int nw = roundUp(std::max(w, _scratchW)), nh = roundUp(std::max(h, _scratchH));
     for (SDL_Texture*& scratch : _scratch) {
@@ -269,22 +276,32 @@ inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t w) {
     return rb | (ag << 8);
 }
 
-// Fills the w x h top-left of `into` with `from` (its top-left fw x fh) turned: the texel at
-// (u0, v0) + i * (du, dv) + j * (eu, ev) for output pixel (i, j), sampled bilinearly,
-// transparent outside the source.
-void TurnInto(const SDL_Surface& from, int fw, int fh, SDL_Surface& into, int w, int h, float u0, float v0, float du,
-              float dv, float eu, float ev) {
-    const auto* base = static_cast<const uint8_t*>(from.pixels);
+// Fills the w x h top-left of `into` with the `part` of `from` turned and scaled: output pixel
+// (i, j) shows the point (u0, v0) + i * (du, dv) + j * (eu, ev) of the part, in its texels,
+// sampled bilinearly. Texels about as large as output pixels (`clampEdges` false) fade out over
+// the half texel past the part's edge, which smooths a turned edge; larger ones repeat their edge
+// up to it and stop there, as a stretched copy does.
+void TurnInto(const SDL_Surface& from, const SDL_Rect& part, SDL_Surface& into, int w, int h, float u0, float v0,
+              float du, float dv, float eu, float ev, bool clampEdges) {
+    const auto* base = static_cast<const uint8_t*>(from.pixels) + static_cast<size_t>(part.y) * from.pitch +
+                       static_cast<size_t>(part.x) * 4;
+    const int fw = part.w, fh = part.h;
     auto texel = [&](int x, int y) -> uint32_t {
-        if (x < 0 || y < 0 || x >= fw || y >= fh) return 0;
+        if (clampEdges) {
+            x = std::clamp(x, 0, fw - 1);
+            y = std::clamp(y, 0, fh - 1);
+        } else if (x < 0 || y < 0 || x >= fw || y >= fh) {
+            return 0;
+        }
         return *reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * from.pitch + static_cast<size_t>(x) * 4);
     };
-    const float maxU = static_cast<float>(fw) + 0.5f, maxV = static_cast<float>(fh) + 0.5f;
+    const float edge = clampEdges ? 0.0f : 0.5f;
+    const float minU = -edge, minV = -edge, maxU = static_cast<float>(fw) + edge, maxV = static_cast<float>(fh) + edge;
     for (int j = 0; j < h; ++j) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into.pixels) + static_cast<size_t>(j) * into.pitch);
         float u = u0 + eu * static_cast<float>(j), v = v0 + ev * static_cast<float>(j);
         for (int i = 0; i < w; ++i, u += du, v += dv) {
-            if (!(u > -0.5f && v > -0.5f && u < maxU && v < maxV)) {
+            if (!(u > minU && v > minV && u < maxU && v < maxV)) {
                 row[i] = 0;
                 continue;
             }
@@ -302,25 +319,36 @@ void TurnInto(const SDL_Surface& from, int fw, int fh, SDL_Surface& into, int w,
 void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, float x, float y, float w,
                        float h, float angle, float pivotX, float pivotY) {
     if (!texture || s.w <= 0 || s.h <= 0 || w <= 0 || h <= 0) return;
+    const bool resample = _resample && pixels;
     if (angle == 0) {
         // Round both edges (the software renderer would truncate), so a sprite keeps its
         // size wherever it stands and abutting quads meet without a gap.
         const int left = static_cast<int>(std::round(x)), top = static_cast<int>(std::round(y));
         const int dw = static_cast<int>(std::round(x + w)) - left, dh = static_cast<int>(std::round(y + h)) - top;
         if (dw <= 0 || dh <= 0) return;
-        if (_resample && pixels && (dw != s.w || dh != s.h) && EnsureScratch(dw, dh)) {
+        if (!resample || (dw == s.w && dh == s.h)) {
+            const SDL_FRect d{static_cast<float>(left), static_cast<float>(top), static_cast<float>(dw),
+                              static_cast<float>(dh)};
+            SDL_RenderCopyF(_renderer, texture, &s, &d);
+            return;
+        }
+        if (EnsureScratch(dw, dh)) {
             const SDL_Rect to{0, 0, dw, dh};
             SDL_SoftStretchLinear(pixels, &s, _stretched, &to);
             ShowScratch(texture, _stretched, dw, dh, left, top);
             return;
         }
-        const SDL_FRect d{static_cast<float>(left), static_cast<float>(top), static_cast<float>(dw),
-                          static_cast<float>(dh)};
-        SDL_RenderCopyF(_renderer, texture, &s, &d);
+        // Far larger than the output: sampled straight from the source below, only where it shows.
+    }
+    if (!resample) {
+        const SDL_FRect d{x, y, w, h};
+        const SDL_FPoint pivot{pivotX, pivotY};
+        SDL_RenderCopyExF(_renderer, texture, &s, &d, angle, &pivot, SDL_FLIP_NONE);
         return;
     }
-    // Turned: scaled to the quad's size, then turned into its bounding box with bilinear samples.
-    const int sw = std::max(1, static_cast<int>(std::lround(w))), sh = std::max(1, static_cast<int>(std::lround(h)));
+    // Turned (or far larger than the output): the quad's bounding box, cut to what the output shows,
+    // filled with bilinear samples. A quad smaller than its source is scaled to its own size first,
+    // so shrinking never skips texels.
     const float radians = angle * PI / 180.0f, cs = std::cos(radians), sn = std::sin(radians);
     const float px = x + pivotX, py = y + pivotY;
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -332,22 +360,36 @@ void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect
         minY = std::min(minY, ty);
         maxY = std::max(maxY, ty);
     }
-    const int bx = static_cast<int>(std::floor(minX)), by = static_cast<int>(std::floor(minY));
-    const int bw = static_cast<int>(std::ceil(maxX)) - bx, bh = static_cast<int>(std::ceil(maxY)) - by;
-    if (!_resample || !pixels || bw <= 0 || bh <= 0 || !EnsureScratch(std::max(sw, bw), std::max(sh, bh))) {
+    const float clipLeft = static_cast<float>(_clip.x), clipTop = static_cast<float>(_clip.y);
+    const float clipRight = clipLeft + static_cast<float>(_clip.w), clipBottom = clipTop + static_cast<float>(_clip.h);
+    if (!(maxX > clipLeft && maxY > clipTop && minX < clipRight && minY < clipBottom)) return;  // nothing shows
+    const int bx = static_cast<int>(std::floor(std::max(minX, clipLeft)));
+    const int by = static_cast<int>(std::floor(std::max(minY, clipTop)));
+    const int bw = static_cast<int>(std::ceil(std::min(maxX, clipRight))) - bx;
+    const int bh = static_cast<int>(std::ceil(std::min(maxY, clipBottom))) - by;
+    if (bw <= 0 || bh <= 0) return;
+    const int sw = std::max(1, static_cast<int>(std::lround(w))), sh = std::max(1, static_cast<int>(std::lround(h)));
+    const bool shrinks = sw < s.w || sh < s.h;
+    if (!EnsureScratch(shrinks ? std::max(sw, bw) : bw, shrinks ? std::max(sh, bh) : bh)) {
         const SDL_FRect d{x, y, w, h};
         const SDL_FPoint pivot{pivotX, pivotY};
         SDL_RenderCopyExF(_renderer, texture, &s, &d, angle, &pivot, SDL_FLIP_NONE);
         return;
     }
-    const SDL_Rect to{0, 0, sw, sh};
-    SDL_SoftStretchLinear(pixels, &s, _stretched, &to);
-    // Output pixel (i, j)'s centre, turned back into the unturned quad, in texels of the scaled copy:
+    SDL_Rect part = s;
+    const SDL_Surface* from = pixels;
+    if (shrinks) {
+        part = {0, 0, sw, sh};
+        SDL_SoftStretchLinear(pixels, &s, _stretched, &part);
+        from = _stretched;
+    }
+    // Output pixel (i, j)'s centre, turned back into the unturned quad, in texels of the part:
     // linear in i and j.
-    const float toTexelX = static_cast<float>(sw) / w, toTexelY = static_cast<float>(sh) / h;
+    const float toTexelX = static_cast<float>(part.w) / w, toTexelY = static_cast<float>(part.h) / h;
     const float ox = static_cast<float>(bx) + 0.5f - px, oy = static_cast<float>(by) + 0.5f - py;
     const float u0 = (ox * cs + oy * sn + pivotX) * toTexelX, v0 = (-ox * sn + oy * cs + pivotY) * toTexelY;
-    TurnInto(*_stretched, sw, sh, *_turned, bw, bh, u0, v0, cs * toTexelX, -sn * toTexelY, sn * toTexelX, cs * toTexelY);
+    TurnInto(*from, part, *_turned, bw, bh, u0, v0, cs * toTexelX, -sn * toTexelY, sn * toTexelX, cs * toTexelY,
+             !shrinks && (toTexelX < 0.5f || toTexelY < 0.5f));
     ShowScratch(texture, _turned, bw, bh, bx, by);
 }
 

@@ -37,6 +37,9 @@ struct SdlRendererOptions {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     size_t textCacheCapacity = 256;  // rendered strings kept; the least recently used go first
+    // On a software renderer, resample scaled and turned copies here (no allocation per copy);
+    // false leaves every copy to SDL (tests compare the two pictures).
+    bool resample = true;
 };
 
 // Where the design-aspect viewport sits in an output of width x height pixels.
@@ -54,6 +57,9 @@ public:
     bool pHasFont() const { return _fontUsable; }
     double pAtlasBuildMilliseconds() const { return _atlasMilliseconds; }
     size_t pCachedTexts() const { return _textCache.size(); }
+    // The scratch's size in pixels (0 x 0 until a scaled or turned copy needed it).
+    int pScratchWidth() const { return _scratchW; }
+    int pScratchHeight() const { return _scratchH; }
 
     // Clears the whole output (black bars) and draws the list into the letterboxed
     // viewport. Does not present.
@@ -87,7 +93,8 @@ private:
     // with the texture's colour and alpha modulation.
     void Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, float x, float y, float w, float h,
               float angle, float pivotX, float pivotY);
-    // Grows the scratch buffers to hold w x h (allocates only when they grow).
+    // Grows the scratch buffers to hold w x h (allocates only when they grow); false when that is
+    // far larger than the output or cannot be made: the caller lets SDL copy it.
     bool EnsureScratch(int w, int h);
     // Sends the top-left w x h of `from` (a scratch surface) to the output at x, y, unscaled,
     // tinted as `texture` is.
@@ -108,6 +115,7 @@ private:
     // an allocation each time, so each texture keeps to one kind.
     SDL_Texture* _scratch[4] = {};
     int _scratchW = 0, _scratchH = 0;
+    AtlasRect _clip;                      // this frame's viewport in output pixels
     std::vector<float> _radialAngles;     // scratch of DrawRadial
     std::vector<SDL_Vertex> _radialVertices;
     std::vector<int> _radialIndices;
