@@ -352,9 +352,9 @@ private:
     ColorCounts _currentColorCounts{};
     ColorCounts _checkingColorCounts{};
     bool _currentColorsCounted = true;  // false when a cell shows a colour outside the counts
-    // Per index of the current board as of the summary: 1 when the cell
-    // hangs from row 0 through cells in its own row or above. A cut made only in lower rows can
-    // never drop such a cell, so the drop search stops at one instead of climbing to row 0.
+    // Per index of the current board as of the summary: 1 when the cell hangs from row 0 through
+    // cells in its own row or above. A cut made only in lower rows can never drop such a cell, so
+    // the drop search stops at one instead of climbing to row 0.
     std::vector<uint8_t> _hangsFromAbove;
     std::vector<int> _hangsParent;      // scratch of the sweep that works them out
     std::vector<uint8_t> _hangsPresent;
