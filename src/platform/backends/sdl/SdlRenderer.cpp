@@ -8,7 +8,6 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -98,11 +97,12 @@ void SdlRenderer::BuildAtlas() {
     struct Item {
         std::string name;
         int w, h;
+        const SpriteInfo* info;
     };
     std::vector<Item> items;
     for (const std::string& name : _sprites.pNames()) {
         const SpriteInfo* info = _sprites.Find(name);
-        items.push_back({name, info->widthPx, info->heightPx});
+        items.push_back({name, info->widthPx, info->heightPx, info});
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         return a.h != b.h ? a.h > b.h : a.name < b.name;
@@ -117,14 +117,30 @@ void SdlRenderer::BuildAtlas() {
             y += shelf;
             shelf = 0;
         }
-        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h, &_sprites.InfoOrPlaceholder(it.name)};
+        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h, it.info};
         x += w;
         shelf = std::max(shelf, h);
     }
     _atlasWidth = ATLAS_WIDTH;
     _atlasHeight = std::max(y + shelf, 1);
 
-    std::vector<uint32_t> pixels(static_cast<size_t>(_atlasWidth) * _atlasHeight, 0);
+    // Packed straight into the surface the resampling reads when there is one, else into a buffer
+    // that only feeds the texture.
+    if (_resample) {
+        _atlasPixels = SDL_CreateRGBSurfaceWithFormat(0, _atlasWidth, _atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!_atlasPixels) _resample = false;  // SDL's own scaling then, allocations and all
+    }
+    std::vector<uint32_t> buffer;
+    uint32_t* pixels = nullptr;
+    int stride = _atlasWidth;  // in pixels
+    if (_atlasPixels) {
+        pixels = static_cast<uint32_t*>(_atlasPixels->pixels);
+        stride = _atlasPixels->pitch / 4;
+        std::fill(pixels, pixels + static_cast<size_t>(stride) * _atlasHeight, 0u);
+    } else {
+        buffer.assign(static_cast<size_t>(_atlasWidth) * _atlasHeight, 0);
+        pixels = buffer.data();
+    }
     for (const Item& it : items) {
         const AtlasRect& r = _rects[it.name];
         const std::vector<uint32_t>& src = _sprites.Pixels(it.name);
@@ -132,7 +148,7 @@ void SdlRenderer::BuildAtlas() {
             int sy = std::clamp(py, 0, r.h - 1);
             for (int px = -ATLAS_PADDING; px < r.w + ATLAS_PADDING; ++px) {
                 int sx = std::clamp(px, 0, r.w - 1);
-                pixels[static_cast<size_t>(r.y + py) * _atlasWidth + (r.x + px)] =
+                pixels[static_cast<size_t>(r.y + py) * stride + (r.x + px)] =
                     src[static_cast<size_t>(sy) * r.w + sx];
             }
         }
@@ -145,17 +161,7 @@ void SdlRenderer::BuildAtlas() {
                     _atlasWidth, _atlasHeight, SDL_GetError());
         return;
     }
-    SDL_UpdateTexture(_atlas, nullptr, pixels.data(), _atlasWidth * 4);
-    if (_resample) {
-        _atlasPixels = SDL_CreateRGBSurfaceWithFormat(0, _atlasWidth, _atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (_atlasPixels) {
-            for (int row = 0; row < _atlasHeight; ++row)
-                std::memcpy(static_cast<uint8_t*>(_atlasPixels->pixels) + static_cast<size_t>(row) * _atlasPixels->pitch,
-                            pixels.data() + static_cast<size_t>(row) * _atlasWidth, static_cast<size_t>(_atlasWidth) * 4);
-        } else {
-            _resample = false;  // SDL's own scaling then, allocations and all
-        }
-    }
+    SDL_UpdateTexture(_atlas, nullptr, pixels, stride * 4);
     SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(_atlas, SDL_ScaleModeLinear);
     _placeholderRect = _rects[SpriteRecipes::PLACEHOLDER];
