@@ -19,6 +19,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/scene/Camera.h"
+#include "platform/support/HeadlessSettings.h"
 
 namespace Tolva::Glimmer {
 namespace {
@@ -40,13 +41,8 @@ protected:
     // overlay on or off.
     void StartApp(bool debugOverlay) {
         app.reset();
-        AppSettings s;
+        AppSettings s = Platform::Testing::HeadlessSettings(dir, 3, GLIMMER_TEST_ASSET_ROOT);
         s.debugOverlay = debugOverlay;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir;
-        s.seed = 3;
-        s.logLevel = "error";
-        s.assetRoot = GLIMMER_TEST_ASSET_ROOT;
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(Tolva::Platform::Sandbox::BUILD_INDEX, "sandbox", [this](SceneContext& ctx) {
             Sandbox::Install(ctx, app->pTweens(), app->pBackend().pAudio(), app->pPointer(), app->pBackend());

@@ -9,6 +9,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/scene/Camera.h"
+#include "platform/support/HeadlessSettings.h"
 
 namespace Tolva::Platform {
 namespace {
@@ -25,11 +26,7 @@ protected:
     SandboxScene() {
         char pattern[] = "/tmp/glimmer-sandbox-XXXXXX";
         dir = mkdtemp(pattern);
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir;
-        s.seed = 1;
-        s.logLevel = "error";
+        AppSettings s = Platform::Testing::HeadlessSettings(dir, 1);
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(Tolva::Platform::Sandbox::BUILD_INDEX, "sandbox", [this](SceneContext& ctx) {
             Sandbox::Install(ctx, app->pTweens(), app->pBackend().pAudio(), app->pPointer(), app->pBackend());

@@ -9,6 +9,7 @@
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/prefs/PrefsTestSupport.h"
+#include "platform/support/HeadlessSettings.h"
 #include "play/Constants.h"
 #include "play/GlobalData.h"
 #include "popups/AppPopups.h"
@@ -35,12 +36,8 @@ protected:
     }
     // The app with the ads installed, `openedGames` earlier starts recorded, started.
     void Launch(int openedGames, const char* ads = "") {
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = data.pPath();
-        s.logLevel = "error";
+        AppSettings s = Platform::Testing::HeadlessSettings(data.pPath(), 9);
         s.network = "online";
-        s.seed = 9;
         app = std::make_unique<App>(s, "");
         app->pPreferences().SetInt(Constants::PREFS_OPENED_GAME_COUNT, openedGames);
         auto networks = SimulatedAdNetworksSettings::Parse(ads);

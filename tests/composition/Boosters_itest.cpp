@@ -33,6 +33,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/Camera.h"
+#include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
 #include "play/LevelSignals.h"
@@ -96,12 +97,7 @@ protected:
         fs::create_directories(fs::path(dir) / "assets/Data/Levels");
         log = std::make_shared<CaptureLogSink>();
         Log::AddSink(log);
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir + "/data";
-        s.assetRoot = dir + "/assets";
-        s.seed = 7;
-        s.logLevel = "error";
+        AppSettings s = Platform::Testing::HeadlessSettings(dir + "/data", 7, dir + "/assets");
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
             ctx.container.Bind<CountingSoundController>().FromInstance(sound).As<ISoundController>();

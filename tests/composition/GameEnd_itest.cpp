@@ -29,6 +29,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/support/HeadlessSettings.h"
 #include "play/Constants.h"
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
@@ -143,12 +144,7 @@ protected:
 
     // The App, with the level `selected` chosen and `highest` the highest unlocked level.
     void Start(int selected, int highest, bool online = false) {
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir + "/data";
-        s.assetRoot = dir + "/assets";
-        s.seed = 3;
-        s.logLevel = "error";
+        AppSettings s = Platform::Testing::HeadlessSettings(dir + "/data", 3, dir + "/assets");
         AppParts parts;
         auto reach = std::make_unique<FixedReachability>(online);
         parts.reachability = std::move(reach);

@@ -23,6 +23,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/resources/Resources.h"
+#include "platform/support/HeadlessSettings.h"
 #include "play/Constants.h"
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
@@ -92,12 +93,7 @@ protected:
 
     void NewApp() {
         app.reset();
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir + "/data";
-        s.assetRoot = dir + "/assets";
-        s.seed = 7;
-        s.logLevel = "error";
+        AppSettings s = Platform::Testing::HeadlessSettings(dir + "/data", 7, dir + "/assets");
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
             if (extraBindings) extraBindings(ctx.container);

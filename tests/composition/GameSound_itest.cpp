@@ -25,6 +25,7 @@
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
 #include "play/LevelLoader.h"
@@ -69,12 +70,7 @@ protected:
         const fs::path levels = fs::path(dir) / "assets/Data/Levels";
         fs::create_directories(levels);
         std::ofstream(levels / ("level_" + std::to_string(LEVEL) + ".json")) << StemLevel().dump();
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir + "/data";
-        s.assetRoot = dir + "/assets";
-        s.seed = 5;
-        s.logLevel = "error";
+        AppSettings s = Platform::Testing::HeadlessSettings(dir + "/data", 5, dir + "/assets");
         app = std::make_unique<App>(s, "");
         InstallSound(app->pProject(), app->pScenes().pProjectScene());
         app->pScenes().Register(SceneIndices::GAME, "game",

@@ -33,6 +33,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/support/HeadlessSettings.h"
 #include "play/Constants.h"
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
@@ -125,12 +126,7 @@ protected:
         }
         log = std::make_shared<CaptureLogSink>();
         Log::AddSink(log);
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir + "/data";
-        s.assetRoot = dir + "/assets";
-        s.seed = 7;
-        s.logLevel = "error";
+        AppSettings s = Platform::Testing::HeadlessSettings(dir + "/data", 7, dir + "/assets");
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
             if (rewardOutOfMoves) {

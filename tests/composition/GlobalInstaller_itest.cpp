@@ -9,6 +9,7 @@
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/prefs/PrefsTestSupport.h"
+#include "platform/support/HeadlessSettings.h"
 #include "play/Constants.h"
 #include "play/GlobalData.h"
 #include "services/ads/AdManager.h"
@@ -47,14 +48,9 @@ protected:
     }
     // The app as the game composes it, with an empty stand-in for the game scene.
     void Launch(const Start& start, std::function<void(IPreferences&)> prefsBefore = {}) {
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = data.pPath();
-        s.logLevel = "error";
+        AppSettings s = Platform::Testing::HeadlessSettings(data.pPath(), 9, GLIMMER_TEST_ASSET_ROOT);
         s.network = start.network;
         s.remoteConfig = start.remoteConfig;
-        s.seed = 9;
-        s.assetRoot = GLIMMER_TEST_ASSET_ROOT;
         app = std::make_unique<App>(s, "");
         IPreferences& prefs = app->pPreferences();
         prefs.SetInt(Constants::PREFS_OPENED_GAME_COUNT, start.openedGames);

@@ -26,6 +26,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/scene/Canvas.h"
+#include "platform/support/HeadlessSettings.h"
 #include "play/Constants.h"
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
@@ -74,11 +75,7 @@ protected:
     // An App on its own data folder; `replay` plays a recording's frames and pointer.
     void NewApp(const std::string& data, const std::string& recordFile = "", const FrameRecording* replay = nullptr) {
         app.reset();
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir + "/" + data;
-        s.assetRoot = dir + "/assets";
-        s.seed = 7;
+        AppSettings s = Platform::Testing::HeadlessSettings(dir + "/" + data, 7, dir + "/assets");
         s.logLevel = "warning";
         s.recordFile = recordFile;
         AppParts parts;

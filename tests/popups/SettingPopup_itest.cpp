@@ -30,6 +30,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/scene/Camera.h"
+#include "platform/support/HeadlessSettings.h"
 #include "play/Constants.h"
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
@@ -92,12 +93,7 @@ protected:
     void Launch(int level, const char* network = "online", std::unique_ptr<IPreferences> prefs = nullptr) {
         app.reset();
         GlobalData::ResetForTests();
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = dir + "/data";
-        s.assetRoot = dir + "/assets";
-        s.seed = 7;
-        s.logLevel = "error";
+        AppSettings s = Platform::Testing::HeadlessSettings(dir + "/data", 7, dir + "/assets");
         s.network = network;
         AppParts parts;
         parts.preferences = std::move(prefs);

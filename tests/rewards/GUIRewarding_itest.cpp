@@ -13,6 +13,7 @@
 #include "platform/app/App.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "platform/scene/Camera.h"
+#include "platform/support/HeadlessSettings.h"
 #include "rewards/CoinController.h"
 #include "rewards/GUIRewarding.h"
 #include "rewards/RewardSignals.h"
@@ -66,11 +67,7 @@ struct Frame {
 class RewardScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppSettings s;
-        s.backend = AppSettings::BackendChoice::Headless;
-        s.dataDir = data.pPath();
-        s.logLevel = "error";
-        s.seed = 11;
+        AppSettings s = Platform::Testing::HeadlessSettings(data.pPath(), 11);
         app = std::make_unique<App>(s, "");
         app->pProject().Bind<StoredStocks>().FromFactory([](Container& c) {
             return std::make_unique<StoredStocks>(c.Resolve<IPreferences>());

@@ -16,6 +16,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/scene/Camera.h"
+#include "platform/support/HeadlessSettings.h"
 
 namespace Tolva::Glimmer::Testing {
 
@@ -31,12 +32,8 @@ protected:
                          const std::string& network = "offline") {
         char pattern[] = "/tmp/glimmer-devscene-XXXXXX";
         dir = mkdtemp(pattern);
-        Tolva::Platform::AppSettings s;
-        s.backend = Tolva::Platform::AppSettings::BackendChoice::Headless;
-        s.dataDir = dir;
-        s.seed = 3;
-        s.logLevel = "error";
-        s.assetRoot = GLIMMER_TEST_ASSET_ROOT;  // the source tree's assets, wherever the tests are built
+        // The source tree's assets, wherever the tests are built.
+        Tolva::Platform::AppSettings s = Tolva::Platform::Testing::HeadlessSettings(dir, 3, GLIMMER_TEST_ASSET_ROOT);
         s.network = network;
         app = std::make_unique<Tolva::Platform::App>(s, "");
         if (install) install(*app);
