@@ -2,17 +2,21 @@
 # game has not got, and passes only when every in-game booster's stock kept there (read with
 # SQLITE3) is 6: each run adds its boosters, and a refused start adds nothing.
 file(REMOVE_RECURSE "${DATA_DIR}")
-foreach(run 1 2)
-  execute_process(COMMAND "${GLIMMER}" --backend headless --level 1 --frames 2 --give-boosters 3 --data-dir "${DATA_DIR}"
-                          --assets "${ASSETS}"
+# One headless start on LEVEL with three of each booster given; its exit code goes to CODE.
+function(start_with_boosters level code_var)
+  execute_process(COMMAND "${GLIMMER}" --backend headless --level ${level} --frames 2 --give-boosters 3
+                          --data-dir "${DATA_DIR}" --assets "${ASSETS}"
                   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+  set(${code_var} "${code}" PARENT_SCOPE)
+  set(start_err "${err}" PARENT_SCOPE)
+endfunction()
+foreach(run 1 2)
+  start_with_boosters(1 code)
   if(NOT code EQUAL 0)
-    message(FATAL_ERROR "run ${run} exited with ${code}\nstderr: ${err}")
+    message(FATAL_ERROR "run ${run} exited with ${code}\nstderr: ${start_err}")
   endif()
 endforeach()
-execute_process(COMMAND "${GLIMMER}" --backend headless --level 999999 --frames 2 --give-boosters 3 --data-dir "${DATA_DIR}"
-                          --assets "${ASSETS}"
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+start_with_boosters(999999 code)
 if(NOT code EQUAL 2)
   message(FATAL_ERROR "a level the game has not got was not refused (exit ${code})")
 endif()
