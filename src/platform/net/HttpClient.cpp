@@ -219,6 +219,10 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::atomic<bool>* st
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        // A redirect goes on as a POST with the body whatever its status. libcurl's default turns a
+        // POST answered 301, 302 or 303 into a GET without the body, whose 200 from the new place
+        // would pass for an upload that never arrived.
+        curl_easy_setopt(c, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
     } else if (request.method != "GET") {
         return fail(HttpFailure::Other, Format("unsupported method {0}", request.method));
     }

@@ -9,6 +9,10 @@
 // A failure is one of a few kinds the services act on, with a text for the log that names it
 // ("could not connect to 127.0.0.1 port 4100: Connection refused", "timed out after 5 s").
 // An answer with any HTTP status is not a failure here: the caller judges the status.
+//
+// Redirects are followed (at most 5, http and https only); a POST stays a POST with its body
+// through every one of them, 301, 302 and 303 included, so a 2xx is the answer of a place that
+// got the body.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

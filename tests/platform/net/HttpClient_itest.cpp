@@ -58,6 +58,18 @@ protected:
         s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname");
         });
+        // A collector that moved: every redirect status, to a target that answers any method
+        // with what it got, as a web server would answer a GET of the same path.
+        for (int status : {301, 302, 303, 307, 308}) {
+            s.Post("/moved-" + std::to_string(status), [status](const httplib::Request&, httplib::Response& res) {
+                res.set_redirect("/target", status);
+            });
+        }
+        auto target = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + "|" + req.body, "text/plain");
+        };
+        s.Get("/target", target);
+        s.Post("/target", target);
         ASSERT_GT(server.Start(), 0);
     }
     void TearDown() override {
@@ -103,6 +115,20 @@ TEST_F(HttpClientTest, AnswersComeBackWholeWithTheirStatusWhateverItIs) {
     EXPECT_TRUE(echoed.pSucceeded()) << echoed.Describe();
     EXPECT_EQ(echoed.body.substr(0, 17), "application/json|");
     EXPECT_EQ(echoed.body.size(), 17u + 3000u) << "the whole body arrived";
+}
+
+TEST_F(HttpClientTest, APostThatIsRedirectedArrivesAsAPostWithItsBody) {
+    // Left to libcurl's default, 301, 302 and 303 would turn into a GET without the body, which
+    // the target answers 200: an upload taken as delivered that never arrived.
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        HttpRequest post = Get("/moved-" + std::to_string(status));
+        post.method = "POST";
+        post.body = "batch " + std::to_string(status);
+        HttpResponse r = PerformHttp(post);
+        EXPECT_TRUE(r.pSucceeded()) << r.Describe();
+        EXPECT_EQ(r.body, "POST|batch " + std::to_string(status));
+    }
 }
 
 TEST_F(HttpClientTest, AnythingButAWholeAnswerIsAFailureOfItsKindAndNeverAShortBody) {

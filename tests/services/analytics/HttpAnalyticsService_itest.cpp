@@ -140,6 +140,31 @@ TEST_F(AnalyticsServiceTest, ACollectorThatGoesAwayMidBatchGetsThatBatchAgainAnd
     EXPECT_EQ(service->pQueue().pCount(), 0u);
 }
 
+TEST_F(AnalyticsServiceTest, ABatchLeavesTheQueueOnlyWhenItsBodyReachedTheCollectorThroughARedirect) {
+    // Every status a moved collector may answer: the batch goes on as a POST with its body.
+    for (std::string status : {"301", "302", "303", "307", "308"}) {
+        SCOPED_TRACE(status);
+        int before = static_cast<int>(collector.AcceptedEvents().size());
+        auto service = Service(collector.MovedUrl(status));
+        LogNumbered(*service, 3);
+        ASSERT_TRUE(TickUntilSent(*service));
+        auto events = collector.AcceptedEvents();
+        ASSERT_EQ(events.size(), before + 3u) << "the queue was emptied, so the collector must hold all three";
+        EXPECT_EQ(events.back()["name"], "event_2");
+    }
+    EXPECT_EQ(collector.gets.load(), 0) << "no upload arrived as a body-less GET";
+
+    // A redirect that is not followed to a 2xx is a failed upload: the events stay.
+    auto service = Service(collector.MovedUrl("nowhere"));
+    LogNumbered(*service, 2);
+    ASSERT_TRUE(WaitUntil([&] {
+        service->Tick();
+        return service->pFailuresInARow() == 1;
+    }));
+    EXPECT_EQ(service->pQueue().pSendableCount(), 2u);
+    EXPECT_TRUE(log->Contains("failed (HTTP 302)", LogLevel::Warning));
+}
+
 TEST_F(AnalyticsServiceTest, WithoutACollectorEventsAreKeptAndNothingIsSent) {
     auto service = Service("");
     LogNumbered(*service, 4);

@@ -1,6 +1,8 @@
 #pragma once
 // An analytics collector on a real local HTTP server: it keeps every batch posted to /collect and
-// answers as the test tells it to.
+// answers as the test tells it to. /moved-<status> sends a POST on to /collect with that redirect
+// status, and a GET of /collect is answered 200 as a web page would be (and counted), so a client
+// that turned the POST into a GET would see a success.
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -46,6 +48,18 @@ public:
                     break;
             }
         });
+        for (int status : {301, 302, 303, 307, 308}) {
+            _server.pServer().Post("/moved-" + std::to_string(status),
+                                   [status](const httplib::Request&, httplib::Response& res) {
+                                       res.set_redirect("/collect", status);
+                                   });
+        }
+        // A redirect that leads nowhere: no Location at all.
+        _server.pServer().Post("/moved-nowhere", [](const httplib::Request&, httplib::Response& res) { res.status = 302; });
+        _server.pServer().Get("/collect", [this](const httplib::Request&, httplib::Response& res) {
+            ++gets;
+            res.set_content("<html>collector</html>", "text/html");
+        });
         _server.Start();
     }
     ~TestCollector() {
@@ -54,6 +68,9 @@ public:
     }
 
     std::string Url() const { return _server.Url("/collect"); }
+    // Where a POST is redirected to /collect with `status` (301, 302, 303, 307, 308), or
+    // answered 302 without a Location ("nowhere").
+    std::string MovedUrl(const std::string& status) const { return _server.Url("/moved-" + status); }
     int pPort() const { return _server.pPort(); }
 
     // Every batch that reached the collector, and those it accepted.
@@ -79,6 +96,7 @@ public:
 
     std::atomic<Answer> next{Answer::Accept};
     std::atomic<int> requests{0};
+    std::atomic<int> gets{0};
     std::atomic<double> holdSeconds{10};
     Platform::Testing::Gate gate;
 
