@@ -27,12 +27,15 @@ void InstallRemoteAndAnalytics(Container& project, const AppSettings& settings, 
     project.Bind<HttpAnalyticsService>()
         .FromFactory([url = settings.analytics, dataDirectory](Container& c) {
             std::unique_ptr<AnalyticsEventQueue> queue;
-            auto opened = AnalyticsEventQueue::Open(dataDirectory + "/" + AnalyticsEventQueue::FILE_NAME);
+            // The preferences carry the ids' mark, so a queue started afresh never repeats an id.
+            AnalyticsQueueIds ids{&c.Resolve<IPreferences>(), {}};
+            auto opened = AnalyticsEventQueue::Open(dataDirectory + "/" + AnalyticsEventQueue::FILE_NAME,
+                                                    AnalyticsEventQueue::DEFAULT_MAX_EVENTS, ids);
             if (opened) {
                 queue = std::move(opened.Value());
             } else {
                 Log::Error(opened.ErrorMessage() + " - analytics events of this run are kept in memory only.");
-                queue = AnalyticsEventQueue::OpenInMemory();
+                queue = AnalyticsEventQueue::OpenInMemory(AnalyticsEventQueue::DEFAULT_MAX_EVENTS, ids);
             }
             HttpAnalyticsService::Settings s;
             s.url = url;

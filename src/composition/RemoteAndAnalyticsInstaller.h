@@ -3,7 +3,8 @@
 // project and scene service can resolve them:
 //   IRemoteConfigService, HttpRemoteConfigService  the source of --remote-config (else the bundled
 //                                                  defaults); ticked to deliver its completions
-//   IAnalyticsService, HttpAnalyticsService        the queue <data-dir>/analytics.db and the
+//   IAnalyticsService, HttpAnalyticsService        the queue <data-dir>/analytics.db (its ids'
+//                                                  mark carried in the preferences) and the
 //                                                  collector of --analytics; attached to
 //                                                  AnalyticsHelper for the scope's life
 //   RemoteController                               Initialize: dependency check, analytics ready,

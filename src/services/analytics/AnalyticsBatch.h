@@ -4,8 +4,9 @@
 //                "session": "3f2a..."}, ...],
 //    "userProperties": {"pr_banner_format": "2", ...}}
 // "params" is left out for an event without parameters; a string parameter is a JSON string and
-// an integer one a JSON number. "id" increases with each event the device ever queued, so a
-// collector can drop the repeats that at-least-once delivery may bring.
+// an integer one a JSON number. "id" increases with each event the device ever queued and is
+// never given to another event of the device (AnalyticsEventQueue.h, "Ids"), so a collector can
+// drop the repeats that at-least-once delivery may bring.
 #include <map>
 #include <string>
 #include <vector>

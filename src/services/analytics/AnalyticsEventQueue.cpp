@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -9,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
+#include "platform/prefs/Preferences.h"
 #include "platform/prefs/SqliteFileSet.h"
 #include "services/analytics/AnalyticsBatch.h"
 
@@ -27,6 +31,15 @@ constexpr int SCHEMA_VERSION = 1;
 constexpr int BUSY_TIMEOUT_MS = 20;
 // After the first event dropped for the bound, one line per this many more.
 constexpr uint64_t DROP_LOG_EVERY = 1000;
+// A new sequence starts at the clock's milliseconds times this; a clock reading past the last
+// one would start it beyond 2^53, where a double no longer holds every whole number.
+constexpr int64_t IDS_PER_MILLISECOND = 1024;
+constexpr int64_t LAST_CLOCK_MILLIS = (int64_t{1} << 53) / IDS_PER_MILLISECOND - 1;
+
+int64_t SystemEpochMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 constexpr const char* CREATE_SQL =
     "CREATE TABLE events(seq INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, params TEXT,"
@@ -180,7 +193,8 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 }  // namespace
 
-Result<std::unique_ptr<AnalyticsEventQueue>> AnalyticsEventQueue::Open(const std::string& filePath, size_t maxEvents) {
+Result<std::unique_ptr<AnalyticsEventQueue>> AnalyticsEventQueue::Open(const std::string& filePath, size_t maxEvents,
+                                                                       AnalyticsQueueIds ids) {
     std::error_code ec;
     std::string folder = fs::path(filePath).parent_path().string();
     if (!folder.empty()) fs::create_directories(folder, ec);
@@ -196,20 +210,26 @@ Result<std::unique_ptr<AnalyticsEventQueue>> AnalyticsEventQueue::Open(const std
         o = OpenChecked(filePath);
     }
     if (!o.db) return Error{Format("Cannot open the analytics queue '{0}': {1}", filePath, o.error)};
-    std::unique_ptr<AnalyticsEventQueue> queue(new AnalyticsEventQueue(o.db.release(), filePath, maxEvents));
+    std::unique_ptr<AnalyticsEventQueue> queue(new AnalyticsEventQueue(o.db.release(), filePath, maxEvents, std::move(ids)));
     if (!queue->Load()) return Error{Format("Cannot read the analytics queue '{0}': {1}", filePath, ErrorText(queue->_db))};
     return queue;
 }
 
-std::unique_ptr<AnalyticsEventQueue> AnalyticsEventQueue::OpenInMemory(size_t maxEvents) {
+std::unique_ptr<AnalyticsEventQueue> AnalyticsEventQueue::OpenInMemory(size_t maxEvents, AnalyticsQueueIds ids) {
     Opened o = OpenChecked(":memory:");
-    std::unique_ptr<AnalyticsEventQueue> queue(new AnalyticsEventQueue(o.db.release(), "", maxEvents));
+    std::unique_ptr<AnalyticsEventQueue> queue(new AnalyticsEventQueue(o.db.release(), "", maxEvents, std::move(ids)));
     queue->Load();
     return queue;
 }
 
-AnalyticsEventQueue::AnalyticsEventQueue(sqlite3* db, std::string filePath, size_t maxEvents)
-    : _db(db), _sql(std::make_unique<Statements>()), _filePath(std::move(filePath)), _maxEvents(maxEvents > 0 ? maxEvents : 1) {}
+AnalyticsEventQueue::AnalyticsEventQueue(sqlite3* db, std::string filePath, size_t maxEvents, AnalyticsQueueIds ids)
+    : _db(db),
+      _sql(std::make_unique<Statements>()),
+      _filePath(std::move(filePath)),
+      _maxEvents(maxEvents > 0 ? maxEvents : 1),
+      _ids(std::move(ids)) {
+    if (!_ids.epochMillis) _ids.epochMillis = SystemEpochMillis;
+}
 
 AnalyticsEventQueue::~AnalyticsEventQueue() {
     if (!_unwritten.empty())
@@ -235,7 +255,53 @@ bool AnalyticsEventQueue::Load() {
     }
     sqlite3_finalize(stmt);
     if (_count > _maxEvents) DropOldest(_count - _maxEvents);
-    return rc == SQLITE_OK;
+    if (rc != SQLITE_OK) return false;
+    StartSequence();
+    return true;
+}
+
+void AnalyticsEventQueue::StartSequence() {
+    int rc = SQLITE_OK;
+    // SQLite's AUTOINCREMENT keeps the last id handed out in sqlite_sequence, from the first insert on.
+    bool started = QueryInt(_db, "SELECT count(*) FROM sqlite_sequence WHERE name='events'", rc) > 0;
+    _lastSeq = QueryInt(_db,
+                        "SELECT max(ifnull((SELECT seq FROM sqlite_sequence WHERE name='events'), 0),"
+                        " ifnull((SELECT max(seq) FROM events), 0))",
+                        rc);
+    int64_t floor = 0;
+    if (!started) floor = std::clamp<int64_t>(_ids.epochMillis(), 0, LAST_CLOCK_MILLIS) * IDS_PER_MILLISECOND;
+    if (_ids.carrier) {
+        std::string text = _ids.carrier->GetString(PREFS_ID_MARK);
+        int64_t mark = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), mark);
+        if (!text.empty() && (ec != std::errc() || end != text.data() + text.size() || mark < 0)) {
+            Log::WarningF("Analytics queue: the id mark '{0}' ({1}) does not read; ids go on from the queue and the clock",
+                          text, PREFS_ID_MARK);
+            mark = 0;
+        }
+        _mark = mark;
+        floor = std::max(floor, mark);
+    }
+    if (floor <= _lastSeq) return;
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql = started ? "UPDATE sqlite_sequence SET seq=?1 WHERE name='events'"
+                              : "INSERT INTO sqlite_sequence(name, seq) VALUES('events', ?1)";
+    rc = sqlite3_prepare_v2(_db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(stmt, 1, floor);
+        rc = sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(_db);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) {
+        Log::ErrorF("Analytics queue: could not move the event ids on to {0}: {1}", floor, ErrorText(_db));
+        return;
+    }
+    _lastSeq = floor;
+}
+
+void AnalyticsEventQueue::MarkIdsUpTo(int64_t id) {
+    _mark = id;
+    _ids.carrier->SetString(PREFS_ID_MARK, std::to_string(id));
 }
 
 bool AnalyticsEventQueue::Insert(const AnalyticsEvent& event, bool held) {
@@ -251,7 +317,10 @@ bool AnalyticsEventQueue::Insert(const AnalyticsEvent& event, bool held) {
     sqlite3_bind_int64(s, 3, event.timeMillis);
     BindText(s, 4, event.session);
     sqlite3_bind_int(s, 5, held ? 1 : 0);
+    // The carrier learns of an id before any event has it.
+    if (_ids.carrier && _lastSeq >= _mark) MarkIdsUpTo(_lastSeq + ID_STEP);
     if (!StepOnce(s)) return false;
+    _lastSeq = sqlite3_last_insert_rowid(_db);
     ++_count;
     if (held) ++_heldCount;
     return true;

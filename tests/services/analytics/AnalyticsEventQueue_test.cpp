@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefsTestSupport.h"
+#include "platform/prefs/SqlitePreferences.h"
 #include "services/analytics/AnalyticsEventQueue.h"
 
 namespace Tolva::Glimmer {
@@ -140,6 +141,95 @@ TEST_F(AnalyticsQueueTest, ADamagedFileIsMovedAsideAndAFreshQueueStarts) {
         opened.Value()->Append(Event("after"));
         EXPECT_EQ(opened.Value()->pCount(), 1u);
     }
+}
+
+// A collector drops repeats by id: an id handed out again would cost a real event.
+TEST_F(AnalyticsQueueTest, IdsAreNeverHandedOutAgainWhateverBecomesOfTheFile) {
+    namespace fs = std::filesystem;
+    using Loss = std::function<void(const std::string& file, const std::string& copy)>;
+    const Loss removed = [](const std::string& p, const std::string&) {
+        for (const char* side : {"", "-wal", "-shm"}) fs::remove(p + side);
+    };
+    const Loss damaged = [](const std::string& p, const std::string&) {
+        Platform::Testing::WriteBytes(p, Platform::Testing::Garbage(8192));
+    };
+    const Loss olderCopyBack = [&](const std::string& p, const std::string& copy) {
+        removed(p, copy);
+        fs::copy_file(copy, p);
+    };
+    struct Case {
+        const char* name;
+        Loss lose;
+        int64_t clockStep;  // how the wall clock moved between the two runs, ms
+        bool carried;       // the preferences keep the ids' mark
+    };
+    const int64_t DAY = 86'400'000;
+    const std::vector<Case> cases = {
+        {"removed", removed, 1, false},
+        {"damaged", damaged, 1, false},
+        {"removed, the clock set back a day", removed, -DAY, true},
+        {"damaged, the clock set back a day", damaged, -DAY, true},
+        {"an older copy put back", olderCopyBack, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder scratch;
+        std::string file = scratch.File("analytics.db");
+        auto prefs = SqlitePreferences::OpenInMemory();
+        int64_t now = 1767268800123;
+        AnalyticsQueueIds ids{c.carried ? prefs.get() : nullptr, [&] { return now; }};
+        int64_t highest = 0;
+        {
+            auto q = AnalyticsEventQueue::Open(file, 2000, ids);
+            ASSERT_TRUE(q.pOk()) << q.ErrorMessage();
+            q.Value()->Append(Event("first run 1"));
+            q.Value()->Append(Event("first run 2"));
+            // The copy holds the file as it was after two events (WAL folded in).
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db, ("VACUUM INTO '" + scratch.File("copy.db") + "'").c_str(), nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            // Past the first step of the carried mark.
+            for (int64_t i = 0; i <= AnalyticsEventQueue::ID_STEP; ++i) q.Value()->Append(Event("first run"));
+            auto batch = q.Value()->ReadBatch(2000);
+            ASSERT_EQ(batch.size(), AnalyticsEventQueue::ID_STEP + 3);
+            highest = batch.back().seq;
+            q.Value()->Remove({batch[0].seq});  // sent: the id is at the collector
+        }
+        c.lose(file, scratch.File("copy.db"));
+        now += c.clockStep;
+        auto opened = AnalyticsEventQueue::Open(file, 2000, ids);
+        ASSERT_TRUE(opened.pOk()) << opened.ErrorMessage();
+        auto& q = *opened.Value();
+        q.Append(Event("second run"));
+        auto batch = q.ReadBatch(2000);
+        ASSERT_FALSE(batch.empty());
+        EXPECT_GT(batch.back().seq, highest) << "an id of the first run came again";
+        EXPECT_LT(batch.back().seq, int64_t{1} << 53) << "a JSON reader with doubles reads it exactly";
+    }
+}
+
+TEST_F(AnalyticsQueueTest, AQueueInMemoryHandsOutNoIdOfTheRunBefore) {
+    int64_t now = 1767268800123;
+    AnalyticsQueueIds ids{nullptr, [&] { return now; }};
+    auto first = AnalyticsEventQueue::OpenInMemory(100, ids);
+    for (int i = 0; i < 50; ++i) first->Append(Event("e"));
+    int64_t highest = first->ReadBatch(100).back().seq;
+    now += 1;
+    auto second = AnalyticsEventQueue::OpenInMemory(100, ids);
+    second->Append(Event("e"));
+    EXPECT_GT(second->ReadBatch(1)[0].seq, highest);
+}
+
+TEST_F(AnalyticsQueueTest, AMarkThatDoesNotReadIsReportedAndWrittenAnew) {
+    auto prefs = SqlitePreferences::OpenInMemory();
+    prefs->SetString(AnalyticsEventQueue::PREFS_ID_MARK, "12x");
+    auto q = AnalyticsEventQueue::OpenInMemory(100, {prefs.get(), [] { return int64_t{1000}; }});
+    EXPECT_TRUE(log->Contains("the id mark '12x' (prefs_analytics_id_mark) does not read", LogLevel::Warning));
+    q->Append(Event("e"));
+    int64_t id = q->ReadBatch(1)[0].seq;
+    EXPECT_EQ(id, 1000 * 1024 + 1) << "the clock still starts the sequence";
+    EXPECT_EQ(prefs->GetString(AnalyticsEventQueue::PREFS_ID_MARK), std::to_string(id - 1 + AnalyticsEventQueue::ID_STEP));
 }
 
 TEST_F(AnalyticsQueueTest, AnEventSqliteRefusesIsKeptInMemoryAndStoredInItsPlaceLater) {
