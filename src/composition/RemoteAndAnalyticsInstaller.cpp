@@ -19,6 +19,7 @@ void InstallRemoteAndAnalytics(Container& project, const AppSettings& settings, 
     project.Bind<HttpRemoteConfigService>()
         .FromFactory([source = settings.remoteConfig, analytics = settings.analytics](Container& c) {
             auto config = HttpRemoteConfigService::SettingsFor(source, analytics, c.Resolve<Resources>());
+            config.shutdown = c.TryResolve<ShutdownDeadline>();
             return std::make_unique<HttpRemoteConfigService>(std::move(config), c.Resolve<IWallClock>());
         })
         .As<IRemoteConfigService>()
@@ -39,6 +40,7 @@ void InstallRemoteAndAnalytics(Container& project, const AppSettings& settings, 
             }
             HttpAnalyticsService::Settings s;
             s.url = url;
+            s.shutdown = c.TryResolve<ShutdownDeadline>();
             auto service = std::make_unique<HttpAnalyticsService>(std::move(s), std::move(queue));
             AnalyticsHelper::AttachService(service.get());
             IAnalyticsService* attached = service.get();

@@ -9,6 +9,8 @@
 //                                                  AnalyticsHelper for the scope's life
 //   RemoteController                               Initialize: dependency check, analytics ready,
 //                                                  the run's one fetch
+// Both services take their waits at the end of the run from the project's ShutdownDeadline (the
+// App's), so together they wait at most its limit; without one bound each has a limit of its own.
 // Call it before the project scope starts (App::Start / Run).
 #include <string>
 

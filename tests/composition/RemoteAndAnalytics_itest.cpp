@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <optional>
 
 #include "composition/RemoteAndAnalyticsInstaller.h"
 #include "platform/app/App.h"
 #include "platform/prefs/PrefsTestSupport.h"
+#include "platform/support/HeadlessSettings.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/analytics/HttpAnalyticsService.h"
 #include "services/remote/RemoteController.h"
@@ -18,6 +21,15 @@ using namespace Tolva::Platform;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A headless App's settings, both services pointed at the test's servers.
+AppSettings WithServers(const Platform::Testing::TempFolder& data, const std::string& config,
+                        const std::string& collector) {
+    AppSettings settings = Platform::Testing::HeadlessSettings(data.pPath(), 1);
+    settings.remoteConfig = config;
+    settings.analytics = collector;
+    return settings;
+}
 
 // Both servers hold their answer for this long; the frames must not notice.
 constexpr double HOLD_SECONDS = 1.5;
@@ -35,12 +47,7 @@ TEST(RemoteAndAnalytics, FramesKeepComingWhileBothServersHoldTheirAnswers) {
     });
     ASSERT_GT(config.Start(), 0);
     Platform::Testing::TempFolder data;
-    AppSettings settings;
-    settings.backend = AppSettings::BackendChoice::Headless;
-    settings.dataDir = data.pPath();
-    settings.logLevel = "error";
-    settings.remoteConfig = config.Url("/config.json");
-    settings.analytics = collector.Url();
+    AppSettings settings = WithServers(data, config.Url("/config.json"), collector.Url());
     {
         App app(settings, "");
         InstallRemoteAndAnalytics(app.pProject(), settings, data.pPath());
@@ -70,6 +77,48 @@ TEST(RemoteAndAnalytics, FramesKeepComingWhileBothServersHoldTheirAnswers) {
         EXPECT_LT(longestFrame, HOLD_SECONDS / 3) << frames << " frames, the longest " << longestFrame << " s";
         EXPECT_EQ(app.pPreferences().GetInt("prefs_banner_ads_type"), 3);
     }
+    AnalyticsHelper::Reset();
+}
+
+// Quitting against servers that never answer: the configuration's wait takes the whole shared
+// limit, so the analytics flush after it gets nothing and the event waits for the next run. Had
+// each a limit of its own, the exit would take both, one after the other.
+TEST(RemoteAndAnalytics, AtTheEndTheConfigurationWaitAndTheFlushShareOneLimit) {
+    AnalyticsHelper::Reset();
+    Testing::TestCollector collector;
+    collector.next = Testing::TestCollector::Answer::Hold;
+    collector.holdSeconds = 30;
+    Platform::Testing::TestHttpServer config;
+    Platform::Testing::Gate never;
+    std::atomic<int> asked{0};
+    config.pServer().Get("/config.json", [&](const httplib::Request&, httplib::Response& res) {
+        ++asked;
+        never.Wait(30);
+        res.set_content("{}", "application/json");
+    });
+    ASSERT_GT(config.Start(), 0);
+    Platform::Testing::TempFolder data;
+    AppSettings settings = WithServers(data, config.Url("/config.json"), collector.Url());
+    std::optional<App> app;
+    app.emplace(settings, "");
+    InstallRemoteAndAnalytics(app->pProject(), settings, data.pPath());
+    app->Start();
+    auto start = Clock::now();
+    while (asked.load() == 0 && SecondsSince(start) < 20) app->pLoop().RunFrame();
+    ASSERT_EQ(asked.load(), 1) << "the fetch is in flight";
+    ASSERT_TRUE(AnalyticsHelper::pReadyToUse());
+    AnalyticsHelper::LogEvent("last_word");  // logged after the last frame: only the flush could send it
+    start = Clock::now();
+    app.reset();
+    double quitting = SecondsSince(start);
+    never.Open();
+    EXPECT_EQ(collector.requests.load(), 0) << "the flush had its own time after the configuration's wait";
+    auto queue = AnalyticsEventQueue::Open(data.File(AnalyticsEventQueue::FILE_NAME));
+    ASSERT_TRUE(queue.pOk()) << queue.ErrorMessage();
+    ASSERT_EQ(queue.Value()->pCount(), 1u);
+    EXPECT_EQ(queue.Value()->ReadBatch(1)[0].event.name, "last_word");
+    // A bound on a hang, not a speed: the limit is 2 s, both waits in turn would be 4 s or more.
+    EXPECT_LT(quitting, 3.0);
     AnalyticsHelper::Reset();
 }
 

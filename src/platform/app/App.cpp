@@ -200,6 +200,7 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
     _project.Bind<IWallClock>().FromInstance(*_wallClock);
     _project.Bind<IReachability>().FromInstance(*_reachability);
     _project.Bind<FrameLoop>().FromInstance(_loop);
+    _project.Bind<ShutdownDeadline>().FromInstance(_shutdown);
     _project.Bind<TweenManager>().FromInstance(_tweens);
     _project.Bind<IBackend>().FromInstance(*_backend);
     _project.Bind<IAudioDevice>().FromInstance(_backend->pAudio());
@@ -227,6 +228,10 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
 }
 
 App::~App() {
+    // The player is done: the window goes now, not after what still finishes behind it, and all
+    // of that waits at most the one limit counted from here.
+    _shutdown.Begin();
+    _backend->CloseWindow();
     if (!_quitAnnounced) {
         _quitAnnounced = true;
         _signals.Fire(ApplicationQuitting{});

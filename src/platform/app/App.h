@@ -1,8 +1,13 @@
 #pragma once
 // The application shell of the platform: owns the clock, the frame loop, the
 // scheduler, the signal bus, the random generator, the preferences, the
-// resources, the wall clock and the project-wide container, and binds them all
-// into that container so the game's installers can resolve them.
+// resources, the wall clock, the shutdown deadline and the project-wide
+// container, and binds them all into that container so the game's installers
+// can resolve them.
+//
+// The end of a run (the destructor): the window closes at once, then the scenes
+// and the project scope are disposed behind it; the services that wait for work
+// in flight take it from the one ShutdownDeadline (2 s), begun as the end starts.
 #include <memory>
 #include <string>
 
@@ -21,6 +26,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/tasks/Scheduler.h"
+#include "platform/tasks/ShutdownDeadline.h"
 #include "platform/time/FrameTime.h"
 #include "platform/time/WallClock.h"
 #include "platform/tweens/TweenManager.h"
@@ -78,6 +84,7 @@ public:
     TweenManager& pTweens() { return _tweens; }
     FrameLoop& pLoop() { return _loop; }
     Container& pProject() { return _project; }
+    ShutdownDeadline& pShutdown() { return _shutdown; }
     const std::string& pDataDirectory() const { return _dataDirectory; }
 
     // Why --record could not write its file ("" when it records or was not asked to).
@@ -118,6 +125,7 @@ private:
     std::unique_ptr<IReachability> _reachability;
     TweenManager _tweens;
     FrameLoop _loop;
+    ShutdownDeadline _shutdown;
     Container _project;
     std::unique_ptr<SceneManager> _scenes;
     PointerState _pointer;

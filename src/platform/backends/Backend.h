@@ -38,6 +38,10 @@ public:
     virtual bool SaveScreenshot(const std::string& pngPath) = 0;
     virtual Screen pScreen() const = 0;
     virtual IAudioDevice& pAudio() = 0;
+    // The run is over: the window leaves the screen (and the music stops) at once, while what
+    // is left of the shutdown finishes behind it. Nothing is drawn or pumped after it; a
+    // screenshot of the last frame may still be written.
+    virtual void CloseWindow() {}
 };
 
 }  // namespace Tolva::Platform

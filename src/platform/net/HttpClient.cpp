@@ -16,6 +16,9 @@ namespace {
 
 constexpr const char* USER_AGENT = "glimmer/0.1";
 constexpr long MAX_REDIRECTS = 5;
+// How often a transfer looks at its stop flag while it waits on the network. libcurl's own
+// progress callback can be a second apart on a silent connection, which a shutdown would wait.
+constexpr int STOP_CHECK_MS = 20;
 
 struct Transfer {
     std::string body;
@@ -72,6 +75,40 @@ struct EasyCloser {
 struct ListFreer {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct MultiCloser {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// curl_easy_perform, but the stop flag is looked at every STOP_CHECK_MS however quiet the line is.
+CURLcode PerformStoppable(CURL* curl, const std::atomic<bool>* stop) {
+    if (!stop) return curl_easy_perform(curl);
+    std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    CURLcode code = CURLE_OK;
+    int running = 1;
+    for (;;) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+                if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+            break;
+        }
+        if (stop->load()) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(multi.get(), nullptr, 0, STOP_CHECK_MS, nullptr) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), curl);
+    return code;
+}
 
 HttpFailure FailureOf(CURLcode code, const Transfer& transfer) {
     switch (code) {
@@ -228,7 +265,7 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::atomic<bool>* st
     }
     if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
 
-    CURLcode code = curl_easy_perform(c);
+    CURLcode code = PerformStoppable(c, stop);
     HttpFailure failure = FailureOf(code, transfer);
     if (failure != HttpFailure::None) return fail(failure, FailureText(failure, code, errorBuffer, request));
 

@@ -55,7 +55,8 @@ HttpAnalyticsService::HttpAnalyticsService(Settings settings, std::unique_ptr<An
       _queue(std::move(queue)),
       _clocks(std::move(clocks)),
       _session(NewSessionId()),
-      _spread(std::random_device{}()) {
+      _spread(std::random_device{}()),
+      _ownShutdown(_settings.shutdownGraceSeconds) {
     if (!_clocks.epochMillis || !_clocks.steadySeconds) _clocks = SystemClocks();
     if (_settings.batchSize == 0) _settings.batchSize = 1;
     std::string where = _queue->pFilePath().empty() ? "memory" : _queue->pFilePath();
@@ -171,7 +172,8 @@ bool HttpAnalyticsService::Flush(double seconds) {
 
 void HttpAnalyticsService::Dispose() {
     if (_disposed) return;
-    if (!_settings.url.empty()) Flush(_settings.shutdownGraceSeconds);
+    ShutdownDeadline& deadline = _settings.shutdown ? *_settings.shutdown : _ownShutdown;
+    if (!_settings.url.empty()) Flush(deadline.SecondsLeft());
     _disposed = true;
     _worker.Stop();
     _inFlight = false;

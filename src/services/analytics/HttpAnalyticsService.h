@@ -15,8 +15,10 @@
 // write to the queue happen on the main thread, in Tick() (the project scope's tick), so the
 // frame never waits on the network and SQLite is only ever used from one thread.
 //
-// Dispose(), at the end of the run, sends what it can within the shutdown grace (2 s) unless the
-// collector was failing; whatever is left is sent by a later run.
+// Dispose(), at the end of the run, sends what it can unless the collector was failing, within what
+// is left of the run's shared shutdown limit (ShutdownDeadline: 2 s for the configuration wait and
+// this flush together), or of a limit of shutdownGraceSeconds of its own when none is shared;
+// whatever is left is sent by a later run.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -27,6 +29,7 @@
 
 #include "platform/container/Lifecycle.h"
 #include "platform/tasks/BackgroundWorker.h"
+#include "platform/tasks/ShutdownDeadline.h"
 #include "services/analytics/AnalyticsEventQueue.h"
 #include "services/analytics/AnalyticsService.h"
 
@@ -43,6 +46,9 @@ public:
         double firstRetrySeconds = 1.0;
         double maxRetrySeconds = 300.0;
         double shutdownGraceSeconds = 2.0;
+        // Shared with the others that wait at the end of the run (it must outlive the service);
+        // null: the service's own limit of shutdownGraceSeconds.
+        Tolva::Platform::ShutdownDeadline* shutdown = nullptr;
     };
 
     // Clocks, replaceable by tests: wall time for the events, steady time for the retries.
@@ -91,6 +97,7 @@ private:
     double _nextAttempt = 0;  // steady seconds
     uint64_t _batchesSent = 0;
     bool _disposed = false;
+    Tolva::Platform::ShutdownDeadline _ownShutdown;
     Tolva::Platform::BackgroundWorker _worker{"Analytics upload"};
 };
 

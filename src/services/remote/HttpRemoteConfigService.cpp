@@ -83,7 +83,10 @@ HttpRemoteConfigService::Settings HttpRemoteConfigService::SettingsFor(const std
 }
 
 HttpRemoteConfigService::HttpRemoteConfigService(Settings settings, const IWallClock& clock)
-    : _settings(std::move(settings)), _clock(clock), _sourceName(_settings.source.empty() ? BUNDLED_NAME : _settings.source) {}
+    : _settings(std::move(settings)),
+      _clock(clock),
+      _sourceName(_settings.source.empty() ? BUNDLED_NAME : _settings.source),
+      _ownShutdown(_settings.shutdownGraceSeconds) {}
 
 HttpRemoteConfigService::~HttpRemoteConfigService() { _worker.Stop(); }
 
@@ -216,7 +219,8 @@ void HttpRemoteConfigService::Tick() {
 
 void HttpRemoteConfigService::Dispose() {
     if (_disposed) return;
-    if (pFetchInFlight()) _worker.WaitIdle(_settings.shutdownGraceSeconds);
+    ShutdownDeadline& deadline = _settings.shutdown ? *_settings.shutdown : _ownShutdown;
+    if (pFetchInFlight()) _worker.WaitIdle(deadline.SecondsLeft());
     Tick();
     if (pFetchInFlight()) {
         Log::InfoF("Remote configuration: the fetch from {0} was still running at exit; dropped", _sourceName);

@@ -12,8 +12,10 @@
 // what went wrong. A failed fetch changes no values.
 //
 // Completions are delivered by Tick() (the project scope's tick). Dispose(), at the end of the run,
-// waits up to the shutdown grace (2 s) for a fetch in flight and delivers it, so a run that ends
-// early still stores what it fetched; one still running then completes as canceled.
+// waits for a fetch in flight and delivers it, so a run that ends early still stores what it
+// fetched; one still running then completes as canceled. The wait takes what is left of the
+// run's shared shutdown limit (ShutdownDeadline: 2 s for this wait and the analytics flush
+// together), or of a limit of shutdownGraceSeconds of its own when none is shared.
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -23,6 +25,7 @@
 
 #include "platform/container/Lifecycle.h"
 #include "platform/tasks/BackgroundWorker.h"
+#include "platform/tasks/ShutdownDeadline.h"
 #include "platform/time/WallClock.h"
 #include "services/remote/RemoteConfigService.h"
 #include "services/remote/RemoteConfigValues.h"
@@ -47,6 +50,9 @@ public:
         double timeoutSeconds = 5.0;
         size_t maxBytes = 1 << 20;
         double shutdownGraceSeconds = 2.0;
+        // Shared with the others that wait at the end of the run (it must outlive the service);
+        // null: the service's own limit of shutdownGraceSeconds.
+        Tolva::Platform::ShutdownDeadline* shutdown = nullptr;
     };
 
     // The settings of a run: the source and the analytics URL as set, the bundled file from the assets.
@@ -91,6 +97,7 @@ private:
     std::vector<std::function<void(RemoteFetchOutcome)>> _waiting;  // callers of the fetch in flight
     std::deque<std::function<void()>> _posted;  // completions that need no worker
     bool _disposed = false;
+    Tolva::Platform::ShutdownDeadline _ownShutdown;
     Tolva::Platform::BackgroundWorker _worker{"Remote configuration"};
 };
 

@@ -54,6 +54,46 @@ TEST(App, BuildsTheProjectScopeAndRunsItsServicesEachFrame) {
     EXPECT_DOUBLE_EQ(app.pTime().pTime(), 5.0 / 60.0) << "headless runs on the virtual clock";
 }
 
+// At the end the player sees the window go before anything waits for work still in flight, and
+// whatever waits takes from the one shutdown limit, already counting.
+TEST(App, TheWindowClosesBeforeTheServicesFinishAndTheyShareOneShutdownLimit) {
+    struct Finisher : IDisposable {
+        HeadlessBackend* backend = nullptr;
+        ShutdownDeadline* shutdown = nullptr;
+        bool* windowClosedFirst = nullptr;
+        bool* limitRunning = nullptr;
+        void Dispose() override {
+            *windowClosedFirst = backend->pWindowClosed();
+            *limitRunning = shutdown->pBegun();
+        }
+    };
+    TempDir dir;
+    bool windowClosedFirst = false, limitRunning = false;
+    {
+        App app(Headless(dir.pPath()), "");
+        ShutdownDeadline* shared = &app.pShutdown();
+        app.pProject()
+            .Bind<Finisher>()
+            .FromFactory([&](Container& c) {
+                auto f = std::make_unique<Finisher>();
+                f->backend = app.pHeadless();
+                f->shutdown = &c.Resolve<ShutdownDeadline>();
+                f->windowClosedFirst = &windowClosedFirst;
+                f->limitRunning = &limitRunning;
+                return f;
+            })
+            .WithLifecycle();
+        app.Start();
+        app.pLoop().RunFrames(2);
+        EXPECT_EQ(app.pProject().Resolve<Finisher>().shutdown, shared) << "the services get the App's one limit";
+        EXPECT_FALSE(app.pHeadless()->pWindowClosed());
+        EXPECT_FALSE(shared->pBegun()) << "nothing counts down while the game runs";
+        EXPECT_DOUBLE_EQ(shared->pLimitSeconds(), 2.0);
+    }
+    EXPECT_TRUE(windowClosedFirst);
+    EXPECT_TRUE(limitRunning);
+}
+
 // Frames of whatever length the clock says: an unpaced window's frames come as fast as they are drawn.
 class SteppingClock final : public IFrameClock {
 public:

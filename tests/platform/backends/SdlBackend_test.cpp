@@ -96,6 +96,15 @@ TEST_F(SdlBackendTest, OnTheDummyVideoDriverItOpensAndDrawsWhatHeadlessDraws) {
     EXPECT_EQ(h1, 960);
     EXPECT_EQ(DifferingPixels(windowShot, headlessShot), 0u)
         << "the window and the headless screenshot should be the same picture";
+
+    // At the end of the run the window goes at once; the last frame can still be written.
+    auto& sdl = static_cast<SdlBackend&>(*backend);
+    EXPECT_TRUE(sdl.pWindowShown());
+    backend->CloseWindow();
+    EXPECT_FALSE(sdl.pWindowShown());
+    std::string closedShot = (dir / "closed.png").string();
+    ASSERT_TRUE(backend->SaveScreenshot(closedShot));
+    EXPECT_EQ(DifferingPixels(closedShot, headlessShot), 0u);
 }
 
 TEST_F(SdlBackendTest, AFrameEqualToTheOneOnScreenIsNotDrawnAgainUntilTheWindowNeedsIt) {

@@ -153,14 +153,18 @@ TEST_F(HttpClientTest, AnythingButAWholeAnswerIsAFailureOfItsKindAndNeverAShortB
         {"not the web", file, HttpFailure::Other, ""},
         {"redirected off the web", Get("/to-file"), HttpFailure::Other, ""},
     };
+    // With a stop flag (as the services run it) and without one, the same.
+    const std::atomic<bool> notStopped{false};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        HttpResponse r = PerformHttp(c.request);
-        EXPECT_EQ(r.failure, c.failure) << ToText(r.failure) << ": " << r.failureText;
-        EXPECT_FALSE(r.pAnswered());
-        EXPECT_TRUE(r.body.empty());
-        EXPECT_FALSE(r.failureText.empty());
-        EXPECT_NE(r.failureText.find(c.text), std::string::npos) << r.failureText;
+        for (const std::atomic<bool>* stop : {static_cast<const std::atomic<bool>*>(nullptr), &notStopped}) {
+            SCOPED_TRACE(c.name + (stop ? ", with a stop flag" : ""));
+            HttpResponse r = PerformHttp(c.request, stop);
+            EXPECT_EQ(r.failure, c.failure) << ToText(r.failure) << ": " << r.failureText;
+            EXPECT_FALSE(r.pAnswered());
+            EXPECT_TRUE(r.body.empty());
+            EXPECT_FALSE(r.failureText.empty());
+            EXPECT_NE(r.failureText.find(c.text), std::string::npos) << r.failureText;
+        }
     }
 }
 

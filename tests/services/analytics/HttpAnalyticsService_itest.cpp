@@ -195,6 +195,29 @@ TEST_F(AnalyticsServiceTest, AtTheEndWhatIsQueuedIsSentWithinTheGrace) {
     EXPECT_EQ(service->pQueue().pCount(), 0u);
 }
 
+TEST_F(AnalyticsServiceTest, AtTheEndTheFlushTakesOnlyWhatTheSharedLimitHasLeft) {
+    double now = 10;
+    ShutdownDeadline shared(2.0, [&] { return now; });
+    for (double used : {0.5, 2.0}) {
+        SCOPED_TRACE(used);
+        HttpAnalyticsService::Settings s;
+        s.url = collector.Url();
+        s.shutdown = &shared;
+        auto service = std::make_unique<HttpAnalyticsService>(std::move(s), AnalyticsEventQueue::OpenInMemory());
+        LogNumbered(*service, 2);
+        int asked = collector.requests.load();
+        shared.Begin();
+        now += used;  // what the waits before this one took
+        service->Dispose();
+        if (used < 2.0) {
+            EXPECT_EQ(service->pQueue().pCount(), 0u) << "time was left: sent";
+        } else {
+            EXPECT_EQ(collector.requests.load(), asked) << "nothing left: not even started";
+            EXPECT_TRUE(log->Contains("2 events stay queued for a later run"));
+        }
+    }
+}
+
 TEST_F(AnalyticsServiceTest, AtTheEndACollectorThatWasFailingIsNotWaitedFor) {
     auto service = Service(collector.Url());
     collector.next = Answer::Fail;

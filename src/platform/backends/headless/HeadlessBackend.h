@@ -69,6 +69,9 @@ public:
     bool SaveScreenshot(const std::string& pngPath) override;
     Screen pScreen() const override { return _options.screen; }
     IAudioDevice& pAudio() override { return _audio; }
+    void CloseWindow() override { _windowClosed = true; }
+    // Whether CloseWindow() was called (there is no window to take away).
+    bool pWindowClosed() const { return _windowClosed; }
 
     ScriptedPointer& pPointer() { return _pointer; }
     NullAudioDevice& pNullAudio() { return _audio; }
@@ -93,6 +96,7 @@ private:
     int64_t _frame = 0;
     DrawList _last;
     bool _hasFrame = false;
+    bool _windowClosed = false;
     std::unique_ptr<OffscreenRenderer> _offscreen;  // made at the first screenshot
 };
 

@@ -109,6 +109,18 @@ SdlBackend::~SdlBackend() {
     if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlBackend::CloseWindow() {
+    if (_audio) _audio->StopMusic();
+    if (!_window) return;
+    SDL_HideWindow(_window);
+    SDL_PumpEvents();  // hands the change to the window system now, not at the next frame
+}
+
+bool SdlBackend::pWindowShown() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_SHOWN) != 0 &&
+           (SDL_GetWindowFlags(_window) & SDL_WINDOW_HIDDEN) == 0;
+}
+
 std::string SdlBackend::pRendererName() const {
     SDL_RendererInfo info;
     if (_sdlRenderer && SDL_GetRendererInfo(_sdlRenderer, &info) == 0) return info.name;

@@ -44,6 +44,9 @@ public:
     bool SaveScreenshot(const std::string& pngPath) override;
     Screen pScreen() const override;
     IAudioDevice& pAudio() override { return *_audio; }
+    // Hides the window (it is destroyed with the backend) and stops the music.
+    void CloseWindow() override;
+    bool pWindowShown() const;
 
     std::string pRendererName() const;
     std::string pVideoDriver() const;
