@@ -238,11 +238,11 @@ TEST_F(AdsOverTheGame, WhileABannerShowsNoControlLiesUnderItAndTheBoardStillFits
                 app->pScenes().pActiveScene()->MainCamera()->ScreenToWorld({0, banner.height}, backend().pScreen()).y, 0.01f)
         << "the aim stops at the banner's top";
 
-    // A tap meant for the swap spot swaps, and is no banner click.
+    // A tap on the queue's next bubble, the lower of the swap spot's two, swaps, and is no banner click.
     CannonInventoryHandler& cannon = scope().Resolve<CannonInventoryHandler>();
     const BubbleFacade* first = cannon.pBubbleQueue()[0];
     const int clicks = app->pProject().Resolve<AdManager>().pBannerClickedCount();
-    PressAndRelease(ScreenOf(scope().Resolve<CannonView>().pSlotPosition(0)), 4);
+    PressAndRelease(ScreenOf(scope().Resolve<CannonView>().pSlotPosition(1)), 4);
     Frames(30);
     EXPECT_EQ(app->pProject().Resolve<AdManager>().pBannerClickedCount(), clicks) << "the tap clicked the banner";
     EXPECT_FALSE(AdScreen().pAdvertiserPageShown());
