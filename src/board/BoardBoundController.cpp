@@ -17,11 +17,7 @@ void BoardBoundController::ReleaseRoof() {
 
 void BoardBoundController::UpdateBoundPositionsDependOnLevel() {
     ReleaseRoof();
-
-    const float halfWidth = _board.pHalfBoardWidth();
-    _view.SetLeftBoundPosition({Board::BUBBLE_RADIUS - halfWidth, 0, 0});
-    _view.SetRightBoundPosition({halfWidth - Board::BUBBLE_RADIUS, 0, 0});
-    _view.SetGroundBoundPosition({0, -_view.pCamera().GetOrthographicSize(), 0});
+    PlaceWallsAndGround();
 
     for (int c = 1; c < _board.pColumns(); c += 2) {
         BubbleCollider& roof = _colliderFactory.Spawn();
@@ -31,6 +27,13 @@ void BoardBoundController::UpdateBoundPositionsDependOnLevel() {
         roof.SetEnableCollider(true);
         _topColliders.push_back(&roof);
     }
+}
+
+void BoardBoundController::PlaceWallsAndGround() {
+    const float halfWidth = _board.pHalfBoardWidth();
+    _view.SetLeftBoundPosition({Board::BUBBLE_RADIUS - halfWidth, 0, 0});
+    _view.SetRightBoundPosition({halfWidth - Board::BUBBLE_RADIUS, 0, 0});
+    _view.SetGroundBoundPosition({0, _view.pPlayAreaBottom(), 0});
 }
 
 void BoardBoundController::EnableCollider(bool enabled) {

@@ -13,7 +13,8 @@ float CameraSizeController::OrthographicSizeFor(float boardHalfWidth, float aspe
 
 void CameraSizeController::UpdateSizeDependOnLevel() {
     Camera& camera = _view.pCamera();
-    camera.SetOrthographicSize(OrthographicSizeFor(_board.pHalfBoardWidth(), camera.GetAspect()));
+    const float open = _view.pScreenClearance().pOpen();
+    camera.SetOrthographicSize(OrthographicSizeFor(_board.pHalfBoardWidth(), camera.GetAspect() / open) / open);
 }
 
 void BackgroundResize::UpdateBackgroundSizeDependOnLevel() {

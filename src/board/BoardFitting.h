@@ -20,6 +20,8 @@ public:
 
     // The board's width always fits the screen's width: on screens wider than 9:16 the camera
     // shows what a 9:16 screen shows and more at the sides; on narrower ones it grows taller.
+    // With part of the screen cleared (the view's ScreenClearance), the open part is the screen
+    // the rule fits, and the camera grows to cover the cleared part beyond it.
     void UpdateSizeDependOnLevel();
     static float OrthographicSizeFor(float boardHalfWidth, float aspect);
 

@@ -21,12 +21,16 @@ BoardMoving::BoardMoving(BoardView& view, Transform& cannon, const CannonPropert
       _time(time) {}
 
 void BoardMoving::SetupPositionOnGameStarting() {
-    const Camera& camera = _view.pCamera();
-    const float d = camera.GetAspect() >= CameraSizeController::NARROWEST_WIDE_ASPECT
+    PlaceCannon();
+    _view.SetLocalPosition(STARTING_LOCAL_POSITION);
+}
+
+void BoardMoving::PlaceCannon() {
+    // The home-bar rule goes by the whole screen's shape.
+    const float d = _view.pCamera().GetAspect() >= CameraSizeController::NARROWEST_WIDE_ASPECT
                         ? _properties.distanceFromBottomScreenToCannon_9x16
                         : _properties.distanceFromBottomScreenToCannon_9x18;
-    _cannon.SetLocalPosition({0, d - camera.GetOrthographicSize(), 0});
-    _view.SetLocalPosition(STARTING_LOCAL_POSITION);
+    _cannon.SetLocalPosition({0, d + _view.pPlayAreaBottom(), 0});
 }
 
 Vec3 BoardMoving::GetStartingBoardPosition() const {

@@ -38,6 +38,9 @@ public:
     // Places the cannon for the screen (the camera has been fitted already) and puts the board
     // container at its starting place below the screen.
     void SetupPositionOnGameStarting();
+    // The cannon alone, its distance above the play area's bottom (the screen's bottom, or the
+    // top of what the view's screen clearance keeps clear).
+    void PlaceCannon();
     // The container's world position at the start of a level, below the screen.
     Tolva::Platform::Vec3 GetStartingBoardPosition() const;
     // The container's place for a board of `boardRows` rows.

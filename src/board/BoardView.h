@@ -3,7 +3,8 @@
 // (parent of every bubble and cell collider on the board; its position is the board's scroll
 // position), the pool container that parks idle entities, the two side walls and the ground the
 // aim bounces off or stops at, and the pause button. The objects themselves are built by the
-// scene (composition/BoardSceneObjects.h); this only points at them.
+// scene (composition/BoardSceneObjects.h); this only points at them. It also holds the screen's
+// clearance: the strips at the top and bottom the play keeps clear of (a banner ad).
 #include "board/IBoardView.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Camera.h"
@@ -11,6 +12,17 @@
 #include "platform/scene/Transform.h"
 
 namespace Tolva::Glimmer {
+
+// Parts of the screen's height, at its top and its bottom, that the play keeps clear of as it
+// would of a safe-area inset: the camera shows in the rest what a screen of that size would, and
+// the cannon and the ground stand on the rest's bottom edge.
+struct ScreenClearance {
+    float top = 0, bottom = 0;  // fractions of the screen's height; together at most MAX_TOTAL
+    static constexpr float MAX_TOTAL = 0.5f;
+    // The part of the height left open.
+    float pOpen() const;
+    bool operator==(const ScreenClearance&) const = default;
+};
 
 class BoardView final : public IBoardView {
 public:
@@ -51,6 +63,14 @@ public:
     void SetRightBoundPosition(Tolva::Platform::Vec3 p) { _rightBound->SetPosition(p); }
     void SetGroundBoundPosition(Tolva::Platform::Vec3 p) { _groundBound->SetPosition(p); }
 
+    const ScreenClearance& pScreenClearance() const { return _clearance; }
+    // Kept to its limits (each part at least 0, together at most MAX_TOTAL). What has been
+    // fitted stays until the next fit.
+    void SetScreenClearance(ScreenClearance clearance);
+    // World y of the open part's bottom edge: the screen's bottom, or the top of what is cleared
+    // there (the camera is fitted already).
+    float pPlayAreaBottom() const;
+
     const std::string& pBackgroundSprite() const { return _backgroundRenderer->GetSprite(); }
     void SetBackgroundSprite(const std::string& sprite) { _backgroundRenderer->SetSprite(sprite); }
     Tolva::Platform::Vec3 pBackgroundScale() const { return _backgroundRenderer->transform().GetLocalScale(); }
@@ -65,6 +85,7 @@ private:
     Tolva::Platform::Transform* _rightBound;
     Tolva::Platform::Transform* _groundBound;
     Tolva::Platform::Transform* _pauseButton;
+    ScreenClearance _clearance;
 };
 
 }  // namespace Tolva::Glimmer

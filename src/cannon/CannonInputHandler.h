@@ -4,7 +4,8 @@
 // tapped. A tap is one touch pressed and released on the same object; its tag is the
 // tapped tag. Every new touch forgets what the last one pressed, and so does a touch that
 // ends over the UI, so a later touch cannot finish an earlier one's tap. It fires nothing
-// itself. One finger only: the platform's pointer tracks a single touch.
+// itself. One finger only: the platform's pointer tracks a single touch. The game hands it the UI
+// event system's world pointer, which leaves out every touch that began over the UI.
 #include <cstdint>
 #include <functional>
 #include <string>

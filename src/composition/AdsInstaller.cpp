@@ -37,7 +37,7 @@ void InstallAds(Container& project, Scene& projectScene, const SimulatedAdNetwor
         auto screen = std::make_unique<SimulatedAdScreen>(c.Resolve<AdView>().gameObject(), sims, scenes);
         sims.SetPresenter(screen.get());
         return screen;
-    });
+    }).As<IBannerArea>();
 
     project.Bind<AdManager>()
         .FromFactory([](Container& c) {

@@ -58,6 +58,14 @@ void BoardStage::FitToLevel() {
     moving.SetupPositionOnGameStarting();
 }
 
+void BoardStage::Refit() {
+    cameraSize.UpdateSizeDependOnLevel();
+    background.UpdateBackgroundSizeDependOnLevel();
+    bounds.PlaceWallsAndGround();
+    moving.PlaceCannon();
+    moving.PlaceAtCorrectPosition();
+}
+
 void BoardStage::FitAndPlace() {
     FitToLevel();
     moving.PlaceAtCorrectPosition();

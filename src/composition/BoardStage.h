@@ -50,6 +50,10 @@ public:
     void FitToLevel();
     // FitToLevel, then the board straight at its playing place (tools and tests: no slide).
     void FitAndPlace();
+    // The level fitted again in play, after the view's screen clearance changed: the camera, the
+    // background, the walls and ground, the cannon, and the board at its playing place. Only
+    // with the board at rest and nothing in flight (what moves keeps its old target).
+    void Refit();
 
     void Tick() override { moving.Tick(); }
 

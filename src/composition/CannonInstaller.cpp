@@ -72,8 +72,10 @@ void InstallCannon(Container& c, const BoardSceneObjects& objects) {
     c.Bind<CannonInputHandler>()
         .FromFactory([](Container& c) {
             const IBackend& backend = c.Resolve<IBackend>();
+            // The cannon reads the world's pointer: a touch the UI claimed never reaches it.
+            const UIEventSystem* ui = c.TryResolve<UIEventSystem>();
             return std::make_unique<CannonInputHandler>(
-                c.Resolve<PointerState>(), c.TryResolve<UIEventSystem>(), c.Resolve<BoardView>().pCamera(),
+                ui ? ui->pWorldPointer() : c.Resolve<PointerState>(), ui, c.Resolve<BoardView>().pCamera(),
                 [&backend] { return backend.pScreen(); }, PhysicsWorld::For(c.Resolve<Scene>()));
         })
         .WithLifecycle();

@@ -7,7 +7,8 @@
 //
 // Needs in the container (or a parent): the Scene, BoardView, Board, BoardStage, IBubbleSpawner,
 // SignalBus, Random, FrameTime, PointerState and IBackend; IPreferences and UIEventSystem when there
-// are some.
+// are some (the input handler then reads the UI event system's world pointer, which leaves out
+// every touch that began over the UI).
 #include "composition/BoardStage.h"
 #include "platform/container/Container.h"
 

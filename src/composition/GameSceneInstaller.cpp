@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "cannon/CannonInventoryServices.h"
+#include "composition/BannerClearance.h"
 #include "composition/BoardSceneInstaller.h"
 #include "composition/BoosterInstaller.h"
 #include "composition/CannonInstaller.h"
@@ -15,9 +16,11 @@
 #include "ingame/ScoreController.h"
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreInstaller.h"
+#include "platform/input/Pointer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
 #include "play/Constants.h"
+#include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
 #include "popups/TemporaryPanelParts.h"
 #include "rewards/RewardingInstaller.h"
@@ -52,6 +55,30 @@ private:
     ISoundController& _sound;
 };
 
+// The banner's strip kept clear of the game's controls; a change in play waits for a turn's
+// quiet moment (waiting for a shot, no finger down, the board at rest).
+void InstallBannerClearance(Container& c, CanvasSafeArea& hud, const IBackend& backend) {
+    c.Bind<BannerClearance>()
+        .FromFactory([&hud, &backend](Container& c) {
+            BoardStage& stage = c.Resolve<BoardStage>();
+            const PointerState& pointer = c.Resolve<PointerState>();
+            // The states are bound last and made when they start: looked up at the first frame.
+            Lazy<GameStateManager> states = c.ResolveLazy<GameStateManager>();
+            return std::make_unique<BannerClearance>(BannerClearance::Services{
+                .banner = c.TryResolve<IBannerArea>(),
+                .stage = stage,
+                .hud = hud,
+                .screen = [&c, &backend] { return SafeScreen(c, backend); },
+                .mayRefit =
+                    [&stage, &pointer, states] {
+                        return states->CurrentState() == GameStates::WaitingForInput && !pointer.pHeld() &&
+                               !stage.moving.pIsMoving();
+                    },
+            });
+        })
+        .WithLifecycle();
+}
+
 }  // namespace
 
 void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
@@ -61,24 +88,29 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
 
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();
     canvas.SetWorldCamera(&board.camera);
+    // The header and the pause button stand in the HUD's safe area, clear of the device's insets
+    // and of a banner; the panels over the whole screen stay on the canvas itself.
+    CanvasSafeArea& hudArea = canvas.gameObject().AddComponent<CanvasSafeArea>();
+    Transform& controls = hudArea.Apply(SafeScreen(c, backend)).transform();
     c.Bind<SceneSounds>()
         .FromFactory([](Container& c) { return std::make_unique<SceneSounds>(c.Resolve<ISoundController>()); })
         .As<IInventorySound>()
         .As<IInGameStarSound>();
-    InstallScoreAndHeader(c, canvas.transform());
+    InstallScoreAndHeader(c, controls);
 
     InstallBoosterInventories(c);
     InstallDeclaredServices(c);
     // Before the declared stand-ins, so the invisible out-of-moves stand-in is left out.
     InstallTemporaryEndPanels(c, canvas.transform());
     InstallDeclaredSceneServices(c);
-    InstallGameSceneSettings(c, canvas, board.camera);
+    InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
     InstallCannon(c, board.objects);
     InstallBoosterButtons(c);
+    InstallBannerClearance(c, hudArea, backend);
     // The best scores are the project's; a game scene started without them keeps its own.
     if (!c.HasBinding<ILevelScoreHolder>()) InstallLevelScores(c);
     if (!c.HasBinding<LevelLoader>())

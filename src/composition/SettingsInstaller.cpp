@@ -109,8 +109,8 @@ void InstallSettingPopup(Container& scene, Transform& parent, SettingScreen scre
     BindSettingPopup(scene, parent, screen, nullptr);
 }
 
-void InstallGameSceneSettings(Container& scene, Canvas& hud, Camera& camera) {
-    GameObject& pause = AddRect(hud.gameObject(), "Pause Button", {0, 0}, {0, 0},
+void InstallGameSceneSettings(Container& scene, Canvas& hud, Transform& controls, Camera& camera) {
+    GameObject& pause = AddRect(controls.gameObject(), "Pause Button", {0, 0}, {0, 0},
                                 {PauseButtonLayout::LEFT, PauseButtonLayout::BOTTOM},
                                 {PauseButtonLayout::SIZE, PauseButtonLayout::SIZE});
     pause.AddComponent<Image>("icon_pause");

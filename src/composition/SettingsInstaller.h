@@ -33,9 +33,9 @@ struct PauseButtonLayout {
     static constexpr float BOTTOM = 130;  // its centre from the bottom edge
 };
 
-// Binds the pause button (also the board view's), the in-game SettingPopup and HardLevelAlert
-// (under the main camera). Call it after InstallBoardScene.
+// Binds the pause button (also the board view's) under `controls` (the HUD's safe area), the
+// in-game SettingPopup and HardLevelAlert (under the main camera). Call it after InstallBoardScene.
 void InstallGameSceneSettings(Tolva::Platform::Container& scene, Tolva::Platform::Canvas& hud,
-                              Tolva::Platform::Camera& camera);
+                              Tolva::Platform::Transform& controls, Tolva::Platform::Camera& camera);
 
 }  // namespace Tolva::Glimmer

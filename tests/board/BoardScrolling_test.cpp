@@ -103,6 +103,75 @@ TEST_F(BoardScrollingTest, TheCameraFitsTheBoardsWidthOnEveryScreenShape) {
     }
 }
 
+TEST_F(BoardScrollingTest, WithAStripClearedThePlayFitsTheRestOfTheScreenAsIfItWereTheScreen) {
+    struct Case {
+        const char* name;
+        float aspect;
+        ScreenClearance clearance;
+        ScreenClearance kept;  // what the view keeps of it
+    };
+    const Case cases[] = {
+        {"9:16, a banner at the bottom", 9.0f / 16.0f, {.bottom = 0.078f}, {.bottom = 0.078f}},
+        {"9:16, a banner at the top", 9.0f / 16.0f, {.top = 0.078f}, {.top = 0.078f}},
+        {"9:19.5 (room to spare), at the bottom", 9.0f / 19.5f, {.bottom = 0.078f}, {.bottom = 0.078f}},
+        {"no strip", 9.0f / 16.0f, {}, {}},
+        {"more than half asked: kept to half", 9.0f / 16.0f, {.top = 0.5f, .bottom = 0.25f}, {.top = 1.0f / 3, .bottom = 1.0f / 6}},
+        {"not a number: nothing cleared", 9.0f / 16.0f, {.bottom = std::nanf("")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boardView.SetScreenClearance(c.clearance);
+        Load(21, 5, c.aspect);
+        EXPECT_NEAR(boardView.pScreenClearance().top, c.kept.top, EPS);
+        EXPECT_NEAR(boardView.pScreenClearance().bottom, c.kept.bottom, EPS);
+        const float size = camera.GetOrthographicSize();
+        const float open = c.kept.pOpen();
+        // The open part shows what a screen of its own shape would.
+        EXPECT_NEAR(size * open, CameraSizeController::OrthographicSizeFor(5.5f, c.aspect / open), EPS);
+        const float bottom = -size + 2 * size * c.kept.bottom;
+        EXPECT_NEAR(boardView.pPlayAreaBottom(), bottom, EPS);
+        EXPECT_NEAR(boardView.pGroundBoundPosition().y, bottom, EPS);
+        const float distance = c.aspect >= 0.5625f ? stage.properties.distanceFromBottomScreenToCannon_9x16
+                                                   : stage.properties.distanceFromBottomScreenToCannon_9x18;
+        EXPECT_NEAR(Cannon(), bottom + distance, EPS);
+        // Above the board stays at least the share of the open part that a whole 9:16 screen
+        // leaves (where the header stands).
+        stage.moving.PlaceAtCorrectPosition();
+        const float openTop = size - 2 * size * c.kept.top;
+        const float rowsAbove = stage.moving.GetCorrectBoardPosition(5).y - Cannon();
+        const float plainSize = CameraSizeController::OrthographicSizeFor(5.5f, 9.0f / 16.0f);
+        const float plainCannon = stage.properties.distanceFromBottomScreenToCannon_9x16 - plainSize;
+        EXPECT_GE((openTop - (Cannon() + rowsAbove)) / (openTop - bottom) + EPS,
+                  (plainSize - (plainCannon + rowsAbove)) / (2 * plainSize))
+            << "the board's top has less room than on a 9:16 screen";
+    }
+}
+
+TEST_F(BoardScrollingTest, ARefitInPlayMovesTheCameraCannonGroundAndBoardAndBackAgain) {
+    Load(21, 5);
+    stage.moving.PlaceAtCorrectPosition();
+    const float size = camera.GetOrthographicSize(), cannon = Cannon(), ground = boardView.pGroundBoundPosition().y;
+    const float boardAboveCannon = boardView.pPosition().y - cannon;
+    const size_t roof = stage.bounds.pTopColliders().size();
+
+    boardView.SetScreenClearance({.bottom = 0.1f});
+    stage.Refit();
+    EXPECT_GT(camera.GetOrthographicSize(), size);
+    EXPECT_NEAR(boardView.pGroundBoundPosition().y, boardView.pPlayAreaBottom(), EPS);
+    EXPECT_GT(boardView.pGroundBoundPosition().y, ground);
+    EXPECT_GT(Cannon(), cannon);
+    EXPECT_NEAR(boardView.pPosition().y - Cannon(), boardAboveCannon, EPS) << "the board follows the cannon";
+    EXPECT_EQ(stage.bounds.pTopColliders().size(), roof);
+    EXPECT_TRUE(AllCellCollidersAre(true));
+
+    boardView.SetScreenClearance({});
+    stage.Refit();
+    EXPECT_NEAR(camera.GetOrthographicSize(), size, EPS);
+    EXPECT_NEAR(Cannon(), cannon, EPS);
+    EXPECT_NEAR(boardView.pGroundBoundPosition().y, ground, EPS);
+    EXPECT_NEAR(boardView.pPosition().y - Cannon(), boardAboveCannon, EPS);
+}
+
 TEST_F(BoardScrollingTest, WallsStandOneRadiusInsideTheBoardAndTheRoofHasOneColliderPerOddColumn) {
     Load(21, 5);
     EXPECT_NEAR(boardView.pLeftBoundPosition().x, -5.0f, EPS);

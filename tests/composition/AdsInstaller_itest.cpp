@@ -4,6 +4,7 @@
 // handler's: GlobalInstaller_itest.)
 #include <gtest/gtest.h>
 
+#include "composition/support/FreshGlobals.h"
 #include "composition/AdsInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "platform/app/App.h"
@@ -23,17 +24,8 @@ namespace {
 
 using namespace Tolva::Platform;
 
-class AdsInstallerTest : public ::testing::Test {
+class AdsInstallerTest : public Testing::FreshGlobalsTest {
 protected:
-    void SetUp() override {
-        AnalyticsHelper::Reset();
-        GlobalData::ResetForTests();
-    }
-    void TearDown() override {
-        app.reset();
-        AnalyticsHelper::Reset();
-        GlobalData::ResetForTests();
-    }
     // The app with the ads installed, `openedGames` earlier starts recorded, started.
     void Launch(int openedGames, const char* ads = "") {
         AppSettings s = Platform::Testing::HeadlessSettings(data.pPath(), 9);
@@ -48,7 +40,6 @@ protected:
     }
 
     Platform::Testing::TempFolder data;
-    std::unique_ptr<App> app;
 };
 
 TEST_F(AdsInstallerTest, TheAdManagerIsTheGamesAdManagerAndItsFocusHandler) {

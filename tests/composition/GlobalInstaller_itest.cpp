@@ -4,6 +4,7 @@
 // and focus changes that reach the ads only once loading is over.
 #include <gtest/gtest.h>
 
+#include "composition/support/FreshGlobals.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/GlobalInstaller.h"
 #include "platform/app/App.h"
@@ -35,17 +36,8 @@ struct Start {
     std::string remoteConfig;  // "" = the bundled defaults
 };
 
-class GlobalInstallerTest : public ::testing::Test {
+class GlobalInstallerTest : public Testing::FreshGlobalsTest {
 protected:
-    void SetUp() override {
-        AnalyticsHelper::Reset();
-        GlobalData::ResetForTests();
-    }
-    void TearDown() override {
-        app.reset();
-        AnalyticsHelper::Reset();
-        GlobalData::ResetForTests();
-    }
     // The app as the game composes it, with an empty stand-in for the game scene.
     void Launch(const Start& start, std::function<void(IPreferences&)> prefsBefore = {}) {
         AppSettings s = Platform::Testing::HeadlessSettings(data.pPath(), 9, GLIMMER_TEST_ASSET_ROOT);
@@ -101,7 +93,6 @@ protected:
     }
 
     Platform::Testing::TempFolder data;
-    std::unique_ptr<App> app;
 };
 
 TEST_F(GlobalInstallerTest, AFirstPlayerGoesStraightIntoTheGameSceneCoveredByTheTransition) {

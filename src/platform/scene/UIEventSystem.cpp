@@ -53,8 +53,9 @@ const UIEventSystem::Hit* UIEventSystem::TopmostAt(Vec2 screenPixels) const {
 
 bool UIEventSystem::IsPointerOverUI(Vec2 screenPixels) const { return TopmostAt(screenPixels) != nullptr; }
 
-Button* UIEventSystem::ButtonAt(Vec2 screenPixels) const {
-    const Hit* hit = TopmostAt(screenPixels);
+Button* UIEventSystem::ButtonAt(Vec2 screenPixels) const { return ButtonOf(TopmostAt(screenPixels)); }
+
+Button* UIEventSystem::ButtonOf(const Hit* hit) const {
     if (!hit || hit->kind == Hit::Kind::Blocker) return nullptr;
     // The touch goes to the nearest button at or above what was hit, inside the same canvas.
     for (const GameObject* o = &hit->rect->gameObject(); o; o = o->pParent()) {
@@ -64,13 +65,30 @@ Button* UIEventSystem::ButtonAt(Vec2 screenPixels) const {
     return nullptr;
 }
 
+void UIEventSystem::AdvanceWorld(const PointerState& pointer) {
+    // The world pointer follows the finger's position; a claimed touch never goes down in it.
+    // (A claim starts only with a press, when the world pointer is up as well.)
+    PointerSample world;
+    world.position = pointer.pPosition();
+    world.wheel = pointer.pWheel();
+    if (!_claimed) {
+        world.down = pointer.pHeld();
+        world.canceled = pointer.pTouchCount() > 0 && pointer.GetTouch(0).phase == TouchPhase::Canceled;
+    }
+    _world.Advance(world);
+}
+
 void UIEventSystem::Process(const PointerState& pointer, const Screen& screen) {
     _screen = screen;
     if (pointer.pPressedThisFrame()) {
-        _pressed = ButtonAt(pointer.pPosition());
+        const Hit* hit = TopmostAt(pointer.pPosition());
+        _claimed = hit != nullptr;
+        _pressed = ButtonOf(hit);
         _pressedLife = _pressed ? _pressed->gameObject().pLifetime() : Lifetime();
     }
+    AdvanceWorld(pointer);
     if (!pointer.pReleasedThisFrame()) return;
+    _claimed = false;
 
     Button* pressed = _pressed;
     bool alive = pressed && _pressedLife.pIsAlive() && !pressed->gameObject().pIsDestroyed();

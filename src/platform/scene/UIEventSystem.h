@@ -10,6 +10,12 @@
 // A button is clicked when a touch began over it and ended over it (the topmost
 // hit, or a graphic below the button in its hierarchy), while it, and every
 // canvas group above it, is interactable. A canceled touch clicks nothing.
+//
+// A touch that begins over the UI belongs to the UI from its press to its release: the world
+// under the UI (the board, the cannon) reads the world pointer, which sees no press, no hold and
+// no release of it, even when what it pressed is gone by the time it ends (the close button
+// that hid its ad, a popup that closed under the finger). Touches that begin elsewhere reach
+// the world pointer unchanged.
 #include <utility>
 #include <vector>
 
@@ -38,7 +44,13 @@ public:
     Button* ButtonAt(Vec2 screenPixels) const;
     // Once per frame after the pointer advanced: clicks a button when a press and its release
     // were both over it.
+    // Then advances the world pointer.
     void Process(const PointerState& pointer, const Screen& screen);
+
+    // The pointer without the touches the UI has claimed.
+    const PointerState& pWorldPointer() const { return _world; }
+    // The touch in progress began over the UI (until the frame it ends in).
+    bool pTouchClaimed() const { return _claimed; }
 
 private:
     struct Hit {
@@ -48,11 +60,15 @@ private:
     };
     void BuildHits() const;
     const Hit* TopmostAt(Vec2 screenPixels) const;
+    Button* ButtonOf(const Hit* hit) const;
+    void AdvanceWorld(const PointerState& pointer);
 
     std::vector<const Scene*> _scenes;
     Screen _screen;
     Button* _pressed = nullptr;
     Lifetime _pressedLife;
+    bool _claimed = false;
+    PointerState _world;
     mutable std::vector<Hit> _hits;
     mutable std::vector<Detail::CanvasBatch> _batches;
     mutable std::vector<std::pair<const Canvas*, size_t>> _starts;

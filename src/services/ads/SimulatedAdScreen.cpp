@@ -110,6 +110,7 @@ void SimulatedAdScreen::HideFullScreen(SimulatedAdNetwork& owner) {
 void SimulatedAdScreen::ShowBanner(SimulatedAdNetwork& owner, bool top) {
     if (!Alive()) return;
     _banner.owner = &owner;
+    _banner.top = top;
     RectTransform& rect = *_banner.strip->GetComponent<RectTransform>();
     const float y = top ? 1.0f : 0.0f;
     rect.SetAnchors({0, y}, {1, y});
@@ -134,6 +135,12 @@ void SimulatedAdScreen::ShowAdvertiserPage(bool shown) {
 std::string SimulatedAdScreen::pFullScreenLine() const {
     if (!pFullScreenShown()) return "";
     return _fullScreen.network->GetText() + ": " + _fullScreen.countdown->GetText();
+}
+
+BannerStrip SimulatedAdScreen::pBannerStrip() const {
+    if (!pBannerShown()) return {};
+    // The canvas is REFERENCE_HEIGHT units high whatever the screen: the strip is that part of it.
+    return {_banner.top ? BannerStrip::Edge::Top : BannerStrip::Edge::Bottom, BANNER_HEIGHT / Canvas::REFERENCE_HEIGHT};
 }
 
 std::string SimulatedAdScreen::pBannerText() const { return pBannerShown() ? _banner.text->GetText() : ""; }

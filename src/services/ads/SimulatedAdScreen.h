@@ -13,11 +13,12 @@
 #include "platform/scene/Canvas.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/UiElements.h"
+#include "services/ads/IBannerArea.h"
 #include "services/ads/SimulatedAdNetworks.h"
 
 namespace Tolva::Glimmer {
 
-class SimulatedAdScreen final : public ISimulatedAdPresenter {
+class SimulatedAdScreen final : public ISimulatedAdPresenter, public IBannerArea {
 public:
     static constexpr float BANNER_HEIGHT = 150;  // canvas units: 50 of the networks' 640-unit screen
 
@@ -35,6 +36,7 @@ public:
     bool pAdvertiserPageShown() const { return Alive() && _advertiser->pEnabled(); }
     std::string pFullScreenLine() const;  // "<network> - <kind>: <countdown>"
     std::string pBannerText() const;
+    BannerStrip pBannerStrip() const override;
 
 private:
     bool Alive() const { return _objects.pIsAlive(); }
@@ -55,6 +57,7 @@ private:
         Tolva::Platform::GameObject* strip = nullptr;
         Tolva::Platform::Text* text = nullptr;
         SimulatedAdNetwork* owner = nullptr;
+        bool top = false;
     } _banner;
     Tolva::Platform::Canvas* _advertiser = nullptr;
 };

@@ -162,5 +162,80 @@ TEST(UIEventSystem, APopupsOwnButtonsSitAboveItsBlocker) {
     EXPECT_EQ(closed, 2);
 }
 
+// What the world pointer showed over a scripted touch.
+struct WorldSeen {
+    int presses = 0, releases = 0, heldFrames = 0, cancels = 0;
+    bool operator==(const WorldSeen&) const = default;
+};
+
+struct ClaimCase {
+    const char* name;
+    std::vector<PointerSample> frames;
+    std::function<void(UiWorld&, int frame)> during;  // after each frame
+    WorldSeen seen;
+};
+
+TEST(UIEventSystem, ATouchThatBeganOverTheUiNeverReachesTheWorldPointer) {
+    const auto nothing = [](UiWorld&, int) {};
+    // The play button's click hides the hud, as a close button hides its ad.
+    const auto closesOnClick = [](UiWorld& w, int frame) {
+        if (frame == 0) w.play->AddListener([&w] { w.hud->SetEnabled(false); });
+    };
+    const std::vector<ClaimCase> cases = {
+        {"a press on a button whose click hides it",
+         {{true, ON_PLAY}, {true, ON_PLAY}, {false, ON_PLAY}, {false, ON_PLAY}},
+         closesOnClick,
+         {}},
+        {"a quick tap on a button whose click hides it",
+         {{.position = ON_PLAY, .pressedAndReleased = true}, {false, ON_PLAY}, {false, ON_PLAY}},
+         closesOnClick,
+         {}},
+        {"a press on a popup that closes before the release",
+         {{true, ON_PANEL}, {true, ON_PANEL}, {true, ON_PANEL}, {false, ON_PANEL}},
+         [](UiWorld& w, int frame) {
+             if (frame == 1) w.popup->SetEnabled(false);
+         },
+         {}},
+        {"a press on a popup dragged into the open", {{true, ON_PANEL}, {true, NOWHERE}, {false, NOWHERE}}, nothing, {}},
+        {"a press on a popup, canceled", {{true, ON_PANEL}, {true, ON_PANEL}, {false, ON_PANEL, true}}, nothing, {}},
+        {"a press in the open", {{true, NOWHERE}, {true, NOWHERE}, {false, NOWHERE}}, nothing, {1, 1, 2, 0}},
+        {"a press in the open released over the button (the world decides)",
+         {{true, NOWHERE}, {true, ON_PLAY}, {false, ON_PLAY}},
+         nothing,
+         {1, 1, 2, 0}},
+        {"a press in the open, canceled", {{true, NOWHERE}, {false, NOWHERE, true}}, nothing, {1, 1, 1, 1}},
+    };
+    for (const ClaimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld w;
+        PointerState pointer;
+        WorldSeen seen;
+        const PointerState& world = w.events.pWorldPointer();
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            pointer.Advance(c.frames[i]);
+            w.events.Process(pointer, w.screen);
+            seen.presses += world.pPressedThisFrame();
+            seen.releases += world.pReleasedThisFrame();
+            seen.heldFrames += world.pHeld();
+            seen.cancels += world.pTouchCount() > 0 && world.GetTouch(0).phase == TouchPhase::Canceled;
+            c.during(w, static_cast<int>(i));
+        }
+        EXPECT_EQ(seen, c.seen) << "presses " << seen.presses << ", releases " << seen.releases << ", held "
+                                << seen.heldFrames << ", cancels " << seen.cancels;
+        EXPECT_FALSE(w.events.pTouchClaimed()) << "the claim ends with its touch";
+
+        // The next touch in the open reaches the world whole.
+        WorldSeen next;
+        for (bool down : {true, false}) {
+            pointer.Advance({down, NOWHERE});
+            w.events.Process(pointer, w.screen);
+            next.presses += world.pPressedThisFrame();
+            next.releases += world.pReleasedThisFrame();
+        }
+        EXPECT_EQ(next.presses, 1);
+        EXPECT_EQ(next.releases, 1);
+    }
+}
+
 }  // namespace
 }  // namespace Tolva::Platform
