@@ -8,8 +8,11 @@
 #include "composition/GlobalInstaller.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/log/Log.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "platform/support/HeadlessSettings.h"
+#include "platform/time/DateText.h"
+#include "platform/time/WallClock.h"
 #include "play/Constants.h"
 #include "play/GlobalData.h"
 #include "services/ads/AdManager.h"
@@ -33,6 +36,8 @@ struct Start {
     const char* ads = "";
     const char* network = "online";
     std::string remoteConfig;  // "" = the bundled defaults
+    const char* logLevel = "error";
+    std::string dataDir;  // "" = the test's folder
 };
 
 class GlobalInstallerTest : public ::testing::Test {
@@ -45,12 +50,15 @@ protected:
         app.reset();
         AnalyticsHelper::Reset();
         GlobalData::ResetForTests();
+        Log::SetMinimumLevel(_logLevel);  // the App sets it for the whole process
     }
     // The app as the game composes it, with an empty stand-in for the game scene.
     void Launch(const Start& start, std::function<void(IPreferences&)> prefsBefore = {}) {
-        AppSettings s = Platform::Testing::HeadlessSettings(data.pPath(), 9, GLIMMER_TEST_ASSET_ROOT);
+        AppSettings s = Platform::Testing::HeadlessSettings(start.dataDir.empty() ? data.pPath() : start.dataDir, 9,
+                                                            GLIMMER_TEST_ASSET_ROOT);
         s.network = start.network;
         s.remoteConfig = start.remoteConfig;
+        s.logLevel = start.logLevel;
         app = std::make_unique<App>(s, "");
         IPreferences& prefs = app->pPreferences();
         prefs.SetInt(Constants::PREFS_OPENED_GAME_COUNT, start.openedGames);
@@ -102,6 +110,9 @@ protected:
 
     Platform::Testing::TempFolder data;
     std::unique_ptr<App> app;
+
+private:
+    const LogLevel _logLevel = Log::MinimumLevel();
 };
 
 TEST_F(GlobalInstallerTest, AFirstPlayerGoesStraightIntoTheGameSceneCoveredByTheTransition) {
@@ -158,6 +169,20 @@ TEST_F(GlobalInstallerTest, TheLoadingWaitEndsWhenWhatCanComeIsInOrAtTheLimit) {
             << "loading runs at the battery-saving rate";
         app.reset();
     }
+}
+
+TEST_F(GlobalInstallerTest, TheLoadingScenesAdHandlerGoesWithTheScene) {
+    // A returning player: the loading scene waits for the app-open interstitial to open.
+    Launch({.openedGames = 4, .currentLevel = 3});
+    RunUntilLoaded();
+    ASSERT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);
+    ASSERT_EQ(Ads().pShownInterstitialCount(), 1);
+    EXPECT_TRUE(Ads().onOpeningInterstitialAd().pIsEmpty()) << "the ended scene left a handler behind";
+    // Another opening before anything clears the list calls no handler of the scene that has gone
+    // (one would write into the destroyed controller: AddressSanitizer reports it).
+    Ads().HandleInterstitialAdOpening();
+    Frame();
+    EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);
 }
 
 TEST_F(GlobalInstallerTest, TheVeryFirstStartRequestsItsFirstBannerFiftySecondsAfterLaunch) {
