@@ -171,6 +171,54 @@ TEST_F(GlobalInstallerTest, TheLoadingWaitEndsWhenWhatCanComeIsInOrAtTheLimit) {
     }
 }
 
+TEST_F(GlobalInstallerTest, TheLoadingWaitEndsOnceTheConfigurationIsInWhenTheManagerRefusesEveryInterstitial) {
+    // The bundled defaults with interstitials switched off.
+    std::string remote = Platform::Testing::ReadBytes(std::string(GLIMMER_TEST_ASSET_ROOT) + "/Data/Remote/defaults.json");
+    const std::string on = "\"show_interstitial\": 1";
+    ASSERT_NE(remote.find(on), std::string::npos);
+    remote.replace(remote.find(on), on.size(), "\"show_interstitial\": 0");
+    const std::string switchedOff = data.File("interstitials_off.json");
+    Platform::Testing::WriteBytes(switchedOff, remote);
+    auto clickedToday = [](IPreferences& p) {
+        p.SetInt(AdPrefs::INTERSTITIAL_CLICK_TIME_COUNT_TODAY, 1);  // the bundled limit is 1 a day
+        p.SetString(AdPrefs::LAST_CLICKED_ADS_DATE, FormatDate(SystemWallClock().LocalNow()));
+    };
+    struct Case {
+        const char* name;
+        Start start;
+        std::function<void(IPreferences&)> prefs;
+        double before;  // the wait is over before this many real seconds
+        const char* why;
+    };
+    // A returning player's start, which would show the app-open interstitial. The networks start
+    // after 0.5 s: a wait over before then did not wait for them.
+    const Case cases[] = {
+        {"the remote switch", {.openedGames = 3, .currentLevel = 3, .remoteConfig = "file://" + switchedOff}, {}, 0.45,
+         "interstitials are switched off remotely"},
+        {"the day's click limit", {.openedGames = 3, .currentLevel = 3}, clickedToday, 0.45, "today's interstitial click limit is reached"},
+        {"no internet", {.openedGames = 3, .currentLevel = 3, .network = "offline"}, {}, 0.45, "no internet connection"},
+        {"every network off", {.openedGames = 3, .currentLevel = 3, .ads = "off"}, {}, 0.45, "no ad network can start"},
+        {"every network fails to start", {.openedGames = 3, .currentLevel = 3, .ads = "initfail=1"}, {}, 1.0, "no ad network can start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::Testing::TempFolder own;  // nothing carries over from the case before
+        Start start = c.start;
+        start.logLevel = "info";
+        start.dataDir = own.pPath();
+        ScopedLogCapture log;
+        Launch(start, c.prefs);
+        const double ready = RunUntilReady();
+        EXPECT_LT(ready, c.before);
+        EXPECT_EQ(log->Count("Loading: ready after"), 1u);
+        EXPECT_EQ(log->Count(std::string("(no interstitial can be shown this start: ") + c.why + ")"), 1u);
+        RunUntilLoaded();
+        EXPECT_EQ(Ads().pShownInterstitialCount(), 0);
+        EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);
+        app.reset();
+    }
+}
+
 TEST_F(GlobalInstallerTest, TheLoadingScenesAdHandlerGoesWithTheScene) {
     // A returning player: the loading scene waits for the app-open interstitial to open.
     Launch({.openedGames = 4, .currentLevel = 3});

@@ -51,6 +51,7 @@ void SimulatedAdNetwork::Initialize(std::function<void(bool, const std::string&)
     }
     After(_settings.initSeconds, [this, done = std::move(done)] {
         if (_settings.initFails) {
+            _initializationFailed = true;
             Report([done] { done(false, "simulated initialization failure"); });
             return;
         }

@@ -109,6 +109,8 @@ public:
     // ---- the SDK side ----
     void Initialize(std::function<void(bool ok, const std::string& error)> done);
     bool pIsInitialized() const { return _initialized; }
+    // False when it never will be in this run: switched off, or its initialisation has failed.
+    bool pCanInitialize() const { return _settings.enabled && !_initializationFailed; }
     void Load(SimulatedAdKind kind, const std::string& unitId, std::function<void(bool filled, const std::string& error)> done);
     void Show(SimulatedAdKind kind, const std::string& unitId, SimulatedShowCallbacks callbacks);
     void ShowBanner(const std::string& unitId, bool top, SimulatedBannerCallbacks callbacks);
@@ -173,6 +175,7 @@ private:
     ISimulatedAdScreen* _screen = nullptr;
     std::function<void()> _leave;
     std::atomic<bool> _initialized{false};
+    std::atomic<bool> _initializationFailed{false};
     std::vector<Timer> _timers;
     std::vector<std::function<void()>> _mainReports;
     std::unique_ptr<Tolva::Platform::BackgroundWorker> _worker;
