@@ -4,6 +4,8 @@
 // and focus changes that reach the ads only once loading is over.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "composition/GameSceneInstaller.h"
 #include "composition/GlobalInstaller.h"
 #include "platform/app/App.h"
@@ -38,6 +40,7 @@ struct Start {
     std::string remoteConfig;  // "" = the bundled defaults
     const char* logLevel = "error";
     std::string dataDir;  // "" = the test's folder
+    bool fixedWallClock = false;  // the date and time of day stand still
 };
 
 class GlobalInstallerTest : public ::testing::Test {
@@ -59,7 +62,9 @@ protected:
         s.network = start.network;
         s.remoteConfig = start.remoteConfig;
         s.logLevel = start.logLevel;
-        app = std::make_unique<App>(s, "");
+        AppParts parts;
+        if (start.fixedWallClock) parts.wallClock = std::make_unique<FakeWallClock>();
+        app = std::make_unique<App>(s, "", std::move(parts));
         IPreferences& prefs = app->pPreferences();
         prefs.SetInt(Constants::PREFS_OPENED_GAME_COUNT, start.openedGames);
         prefs.SetInt(Constants::PREFS_CURRENT_LEVEL_ID, start.currentLevel);
@@ -231,6 +236,40 @@ TEST_F(GlobalInstallerTest, TheLoadingScenesAdHandlerGoesWithTheScene) {
     Ads().HandleInterstitialAdOpening();
     Frame();
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);
+}
+
+TEST_F(GlobalInstallerTest, AnOnlineStartPlaysTheSameEveryTimeFromItsSeed) {
+    // The Audience Network, which reports on a worker thread, serves the ads (Admob never fills):
+    // the app-open interstitial, which closes itself, the banner and the loads after them.
+    auto play = [this] {
+        const std::string folder = data.File("run");  // the same folder each time, emptied
+        std::filesystem::remove_all(folder);
+        AnalyticsHelper::Reset();  // what a process starts with
+        GlobalData::ResetForTests();
+        ScopedLogCapture log;
+        Launch({.openedGames = 2,
+                .currentLevel = 3,
+                .ads = "admob.fill=0,latency=0.2,autoclose=1",
+                .logLevel = "trace",
+                .dataDir = folder,
+                .fixedWallClock = true});
+        // Frames as the game runs them: nothing here waits for the ad networks' thread. (The
+        // configuration's reading thread is waited for: its timing is not what this is about.)
+        while (Now() < 30) {
+            app->pProject().Resolve<HttpRemoteConfigService>().WaitIdle(2);
+            app->pLoop().RunFrame();
+        }
+        app.reset();
+        std::string text;
+        for (const LogLine& line : log->Lines()) text += "[" + std::string(ToText(line.level)) + "] " + line.text + "\n";
+        return text;
+    };
+    const std::string first = play();
+    ASSERT_NE(first.find("Audience Network (simulated): interstitial load for fan-interstitial-test: filled"),
+              std::string::npos)
+        << first;
+    ASSERT_NE(first.find("Audience Network (simulated): banner"), std::string::npos) << first;
+    EXPECT_EQ(play(), first) << "the same seed played differently";
 }
 
 TEST_F(GlobalInstallerTest, TheVeryFirstStartRequestsItsFirstBannerFiftySecondsAfterLaunch) {
