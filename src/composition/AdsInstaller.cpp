@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/app/FrameLoop.h"
 #include "platform/app/SceneManager.h"
 #include "platform/time/WallClock.h"
 #include "services/ads/AdSignals.h"
@@ -26,7 +27,13 @@ void InstallAds(Container& project, Scene& projectScene, const SimulatedAdNetwor
 
     project.Bind<SimulatedAdNetworks>()
         .FromFactory([networks, seed](Container& c) {
-            return std::make_unique<SimulatedAdNetworks>(networks, AdSettingsOf(c), seed,
+            // On a clock that outpaces the wall (headless), a worker thread's reports reach the game
+            // at the frames they are due, so the seed fixes the run; in the window, when they come.
+            SimulatedAdNetworksSettings settings = networks;
+            const bool onFrameClock = c.HasBinding<IFrameClock>() && !c.Resolve<IFrameClock>().pFollowsWallTime();
+            for (AdProvider provider : {AdProvider::Admob, AdProvider::FacebookAudienceNetwork, AdProvider::UnityAds})
+                settings.For(provider).workerOnFrameClock = onFrameClock;
+            return std::make_unique<SimulatedAdNetworks>(settings, AdSettingsOf(c), seed,
                                                          c.Resolve<FrameTime>(), c.Resolve<IReachability>(),
                                                          &c.Resolve<SignalBus>());
         })

@@ -14,7 +14,6 @@
 #include "platform/app/FrameLoop.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/log/Log.h"
-#include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
 #include "platform/render/BackgroundRecipes.h"
@@ -39,13 +38,6 @@ namespace Tolva::Glimmer {
 using namespace Tolva::Platform;
 
 namespace {
-
-// Whether any simulated network can ever fill an interstitial in this run.
-struct InterstitialSupply {
-    bool anyNetwork = false;
-    const IReachability& reachability;
-    bool pCanCome() const { return anyNetwork && reachability.pIsReachable(); }
-};
 
 // One line when the player can first act: the level chooser's first frame, or the first shot
 // awaited in a level. Start-up is measured by it.
@@ -156,15 +148,6 @@ void InstallGlobal(Container& project, Scene& projectScene, const GlobalOptions&
         })
         .WithLifecycle();
 
-    bool anyNetwork = false;
-    for (AdProvider provider : {AdProvider::Admob, AdProvider::FacebookAudienceNetwork, AdProvider::UnityAds}) {
-        const SimulatedAdNetworkSettings& network = options.ads.For(provider);
-        anyNetwork = anyNetwork || (network.enabled && !network.initFails);
-    }
-    project.Bind<InterstitialSupply>().FromFactory([anyNetwork](Container& c) {
-        return std::make_unique<InterstitialSupply>(InterstitialSupply{anyNetwork, c.Resolve<IReachability>()});
-    });
-
     // The coin balance and the booster stocks, so a reward and the scenes credit the same ones;
     // then the stand-ins of the project-wide services still to come.
     InstallCoins(project);
@@ -188,7 +171,6 @@ void InstallLoadingScene(SceneContext& ctx, const IBackend& backend, std::functi
     c.Bind<LoadingController>()
         .FromFactory([chooseScene = std::move(chooseScene)](Container& c) {
             const AppSettings* settings = c.HasBinding<AppSettings>() ? &c.Resolve<AppSettings>() : nullptr;
-            InterstitialSupply* supply = c.HasBinding<InterstitialSupply>() ? &c.Resolve<InterstitialSupply>() : nullptr;
             LoadingController::Services services{
                 .frameRate = c.Resolve<IFrameRateController>(),
                 .view = c.Resolve<LoadingView>(),
@@ -199,7 +181,6 @@ void InstallLoadingScene(SceneContext& ctx, const IBackend& backend, std::functi
                 .scenes = c.Resolve<SceneManager>(),
                 .remote = c.HasBinding<RemoteController>() ? &c.Resolve<RemoteController>() : nullptr,
                 .ads = c.HasBinding<AdManager>() ? &c.Resolve<AdManager>() : nullptr,
-                .interstitialCanCome = [supply] { return supply && supply->pCanCome(); },
                 .chooseScene = chooseScene,
                 .gameScene = SceneIndices::GAME,
                 .waitForNothing = settings && (!settings->recordFile.empty() || !settings->replayFile.empty()),

@@ -4,13 +4,18 @@
 // and focus changes that reach the ads only once loading is over.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "composition/support/FreshGlobals.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/GlobalInstaller.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/log/Log.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "platform/support/HeadlessSettings.h"
+#include "platform/time/DateText.h"
+#include "platform/time/WallClock.h"
 #include "play/Constants.h"
 #include "play/GlobalData.h"
 #include "services/ads/AdManager.h"
@@ -34,16 +39,23 @@ struct Start {
     const char* ads = "";
     const char* network = "online";
     std::string remoteConfig;  // "" = the bundled defaults
+    const char* logLevel = "error";
+    std::string dataDir;  // "" = the test's folder
+    bool fixedWallClock = false;  // the date and time of day stand still
 };
 
 class GlobalInstallerTest : public Testing::FreshGlobalsTest {
 protected:
     // The app as the game composes it, with an empty stand-in for the game scene.
     void Launch(const Start& start, std::function<void(IPreferences&)> prefsBefore = {}) {
-        AppSettings s = Platform::Testing::HeadlessSettings(data.pPath(), 9, GLIMMER_TEST_ASSET_ROOT);
+        AppSettings s = Platform::Testing::HeadlessSettings(start.dataDir.empty() ? data.pPath() : start.dataDir, 9,
+                                                            GLIMMER_TEST_ASSET_ROOT);
         s.network = start.network;
         s.remoteConfig = start.remoteConfig;
-        app = std::make_unique<App>(s, "");
+        s.logLevel = start.logLevel;
+        AppParts parts;
+        if (start.fixedWallClock) parts.wallClock = std::make_unique<FakeWallClock>();
+        app = std::make_unique<App>(s, "", std::move(parts));
         IPreferences& prefs = app->pPreferences();
         prefs.SetInt(Constants::PREFS_OPENED_GAME_COUNT, start.openedGames);
         prefs.SetInt(Constants::PREFS_CURRENT_LEVEL_ID, start.currentLevel);
@@ -149,6 +161,102 @@ TEST_F(GlobalInstallerTest, TheLoadingWaitEndsWhenWhatCanComeIsInOrAtTheLimit) {
             << "loading runs at the battery-saving rate";
         app.reset();
     }
+}
+
+TEST_F(GlobalInstallerTest, TheLoadingWaitEndsOnceTheConfigurationIsInWhenTheManagerRefusesEveryInterstitial) {
+    // The bundled defaults with interstitials switched off.
+    std::string remote = Platform::Testing::ReadBytes(std::string(GLIMMER_TEST_ASSET_ROOT) + "/Data/Remote/defaults.json");
+    const std::string on = "\"show_interstitial\": 1";
+    ASSERT_NE(remote.find(on), std::string::npos);
+    remote.replace(remote.find(on), on.size(), "\"show_interstitial\": 0");
+    const std::string switchedOff = data.File("interstitials_off.json");
+    Platform::Testing::WriteBytes(switchedOff, remote);
+    auto clickedToday = [](IPreferences& p) {
+        p.SetInt(AdPrefs::INTERSTITIAL_CLICK_TIME_COUNT_TODAY, 1);  // the bundled limit is 1 a day
+        p.SetString(AdPrefs::LAST_CLICKED_ADS_DATE, FormatDate(SystemWallClock().LocalNow()));
+    };
+    struct Case {
+        const char* name;
+        Start start;
+        std::function<void(IPreferences&)> prefs;
+        double before;  // the wait is over before this many real seconds
+        const char* why;
+    };
+    // A returning player's start, which would show the app-open interstitial. The networks start
+    // after 0.5 s: a wait over before then did not wait for them.
+    const Case cases[] = {
+        {"the remote switch", {.openedGames = 3, .currentLevel = 3, .remoteConfig = "file://" + switchedOff}, {}, 0.45,
+         "interstitials are switched off remotely"},
+        {"the day's click limit", {.openedGames = 3, .currentLevel = 3}, clickedToday, 0.45, "today's interstitial click limit is reached"},
+        {"no internet", {.openedGames = 3, .currentLevel = 3, .network = "offline"}, {}, 0.45, "no internet connection"},
+        {"every network off", {.openedGames = 3, .currentLevel = 3, .ads = "off"}, {}, 0.45, "no ad network can start"},
+        {"every network fails to start", {.openedGames = 3, .currentLevel = 3, .ads = "initfail=1"}, {}, 1.0, "no ad network can start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::Testing::TempFolder own;  // nothing carries over from the case before
+        Start start = c.start;
+        start.logLevel = "info";
+        start.dataDir = own.pPath();
+        ScopedLogCapture log;
+        Launch(start, c.prefs);
+        const double ready = RunUntilReady();
+        EXPECT_LT(ready, c.before);
+        EXPECT_EQ(log->Count("Loading: ready after"), 1u);
+        EXPECT_EQ(log->Count(std::string("(no interstitial can be shown this start: ") + c.why + ")"), 1u);
+        RunUntilLoaded();
+        EXPECT_EQ(Ads().pShownInterstitialCount(), 0);
+        EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);
+        app.reset();
+    }
+}
+
+TEST_F(GlobalInstallerTest, TheLoadingScenesAdHandlerGoesWithTheScene) {
+    // A returning player: the loading scene waits for the app-open interstitial to open.
+    Launch({.openedGames = 4, .currentLevel = 3});
+    RunUntilLoaded();
+    ASSERT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);
+    ASSERT_EQ(Ads().pShownInterstitialCount(), 1);
+    EXPECT_TRUE(Ads().onOpeningInterstitialAd().pIsEmpty()) << "the ended scene left a handler behind";
+    // Another opening before anything clears the list calls no handler of the scene that has gone
+    // (one would write into the destroyed controller: AddressSanitizer reports it).
+    Ads().HandleInterstitialAdOpening();
+    Frame();
+    EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);
+}
+
+TEST_F(GlobalInstallerTest, AnOnlineStartPlaysTheSameEveryTimeFromItsSeed) {
+    // The Audience Network, which reports on a worker thread, serves the ads (Admob never fills):
+    // the app-open interstitial, which closes itself, the banner and the loads after them.
+    auto play = [this] {
+        const std::string folder = data.File("run");  // the same folder each time, emptied
+        std::filesystem::remove_all(folder);
+        AnalyticsHelper::Reset();  // what a process starts with
+        GlobalData::ResetForTests();
+        ScopedLogCapture log;
+        Launch({.openedGames = 2,
+                .currentLevel = 3,
+                .ads = "admob.fill=0,latency=0.2,autoclose=1",
+                .logLevel = "trace",
+                .dataDir = folder,
+                .fixedWallClock = true});
+        // Frames as the game runs them: nothing here waits for the ad networks' thread. (The
+        // configuration's reading thread is waited for: its timing is not what this is about.)
+        while (Now() < 30) {
+            app->pProject().Resolve<HttpRemoteConfigService>().WaitIdle(2);
+            app->pLoop().RunFrame();
+        }
+        app.reset();
+        std::string text;
+        for (const LogLine& line : log->Lines()) text += "[" + std::string(ToText(line.level)) + "] " + line.text + "\n";
+        return text;
+    };
+    const std::string first = play();
+    ASSERT_NE(first.find("Audience Network (simulated): interstitial load for fan-interstitial-test: filled"),
+              std::string::npos)
+        << first;
+    ASSERT_NE(first.find("Audience Network (simulated): banner"), std::string::npos) << first;
+    EXPECT_EQ(play(), first) << "the same seed played differently";
 }
 
 TEST_F(GlobalInstallerTest, TheVeryFirstStartRequestsItsFirstBannerFiftySecondsAfterLaunch) {

@@ -48,6 +48,10 @@ public:
     // rate until told otherwise (the target frame rate itself is left as it was set).
     virtual void SetIdle(bool idle) { (void)idle; }
     virtual bool pIdle() const { return false; }
+    // True when frames follow the wall clock (the window's clock). False when the clock runs as
+    // fast as the CPU allows (headless, a replay): there, what another thread does must reach the
+    // game at fixed frames for a run to repeat.
+    virtual bool pFollowsWallTime() const { return false; }
 };
 
 // Headless: every frame lasts exactly `delta` seconds and nothing waits.
@@ -87,6 +91,7 @@ public:
     int pTargetFrameRate() const override { return _target; }
     void SetIdle(bool idle) override { _idle = idle; }
     bool pIdle() const override { return _idle; }
+    bool pFollowsWallTime() const override { return true; }
     // The rate NextFrame paces to now.
     int pPacedFrameRate() const { return _idle && _target > IDLE_FRAME_RATE ? IDLE_FRAME_RATE : _target; }
 

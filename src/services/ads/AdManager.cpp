@@ -91,6 +91,7 @@ bool AdManager::pAnyPopupShowing() const {
 void AdManager::Initialize() {
     if (_disposed) return;
     LifetimeGuard owned(_lifetime.pLifetime());
+    _initializeCalled = true;
     IPreferences& prefs = _services.prefs;
     _bannerPosition = prefs.GetInt(Keys::BANNER_ADS_POSITION, 1) == 0 ? BannerPosition::TOP : BannerPosition::BOTTOM;
 
@@ -210,14 +211,30 @@ AdsRequestingState AdManager::RefuseInterstitial(const char* message) {
     return AdsRequestingState::DO_NOT_ALLOW;
 }
 
-AdsRequestingState AdManager::RequestInterstitial() {
+std::optional<NoInterstitialReason> AdManager::InterstitialRequestRefusal() const {
     IPreferences& prefs = _services.prefs;
+    if (prefs.GetInt(Keys::CAN_SHOW_INTERSTITIAL, 1) == 0) return NoInterstitialReason::SwitchedOffRemotely;
+    if (prefs.GetInt(Keys::INTERSTITIAL_CLICK_TIME_COUNT_TODAY, 0) >= prefs.GetInt(Keys::INTERSTITIAL_CLICK_TIME_LIMIT, 1))
+        return NoInterstitialReason::ClickLimitReached;
+    return std::nullopt;
+}
+
+std::optional<NoInterstitialReason> AdManager::WhyNoInterstitial() const {
+    if (!_initializeCalled || FindLoadedInterstitial()) return std::nullopt;
+    const bool anyCanStart =
+        !_initializationGaveUp && FirstAdapter(false, [](IAdController& adapter) { return adapter.pCanInitialize(); });
+    if (!anyCanStart) return NoInterstitialReason::NoAdNetwork;
+    if (!_services.reachability.pIsReachable()) return NoInterstitialReason::NoInternet;
+    return InterstitialRequestRefusal();
+}
+
+AdsRequestingState AdManager::RequestInterstitial() {
     if (!m_IsInitialized)
         return RefuseInterstitial("Do not allow to request interstitial. Ad Networks did not complete initialization!");
-    if (prefs.GetInt(Keys::CAN_SHOW_INTERSTITIAL, 1) == 0)
-        return RefuseInterstitial("Do not allow to request interstitial from Remote");
-    if (prefs.GetInt(Keys::INTERSTITIAL_CLICK_TIME_COUNT_TODAY, 0) >= prefs.GetInt(Keys::INTERSTITIAL_CLICK_TIME_LIMIT, 1))
-        return RefuseInterstitial("Do not allow to request interstitial because reach limit clicking!");
+    if (const std::optional<NoInterstitialReason> refused = InterstitialRequestRefusal())
+        return RefuseInterstitial(*refused == NoInterstitialReason::SwitchedOffRemotely
+                                      ? "Do not allow to request interstitial from Remote"
+                                      : "Do not allow to request interstitial because reach limit clicking!");
     if (_isRequestingInterstitial) {
         Log::Info("Canceled because system is requesting interstitial!");
         return AdsRequestingState::IS_REQUESTING;

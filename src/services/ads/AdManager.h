@@ -132,6 +132,11 @@ public:
     // The first initialised network, by priority, holding an interstitial — asked quietly (the
     // loading wait asks every frame; IsInterstitialLoaded logs each answer).
     std::optional<AdProvider> FindLoadedInterstitial() const;
+    // Why no interstitial can be shown in this run as things stand, by the manager's own rules:
+    // no network can start, no internet, or a request would be refused (the remote switch, the
+    // day's click limit). Nothing while one is loaded or may still load (networks still
+    // starting count as may). Asked quietly, every frame if need be.
+    std::optional<NoInterstitialReason> WhyNoInterstitial() const;
     AdsRequestingState RequestInterstitial() override;
     AdCallback<bool>& onInterstitialLoaded() override { return _onInterstitialLoaded; }
     AdCallback<>& onOpeningInterstitialAd() override { return _onOpeningInterstitialAd; }
@@ -217,6 +222,9 @@ private:
     bool FirstAdapter(bool initialized, Visit&& visit) const;
     // Refuses an interstitial request with its message: onInterstitialLoaded(false), DO_NOT_ALLOW.
     AdsRequestingState RefuseInterstitial(const char* message);
+    // The rules that refuse an interstitial request once the networks are up (the remote
+    // switch, the day's click limit): the reason, or nothing when a request would go out.
+    std::optional<NoInterstitialReason> InterstitialRequestRefusal() const;
     // The stored click date is not today's: the three daily counters back to 0.
     bool IsNewClickDay() const;
     void ResetDailyClickCounters();
@@ -235,6 +243,7 @@ private:
     AdapterFactory _createAdapter;
     MainThreadQueue _mainThread;
     Tolva::Platform::LifetimeSource _lifetime{"AdManager"};
+    bool _initializeCalled = false;
     bool _disposed = false;
 
     // networks

@@ -65,6 +65,16 @@ const char* ToText(AdsRequestingState state) {
     return "AdsRequestingState?";
 }
 
+const char* ToText(NoInterstitialReason reason) {
+    switch (reason) {
+        case NoInterstitialReason::NoAdNetwork: return "no ad network can start";
+        case NoInterstitialReason::NoInternet: return "no internet connection";
+        case NoInterstitialReason::SwitchedOffRemotely: return "interstitials are switched off remotely";
+        case NoInterstitialReason::ClickLimitReached: return "today's interstitial click limit is reached";
+    }
+    return "NoInterstitialReason?";
+}
+
 AdProvider AdNetworkPriority::ProviderFor(std::string_view name) {
     if (name == "facebook") return AdProvider::FacebookAudienceNetwork;
     if (name == "unity") return AdProvider::UnityAds;

@@ -32,6 +32,8 @@ const char* ToText(AdProvider provider);
 const char* ToText(InterstitialType type);
 const char* ToText(WatchRewardedVideoState state);
 const char* ToText(AdsRequestingState state);
+// A reason as the log says it ("interstitials are switched off remotely", ...).
+const char* ToText(NoInterstitialReason reason);
 
 // The order networks are tried in. Stored as JSON; names map exactly: "admob" → Admob,
 // "facebook" → FacebookAudienceNetwork, "unity" → UnityAds, anything else → Admob.

@@ -19,6 +19,14 @@ enum class InterstitialType : int32_t {
     Lose = 4,
 };
 
+// Why no interstitial can be shown in this run as things stand (the ad manager's answer).
+enum class NoInterstitialReason : int32_t {
+    NoAdNetwork = 0,          // no network can start (none set up, every one off or failed, or none in time)
+    NoInternet = 1,
+    SwitchedOffRemotely = 2,  // the remote configuration's "show_interstitial" is 0
+    ClickLimitReached = 3,    // today's interstitial clicks reached their limit
+};
+
 // How the last rewarded video ended.
 enum class WatchRewardedVideoState : int32_t {
     None = 0,

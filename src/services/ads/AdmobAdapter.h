@@ -21,6 +21,7 @@ public:
 
     void Init(IAdNetworkEvents& manager, const AdUnitSetting& settings) override;
     bool pIsInitialized() const override;
+    bool pCanInitialize() const override { return _sdk.pNetwork().pCanInitialize(); }
     void SetIsInitialized(bool initialized) override;
 
     void RequestBanner(BannerType type, BannerPosition position) override;

@@ -22,6 +22,7 @@ public:
     void Init(IAdNetworkEvents& manager, const AdUnitSetting& settings) override;
     // Asks the SDK; writing it changes nothing.
     bool pIsInitialized() const override;
+    bool pCanInitialize() const override { return _sdk.pNetwork().pCanInitialize(); }
     void SetIsInitialized(bool) override {}
 
     void RequestBanner(BannerType type, BannerPosition position) override;

@@ -50,6 +50,9 @@ public:
 
     virtual void Init(IAdNetworkEvents& manager, const AdUnitSetting& settings) = 0;
     virtual bool pIsInitialized() const = 0;
+    // False once it is known that the network will not start in this run (its SDK is switched
+    // off, or said its initialisation failed).
+    virtual bool pCanInitialize() const { return true; }
     virtual void SetIsInitialized(bool initialized) = 0;
 
     virtual void RequestBanner(BannerType type, BannerPosition position) = 0;

@@ -33,7 +33,9 @@ void SimulatedAdNetwork::After(double seconds, std::function<void()> run) {
 
 void SimulatedAdNetwork::Report(std::function<void()> report) {
     if (_stopped) return;
-    if (_worker) {
+    if (_worker && _settings.workerOnFrameClock) {
+        _workerReports.push_back(std::move(report));
+    } else if (_worker) {
         _worker->Run([report = std::move(report)](const std::atomic<bool>&) -> BackgroundWorker::Completion {
             report();
             return {};
@@ -51,6 +53,7 @@ void SimulatedAdNetwork::Initialize(std::function<void(bool, const std::string&)
     }
     After(_settings.initSeconds, [this, done = std::move(done)] {
         if (_settings.initFails) {
+            _initializationFailed = true;
             Report([done] { done(false, "simulated initialization failure"); });
             return;
         }
@@ -224,6 +227,21 @@ void SimulatedAdNetwork::Tick() {
     std::vector<std::function<void()>> reports;
     reports.swap(_mainReports);
     for (auto& report : reports) report();
+    RunWorkerReportsInStep();
+}
+
+void SimulatedAdNetwork::RunWorkerReportsInStep() {
+    if (_workerReports.empty() || _stopped) return;
+    std::vector<std::function<void()>> due;
+    due.swap(_workerReports);
+    _worker->Run([due = std::move(due)](const std::atomic<bool>&) -> BackgroundWorker::Completion {
+        for (const auto& report : due) report();
+        return {};
+    });
+    if (!_worker->WaitIdle(WORKER_STEP_LIMIT_SECONDS))
+        Log::ErrorF("{0} (simulated): its thread did not run the reports due within {1} s; the run goes on without "
+                    "waiting for them",
+                    _name, WORKER_STEP_LIMIT_SECONDS);
 }
 
 void SimulatedAdNetwork::Stop() {
@@ -232,6 +250,7 @@ void SimulatedAdNetwork::Stop() {
     _screen = nullptr;  // its objects may already be gone
     _timers.clear();
     _mainReports.clear();
+    _workerReports.clear();
     _showing.reset();
     _banner.reset();
     _pendingReturn = nullptr;

@@ -17,7 +17,8 @@
 //
 // Calls are for the main thread. What the network reports comes later, never inside the call:
 // on the main thread at a following Tick, or, for a network set to the worker thread, on a
-// thread of its own, as some real SDKs do.
+// thread of its own, as some real SDKs do — by default whenever that thread gets to it, or, with
+// `workerOnFrameClock`, at the Tick it is due, the Tick waiting for the thread to run it.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -52,6 +53,11 @@ struct SimulatedAdNetworkSettings {
     double rewardConfirm = 1;          // chance that the network's server confirms a watched video
     double activityDestroyed = 0;      // chance that a shown ad ends without a close (its activity went away)
     SimulatedCallbackThread thread = SimulatedCallbackThread::Main;
+    // With the worker thread: the reports due at a tick are handed to the thread at that tick,
+    // which waits until the thread has run them, so a run on a clock that outpaces the wall
+    // (headless) repeats from its seed. False: the thread runs them whenever it gets to them, as a
+    // real SDK's thread does (the window).
+    bool workerOnFrameClock = false;
 };
 
 // How a shown interstitial or video ended.
@@ -109,6 +115,8 @@ public:
     // ---- the SDK side ----
     void Initialize(std::function<void(bool ok, const std::string& error)> done);
     bool pIsInitialized() const { return _initialized; }
+    // False when it never will be in this run: switched off, or its initialisation has failed.
+    bool pCanInitialize() const { return _settings.enabled && !_initializationFailed; }
     void Load(SimulatedAdKind kind, const std::string& unitId, std::function<void(bool filled, const std::string& error)> done);
     void Show(SimulatedAdKind kind, const std::string& unitId, SimulatedShowCallbacks callbacks);
     void ShowBanner(const std::string& unitId, bool top, SimulatedBannerCallbacks callbacks);
@@ -138,6 +146,9 @@ public:
     bool pStopped() const { return _stopped; }
     // Blocks until the worker has run what it was handed (tests, shutting down).
     bool WaitForWorker(double seconds);
+    // How long a Tick waits for the worker to run its reports on the frame clock before it gives
+    // up on that (with an error line) and goes on.
+    static constexpr double WORKER_STEP_LIMIT_SECONDS = 10;
 
 private:
     struct Timer {
@@ -160,6 +171,8 @@ private:
     void After(double seconds, std::function<void()> run);
     // Hands a report to the network's thread.
     void Report(std::function<void()> report);
+    // On the frame clock: the worker runs the reports due now while the Tick waits.
+    void RunWorkerReportsInStep();
     double Duration(SimulatedAdKind kind) const;
     void End(SimulatedAdEnd end);
     void RefreshScreen();
@@ -173,8 +186,10 @@ private:
     ISimulatedAdScreen* _screen = nullptr;
     std::function<void()> _leave;
     std::atomic<bool> _initialized{false};
+    std::atomic<bool> _initializationFailed{false};
     std::vector<Timer> _timers;
     std::vector<std::function<void()>> _mainReports;
+    std::vector<std::function<void()>> _workerReports;  // due at the next Tick, on the frame clock
     std::unique_ptr<Tolva::Platform::BackgroundWorker> _worker;
     std::optional<Showing> _showing;
     std::optional<Banner> _banner;

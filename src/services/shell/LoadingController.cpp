@@ -15,13 +15,18 @@ namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 
-bool LoadingController::pIsReady() const {
-    if (_s.waitForNothing) return true;
-    const bool fetched = !_s.remote || _s.remote->pHasFetched();
-    const bool canCome = _s.ads && (!_s.interstitialCanCome || _s.interstitialCanCome());
-    const bool interstitial = !canCome || _s.ads->FindLoadedInterstitial().has_value();
-    return fetched && interstitial;
+std::optional<std::string> LoadingController::ReadyBecause() const {
+    static const std::string ALL_IN = "what it waits for is in";
+    if (_s.waitForNothing) return ALL_IN;
+    if (_s.remote && !_s.remote->pHasFetched()) return std::nullopt;
+    if (!_s.ads || _s.ads->FindLoadedInterstitial()) return ALL_IN;
+    // The manager's own answer, with the remote configuration in: its rules read what was fetched.
+    if (const std::optional<NoInterstitialReason> why = _s.ads->WhyNoInterstitial())
+        return std::string("no interstitial can be shown this start: ") + ToText(*why);
+    return std::nullopt;
 }
+
+bool LoadingController::pIsReady() const { return ReadyBecause().has_value(); }
 
 Task<void> LoadingController::Run() {
     _s.frameRate.SetBatterySavingFPS();
@@ -40,7 +45,7 @@ Task<void> LoadingController::Run() {
     co_await WaitUntil(waitOver);
     _waitEndedAt = _s.time.pRealtimeSinceStartup();
     Log::InfoF("Loading: ready after {0} s ({1})", std::round(_waitEndedAt * 100) / 100,
-               pIsReady() ? "what it waits for is in" : "the time limit passed");
+               ReadyBecause().value_or("the time limit passed"));
 
     if (_s.ads) _s.ads->ApplyRemoteData();
     if (_s.remote) {

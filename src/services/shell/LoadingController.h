@@ -8,8 +8,9 @@
 //   2. Battery-saving frame rate.
 //   3. limit = "prefs_loading_time" (8 s), n = "prefs_opened_game_count".
 //   4. The bar fills towards 1 over the limit ("loading_progress").
-//   5. Wait until the fetch is in and an interstitial is loaded — or no interstitial can come this
-//      run (ads off, no internet) — or the real time since start passes the limit.
+//   5. Wait until the fetch is in and an interstitial is loaded — or the ad manager says none can
+//      be shown this start (no network can start, no internet, the remote switch, the day's click
+//      limit) — or the real time since start passes the limit. One line says which ended it.
 //   6. The ad manager's remote data, then the lucky wheel's and the complete gift's.
 //   7. The first banner: at 50 s after launch on the very first start, else after
 //      "prefs_banner_start_game_delay_time" (5 s).
@@ -22,6 +23,8 @@
 // A recorded or replayed run waits on nothing that arrives on its own clock (the fetch, the ads):
 // its loading lasts the same frames in the recording and in the replay.
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/app/SceneManager.h"
 #include "platform/container/Lifecycle.h"
@@ -56,8 +59,6 @@ public:
         Tolva::Platform::SceneManager& scenes;
         RemoteController* remote = nullptr;  // nullptr: nothing to fetch
         AdManager* ads = nullptr;                  // nullptr: no ads in this build
-        // False when no interstitial can load in this run (every network off, no internet).
-        std::function<bool()> interstitialCanCome;
         // The build index of the first real scene, asked at the end (it may select a level).
         std::function<int()> chooseScene;
         int gameScene = 2;
@@ -74,6 +75,8 @@ public:
     double pWaitEndedAt() const { return _waitEndedAt; }
 
 private:
+    // Why the wait may end, or nothing while it goes on.
+    std::optional<std::string> ReadyBecause() const;
     Tolva::Platform::Task<void> Run();
     Tolva::Platform::Task<void> ShowOpenAppInterstitial();
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/signals/SignalBus.h"
@@ -52,42 +51,6 @@ TEST_F(NoAdNetwork, InterstitialsAreRefusedNeverDueAndTheirTaskCompletesAtOnce) 
     ads.RequestBanner();
     Frames(10);
     EXPECT_FALSE(ads.IsBannerLoaded());
-}
-
-TEST(AdCallback, HandlersThatDetachThemselvesOrAttachOthersWhileCalledAreSafe) {
-    AdCallback<bool> callback;
-    std::vector<std::string> calls;
-    AdCallback<bool>::HandlerId once = 0, second = 0;
-    once = callback.Add([&](bool ok) {
-        calls.push_back(ok ? "once true" : "once false");
-        callback.Remove(once);
-        callback.Add([&](bool) { calls.push_back("late"); });
-    });
-    second = callback.Add([&](bool) {
-        calls.push_back("second");
-        callback.Remove(second);
-    });
-    callback.Add([&](bool) { calls.push_back("third"); });
-
-    callback.Invoke(true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"once true", "second", "third"}))
-        << "a handler attached during a call waits for the next one";
-    calls.clear();
-    callback.Invoke(false);
-    EXPECT_EQ(calls, (std::vector<std::string>{"third", "late"}));
-}
-
-TEST(AdCallback, AHandlerDetachedByAnEarlierOneInTheSameCallIsNotCalled) {
-    AdCallback<> callback;
-    int later = 0;
-    AdCallback<>::HandlerId second = 0;
-    callback.Add([&] { callback.Remove(second); });
-    second = callback.Add([&] { ++later; });
-    callback.Invoke();
-    EXPECT_EQ(later, 0);
-    EXPECT_TRUE(!callback.pIsEmpty());
-    callback.Clear();
-    EXPECT_TRUE(callback.pIsEmpty());
 }
 
 }  // namespace

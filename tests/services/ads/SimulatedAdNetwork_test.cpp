@@ -296,5 +296,33 @@ TEST_F(SimulatedAdNetworkTest, AWorkerThreadNetworkReportsOnItsThreadAndNothingA
     EXPECT_EQ(answers, 0);
 }
 
+TEST_F(SimulatedAdNetworkTest, OnTheFrameClockAWorkerThreadNetworkReportsOnItsThreadAtTheFrameTheReportIsDue) {
+    // Frames until a load is answered, and the thread it was answered on, stepping frames only.
+    auto answered = [this](SimulatedCallbackThread thread) {
+        SimulatedAdNetworkSettings s;
+        s.thread = thread;
+        s.workerOnFrameClock = true;
+        s.fill = 1;
+        s.latency = 0.3;
+        Make(s);  // the same seed each time: the same latency
+        Ready();
+        const int64_t asked = time.pFrameCount();
+        std::thread::id on;
+        std::optional<int64_t> at;
+        network->Load(SimulatedAdKind::Interstitial, "unit", [&](bool, const std::string&) {
+            on = std::this_thread::get_id();
+            at = time.pFrameCount();
+        });
+        for (int i = 0; i < 120 && !at; ++i) Frames(1);
+        EXPECT_TRUE(at) << "answered within two seconds";
+        return std::pair{at.value_or(-1) - asked, on};
+    };
+    const auto [mainFrames, mainThread] = answered(SimulatedCallbackThread::Main);
+    const auto [workerFrames, workerThread] = answered(SimulatedCallbackThread::Worker);
+    EXPECT_EQ(mainThread, std::this_thread::get_id());
+    EXPECT_NE(workerThread, std::this_thread::get_id()) << "the worker thread still reports";
+    EXPECT_EQ(workerFrames, mainFrames) << "at the very frame the main-thread network answers";
+}
+
 }  // namespace
 }  // namespace Tolva::Glimmer
