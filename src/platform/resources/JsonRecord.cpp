@@ -1,8 +1,10 @@
 #include "platform/resources/JsonRecord.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "platform/log/Format.h"
 #include "platform/log/Log.h"
@@ -104,11 +106,34 @@ std::string ParseReason(const char* what) {
     return Printable(text);
 }
 
-}  // namespace
+// The byte that opens the first array or object nested deeper than MAX_JSON_NESTING, if any.
+// Brackets inside strings do not count; a text that is malformed otherwise is the parser's to report.
+std::optional<size_t> FirstTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_JSON_NESTING) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
 
-Result<json> ParseJson(std::string_view text, std::string_view sourceName) {
+// json::parse with the game's error texts; `keep` (may be empty) is nlohmann's parser callback.
+Result<json> Parse(std::string_view text, std::string_view sourceName, const json::parser_callback_t& keep) {
     try {
-        return json::parse(text.begin(), text.end());
+        return json::parse(text.begin(), text.end(), keep);
     } catch (const json::parse_error& e) {
         // e.byte counts the bytes read up to and including the offending one.
         const size_t offset = e.byte > 0 ? e.byte - 1 : 0;
@@ -122,6 +147,46 @@ Result<json> ParseJson(std::string_view text, std::string_view sourceName) {
     } catch (const std::exception& e) {
         return Error{Format("{0}: could not parse JSON: {1}", sourceName, e.what())};
     }
+}
+
+}  // namespace
+
+Result<json> ParseJson(std::string_view text, std::string_view sourceName) {
+    if (std::optional<size_t> at = FirstTooDeep(text)) {
+        size_t line = 0, column = 0;
+        LineAndColumn(text, *at, line, column);
+        return Error{Format("{0}: JSON nested deeper than {1} levels at line {2}, column {3} (byte {4})", sourceName,
+                            MAX_JSON_NESTING, line, column, *at)};
+    }
+    return Parse(text, sourceName, nullptr);
+}
+
+Result<json> ParseJsonNullingDeepMembers(std::string_view text, std::string_view sourceName,
+                                         std::vector<std::string>& tooDeep) {
+    // The callback's depth is the number of arrays and objects around the event; the top-level
+    // object's members are at 1. A container that would nest too deep is never built (nor
+    // anything inside it), and the member it sits in is nulled once the whole text is read.
+    std::string member;
+    bool memberListed = false;
+    const size_t listedBefore = tooDeep.size();
+    auto keep = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::key && depth == 1) {
+            member = parsed.get<std::string>();
+            memberListed = false;
+        } else if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+                   depth >= MAX_JSON_NESTING) {
+            if (!memberListed && std::find(tooDeep.begin() + static_cast<std::ptrdiff_t>(listedBefore),
+                                           tooDeep.end(), member) == tooDeep.end())
+                tooDeep.push_back(member);
+            memberListed = true;
+            return false;
+        }
+        return true;
+    };
+    Result<json> parsed = Parse(text, sourceName, keep);
+    if (parsed && parsed->is_object())
+        for (size_t i = listedBefore; i < tooDeep.size(); ++i) (*parsed)[tooDeep[i]] = nullptr;
+    return parsed;
 }
 
 namespace Detail {
