@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "platform/log/Format.h"
@@ -15,23 +14,6 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t MAX_QUOTED_CHARS = 40;
-
-// Keeps error text printable: control bytes and bytes past ASCII become \xNN.
-std::string Printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            out += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        }
-    }
-    return out;
-}
 
 std::string Describe(const json& j) {
     switch (j.type()) {
@@ -98,12 +80,12 @@ std::string ParseReason(const char* what) {
     std::string_view text(what);
     if (const size_t column = text.find("column "); column != std::string_view::npos) {
         if (const size_t colon = text.find(": ", column); colon != std::string_view::npos)
-            return Printable(text.substr(colon + 2));
+            return PrintableText(text.substr(colon + 2));
     }
     if (text.starts_with("[json.exception.")) {
         if (const size_t close = text.find("] "); close != std::string_view::npos) text.remove_prefix(close + 2);
     }
-    return Printable(text);
+    return PrintableText(text);
 }
 
 // The byte that opens the first array or object nested deeper than MAX_JSON_NESTING, if any.

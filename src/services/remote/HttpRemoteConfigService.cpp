@@ -182,7 +182,7 @@ void HttpRemoteConfigService::OnFetched(FetchResult result) {
         _fetched = std::move(result.values);
         for (const std::string& key : result.tooDeep)
             Log::ErrorF("Remote configuration: the value of '{0}' from {1} nests deeper than {2} levels and was refused",
-                        key, _sourceName, MAX_JSON_NESTING);
+                        PrintableText(key, 100), _sourceName, MAX_JSON_NESTING);
         Log::InfoF("Remote configuration: fetched {0} values from {1}", _fetched->pCount(), _sourceName);
     } else {
         _info.status = RemoteLastFetchStatus::Failure;

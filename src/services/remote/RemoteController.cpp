@@ -32,8 +32,7 @@ double NumberToStore(const RemoteKeyRow& row, const IRemoteConfigService& servic
         read = row.storedAs == RemoteStoredType::Int ? std::trunc(*number) : *number;
     }
     if (!read) {
-        std::string value = service.GetString(row.remoteKey);
-        if (value.size() > MAX_QUOTED_CHARS) value = value.substr(0, MAX_QUOTED_CHARS) + "...";
+        const std::string value = PrintableText(service.GetString(row.remoteKey), MAX_QUOTED_CHARS);
         Log::WarningF("Remote configuration: '{0}' is not a number ({1}); keeping its default {2}", row.remoteKey,
                       value.empty() ? "null or empty" : value, limits.fallback);
         return limits.fallback;

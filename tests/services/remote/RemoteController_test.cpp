@@ -198,6 +198,9 @@ TEST_F(RemoteControllerTest, ANumberThatIsNoNumberOrOutOfItsRangeKeepsItsDefault
     // A number row's user property reports what was stored, the default included.
     fetch(rows[2], "1e30");
     EXPECT_EQ(analytics.Property("pr_loading_time"), "8");
+    // The warning quotes a bad value as printable text, so it cannot forge a log line.
+    fetch(rows[2], R"("fast\n[error] forged")");
+    EXPECT_TRUE(log->Contains("'loading_time' is not a number (fast\\x0A[error] forged)", LogLevel::Warning));
 }
 
 // What an earlier run stored is read back through the same ranges: a value outside its key's range
