@@ -8,7 +8,7 @@
 // The steps of the task started on entry, in order: the win screen and sound, the board dropped and
 // the fireworks on; the cannon's throw awaited, the fireworks off; the stars; the score record saved,
 // CompleteLastLevel, the star chest's HandleGameWin; with internet and the game-over rule allowing
-// one, a Win interstitial awaited; PREFS_DELAY_SHOW_POPUP_COMPLETE seconds (0.5 when absent, game
+// one, a Win interstitial awaited; PREFS_DELAY_SHOW_POPUP_COMPLETE seconds (PopupDelaySeconds, game
 // time); "win" {"level_name"} and, up to level WIN_LEVEL_EVENT_LAST, "win_level_<n>"; on the highest
 // unlocked level from PIGGY_BANK_FIRST_LEVEL with a star, the piggy bank's coin drop awaited; the
 // banner hidden, TutorialOnGameEnded and PopupWin_Show.
