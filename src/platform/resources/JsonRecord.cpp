@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/log/Format.h"
@@ -92,21 +93,29 @@ std::string ParseReason(const char* what) {
 // Brackets inside strings do not count; a text that is malformed otherwise is the parser's to report.
 std::optional<size_t> FirstTooDeep(std::string_view text) {
     int depth = 0;
-    bool inString = false, escaped = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > MAX_JSON_NESTING) return i;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p < end; ++p) {
+        switch (*p) {
+            case '"':
+                // To the closing quote: the first one not escaped by an odd run of backslashes.
+                for (;;) {
+                    p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+                    if (!p) return std::nullopt;
+                    const char* back = p;
+                    while (back[-1] == '\\') --back;
+                    if ((p - back) % 2 == 0) break;
+                }
+                break;
+            case '[':
+            case '{':
+                if (++depth > MAX_JSON_NESTING) return static_cast<size_t>(p - begin);
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
         }
     }
     return std::nullopt;

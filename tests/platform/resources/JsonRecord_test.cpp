@@ -281,6 +281,9 @@ TEST(ParseJson, TextNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
     // Brackets inside strings, escaped quotes included, are text.
     const std::string quoted = "[\"\\\"" + std::string(100, '[') + "\"]";
     EXPECT_TRUE(ParseJson(quoted, "x").pOk()) << quoted;
+    // ... and a string that ends in an escaped backslash is over at its quote.
+    const std::string closed = "[\"a\\\\\", " + nested(MAX_JSON_NESTING) + "]";
+    EXPECT_FALSE(ParseJson(closed, "x").pOk()) << closed;
 
     struct Record {
         int id = 3;
