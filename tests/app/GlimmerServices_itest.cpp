@@ -54,7 +54,7 @@ TEST(GlimmerServices, AStartFetchesAndStoresTheRemoteValuesAndDeliversItsStartEv
     EXPECT_EQ(properties["pr_aim_line_settings"], "7");
 }
 
-// The game against an answer the review found fatal or endless: a value nested 100,000 deep (about
+// The game against an answer made to crash or stall it: a value nested 100,000 deep (about
 // 200 KB) under "hard_levels", a loading time of 1e30, numbers that are no numbers. The start runs as
 // usual and says what it refused; the next start, whose fetch fails, leaves the loading screen at
 // the default limit.
