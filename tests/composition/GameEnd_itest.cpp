@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -450,6 +451,32 @@ TEST_F(GameEnd, WithoutInternetNoInterstitialIsAskedForAndThePopupStillOpensAfte
         EXPECT_EQ(ads().shown, c.shown);
         EXPECT_EQ(ads().ruleAsked, c.online ? 1 : 0);
         EXPECT_NEAR(winShownAt - thrown, 1.5, 0.05);
+    }
+}
+
+// A stored popup delay outside its range (an earlier run's remote value, a damaged store) is not
+// waited: both end popups open after the default half second, so a level always ends.
+TEST_F(GameEnd, AStoredPopupDelayOutsideItsRangeWaitsTheDefaultHalfSecond) {
+    for (float stored : {1e30f, std::numeric_limits<float>::quiet_NaN(), 3600.0f, -1.0f}) {
+        SCOPED_TRACE(stored);
+        TearDownApp();
+        WriteStem(2);
+        Start(2, 2);
+        Prefs().SetFloat(Constants::PREFS_DELAY_SHOW_POPUP_COMPLETE, stored);
+        Shoot(WINNING_AIM);
+        ASSERT_TRUE(RunUntilState(GameStates::Win));
+        const GameStateWin& win = scope().Resolve<GameStateWin>();
+        ASSERT_TRUE(RunUntil([&] { return !win.pShowsFireworks(); }));
+        const double thrown = Time().pTime();
+        ASSERT_TRUE(RunUntil([this] { return !winShown.empty(); })) << "the win popup never opened";
+        EXPECT_NEAR(winShownAt - thrown, 0.5, 0.05);
+
+        TearDownApp();
+        WriteLevel(6, oneBubble);
+        Start(6, 6);
+        Prefs().SetFloat(Constants::PREFS_DELAY_SHOW_POPUP_COMPLETE, stored);
+        LoseToPopup();
+        EXPECT_EQ(State(), GameStates::GameOver);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <limits>
 
 #include "composition/support/FreshGlobals.h"
 #include "composition/GameSceneInstaller.h"
@@ -211,6 +213,31 @@ TEST_F(GlobalInstallerTest, TheLoadingWaitEndsOnceTheConfigurationIsInWhenTheMan
     }
 }
 
+// A loading time no start can sit through, fetched once or found stored: the next start whose fetch
+// fails still ends its wait at the default 8 s.
+TEST_F(GlobalInstallerTest, NoStoredLoadingTimeHoldsAStartBeyondTheDefaultLimit) {
+    const std::string noFetch = "file:///nonexistent/remote.json";
+    {
+        SCOPED_TRACE("fetched as 1e30 in the run before");
+        std::ofstream(data.File("remote.json")) << R"({"loading_time": 1e30})";
+        Launch({.openedGames = 2, .currentLevel = 3, .network = "offline", .remoteConfig = "file://" + data.File("remote.json")});
+        RunUntilLoaded();
+        ASSERT_TRUE(app->pProject().Resolve<RemoteController>().pHasFetched());
+        app.reset();
+        Launch({.openedGames = 3, .currentLevel = 3, .network = "offline", .remoteConfig = noFetch});
+        EXPECT_NEAR(RunUntilReady(), 8, 0.1);
+        app.reset();
+    }
+    for (float stored : {1e30f, std::numeric_limits<float>::max(), std::numeric_limits<float>::quiet_NaN(), 3600.0f,
+                         -1.0f}) {
+        SCOPED_TRACE(testing::Message() << "stored " << stored);
+        Launch({.openedGames = 2, .currentLevel = 3, .network = "offline", .remoteConfig = noFetch},
+               [stored](IPreferences& p) { p.SetFloat(RemoteController::PREFS_LOADING_TIME, stored); });
+        EXPECT_NEAR(RunUntilReady(), 8, 0.1);
+        app.reset();
+    }
+}
+
 TEST_F(GlobalInstallerTest, TheLoadingScenesAdHandlerGoesWithTheScene) {
     // A returning player: the loading scene waits for the app-open interstitial to open.
     Launch({.openedGames = 4, .currentLevel = 3});
@@ -257,6 +284,23 @@ TEST_F(GlobalInstallerTest, AnOnlineStartPlaysTheSameEveryTimeFromItsSeed) {
         << first;
     ASSERT_NE(first.find("Audience Network (simulated): banner"), std::string::npos) << first;
     EXPECT_EQ(play(), first) << "the same seed played differently";
+}
+
+// A remote value nested 100,000 deep (about 200 KB) under a key the game reads: the start goes on
+// as with any answer, one error line names the key, and the key's consumer keeps its own default.
+TEST_F(GlobalInstallerTest, AStartWhoseAnswerNestsTooDeepGoesOnAndNamesTheKey) {
+    ScopedLogCapture log;
+    std::ofstream(data.File("remote.json")) << R"({"loading_time": 2, "hard_levels": )" << std::string(100000, '[')
+                                            << std::string(100000, ']') << "}";
+    Launch({.openedGames = 2, .currentLevel = 3, .network = "offline", .remoteConfig = "file://" + data.File("remote.json")});
+    RunUntilLoaded();
+    EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);
+    EXPECT_TRUE(app->pProject().Resolve<RemoteController>().pHasFetched());
+    EXPECT_TRUE(log->Contains("the value of 'hard_levels' from file://" + data.File("remote.json") +
+                                  " nests deeper than 32 levels and was refused",
+                              LogLevel::Error));
+    EXPECT_EQ(app->pPreferences().GetString("prefs_saved_hard_levels", "x"), "");
+    EXPECT_FLOAT_EQ(app->pPreferences().GetFloat(RemoteController::PREFS_LOADING_TIME), 2.0f);
 }
 
 TEST_F(GlobalInstallerTest, TheVeryFirstStartRequestsItsFirstBannerFiftySecondsAfterLaunch) {

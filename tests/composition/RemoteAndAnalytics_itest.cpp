@@ -43,7 +43,7 @@ TEST(RemoteAndAnalytics, FramesKeepComingWhileBothServersHoldTheirAnswers) {
     Platform::Testing::Gate never;
     config.pServer().Get("/config.json", [&](const httplib::Request&, httplib::Response& res) {
         never.Wait(HOLD_SECONDS);
-        res.set_content(R"({"banner_format": 3})", "application/json");
+        res.set_content(R"({"banner_format": 0})", "application/json");
     });
     ASSERT_GT(config.Start(), 0);
     Platform::Testing::TempFolder data;
@@ -75,7 +75,7 @@ TEST(RemoteAndAnalytics, FramesKeepComingWhileBothServersHoldTheirAnswers) {
         EXPECT_GT(frames, 60) << "frames ran all through the hold";
         // A frame that waited on either server would take the whole hold.
         EXPECT_LT(longestFrame, HOLD_SECONDS / 3) << frames << " frames, the longest " << longestFrame << " s";
-        EXPECT_EQ(app.pPreferences().GetInt("prefs_banner_ads_type"), 3);
+        EXPECT_EQ(app.pPreferences().GetInt("prefs_banner_ads_type", -1), 0);
     }
     AnalyticsHelper::Reset();
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace Tolva::Platform {
@@ -25,6 +26,25 @@ std::string FloatText(F value) {
     return std::string(buffer, end);
 }
 }  // namespace
+
+std::string PrintableText(std::string_view text, size_t maxChars) {
+    const bool cut = text.size() > maxChars;
+    if (cut) text = text.substr(0, maxChars);
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        }
+    }
+    if (cut) out += "...";
+    return out;
+}
 
 std::string ToText(double value) { return FloatText(value); }
 std::string ToText(float value) { return FloatText(value); }

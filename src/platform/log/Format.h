@@ -23,6 +23,10 @@ std::string ToText(unsigned long long value);
 std::string ToText(double value);
 std::string ToText(float value);
 
+// Text safe to put in a log line whatever it came from: control bytes and bytes past ASCII become
+// \xNN, and text longer than maxChars is cut there, with "..." after it.
+std::string PrintableText(std::string_view text, size_t maxChars = std::string_view::npos);
+
 template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>)
 std::string ToText(T value) {

@@ -1,8 +1,10 @@
 #include "platform/resources/JsonRecord.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "platform/log/Format.h"
 #include "platform/log/Log.h"
@@ -13,23 +15,6 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t MAX_QUOTED_CHARS = 40;
-
-// Keeps error text printable: control bytes and bytes past ASCII become \xNN.
-std::string Printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F) {
-            out += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        }
-    }
-    return out;
-}
 
 std::string Describe(const json& j) {
     switch (j.type()) {
@@ -96,19 +81,50 @@ std::string ParseReason(const char* what) {
     std::string_view text(what);
     if (const size_t column = text.find("column "); column != std::string_view::npos) {
         if (const size_t colon = text.find(": ", column); colon != std::string_view::npos)
-            return Printable(text.substr(colon + 2));
+            return PrintableText(text.substr(colon + 2));
     }
     if (text.starts_with("[json.exception.")) {
         if (const size_t close = text.find("] "); close != std::string_view::npos) text.remove_prefix(close + 2);
     }
-    return Printable(text);
+    return PrintableText(text);
 }
 
-}  // namespace
+// The byte that opens the first array or object nested deeper than MAX_JSON_NESTING, if any.
+// Brackets inside strings do not count; a text that is malformed otherwise is the parser's to report.
+std::optional<size_t> FirstTooDeep(std::string_view text) {
+    int depth = 0;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* p = begin; p < end; ++p) {
+        switch (*p) {
+            case '"':
+                // To the closing quote: the first one not escaped by an odd run of backslashes.
+                for (;;) {
+                    p = static_cast<const char*>(std::memchr(p + 1, '"', static_cast<size_t>(end - p - 1)));
+                    if (!p) return std::nullopt;
+                    const char* back = p;
+                    while (back[-1] == '\\') --back;
+                    if ((p - back) % 2 == 0) break;
+                }
+                break;
+            case '[':
+            case '{':
+                if (++depth > MAX_JSON_NESTING) return static_cast<size_t>(p - begin);
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
+        }
+    }
+    return std::nullopt;
+}
 
-Result<json> ParseJson(std::string_view text, std::string_view sourceName) {
+// json::parse with the game's error texts; `keep` (may be empty) is nlohmann's parser callback.
+Result<json> Parse(std::string_view text, std::string_view sourceName, const json::parser_callback_t& keep) {
     try {
-        return json::parse(text.begin(), text.end());
+        return json::parse(text.begin(), text.end(), keep);
     } catch (const json::parse_error& e) {
         // e.byte counts the bytes read up to and including the offending one.
         const size_t offset = e.byte > 0 ? e.byte - 1 : 0;
@@ -122,6 +138,46 @@ Result<json> ParseJson(std::string_view text, std::string_view sourceName) {
     } catch (const std::exception& e) {
         return Error{Format("{0}: could not parse JSON: {1}", sourceName, e.what())};
     }
+}
+
+}  // namespace
+
+Result<json> ParseJson(std::string_view text, std::string_view sourceName) {
+    if (std::optional<size_t> at = FirstTooDeep(text)) {
+        size_t line = 0, column = 0;
+        LineAndColumn(text, *at, line, column);
+        return Error{Format("{0}: JSON nested deeper than {1} levels at line {2}, column {3} (byte {4})", sourceName,
+                            MAX_JSON_NESTING, line, column, *at)};
+    }
+    return Parse(text, sourceName, nullptr);
+}
+
+Result<json> ParseJsonNullingDeepMembers(std::string_view text, std::string_view sourceName,
+                                         std::vector<std::string>& tooDeep) {
+    // The callback's depth is the number of arrays and objects around the event; the top-level
+    // object's members are at 1. A container that would nest too deep is never built (nor
+    // anything inside it), and the member it sits in is nulled once the whole text is read.
+    std::string member;
+    bool memberListed = false;
+    const size_t listedBefore = tooDeep.size();
+    auto keep = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::key && depth == 1) {
+            member = parsed.get<std::string>();
+            memberListed = false;
+        } else if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+                   depth >= MAX_JSON_NESTING) {
+            if (!memberListed && std::find(tooDeep.begin() + static_cast<std::ptrdiff_t>(listedBefore),
+                                           tooDeep.end(), member) == tooDeep.end())
+                tooDeep.push_back(member);
+            memberListed = true;
+            return false;
+        }
+        return true;
+    };
+    Result<json> parsed = Parse(text, sourceName, keep);
+    if (parsed && parsed->is_object())
+        for (size_t i = listedBefore; i < tooDeep.size(); ++i) (*parsed)[tooDeep[i]] = nullptr;
+    return parsed;
 }
 
 namespace Detail {

@@ -51,10 +51,24 @@
 
 namespace Tolva::Platform {
 
+// The deepest nesting of arrays and objects a JSON text may have (`[[1]]` is 2). Nothing the game
+// reads nests more than a handful of levels, and a deeper value would overflow the stack of
+// whatever walks it recursively (copying, comparing or writing it out), so none is ever built.
+inline constexpr int MAX_JSON_NESTING = 32;
+
 // Parses JSON text without throwing. A malformed text gives an error naming the
 // source, the line and column (from 1), the byte offset (from 0) and what was wrong:
 //   "level_12.json: malformed JSON at line 3, column 7 (byte 31): syntax error while parsing ..."
+// Text nesting deeper than MAX_JSON_NESTING is refused before it is parsed:
+//   "prefs_x: JSON nested deeper than 32 levels at line 1, column 33 (byte 32)"
 Result<nlohmann::json> ParseJson(std::string_view text, std::string_view sourceName);
+
+// Parses a set of independent values, {"key": value, ...}, where one bad value must not cost the
+// others: like ParseJson, except that a member of the top-level object whose value would take the
+// text deeper than MAX_JSON_NESTING is not refused with the whole text but becomes null, and its
+// key is added to `tooDeep` (once). Only shallow values are ever built, whatever the text's depth.
+Result<nlohmann::json> ParseJsonNullingDeepMembers(std::string_view text, std::string_view sourceName,
+                                                   std::vector<std::string>& tooDeep);
 
 namespace Detail {
 // Each returns "" when `out` was set, else why not ("expected a string, got number 5").

@@ -10,14 +10,14 @@
 #include "popups/PopupSignals.h"
 #include "rewards/RewardSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
+#include "services/remote/RemoteKeyTable.h"
 
 namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 
 double PopupDelaySeconds(const IPreferences& prefs) {
-    const float seconds = prefs.GetFloat(Constants::PREFS_DELAY_SHOW_POPUP_COMPLETE, GameStateWin::DEFAULT_POPUP_DELAY);
-    return std::max(0.0f, seconds);
+    return ReadStoredRemoteFloat(prefs, Constants::PREFS_DELAY_SHOW_POPUP_COMPLETE);
 }
 
 Task<void> ShowGameOverInterstitial(IAdManager& ads, const IReachability& reachability, InterstitialType type) {

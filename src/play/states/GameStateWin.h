@@ -8,7 +8,7 @@
 // The steps of the task started on entry, in order: the win screen and sound, the board dropped and
 // the fireworks on; the cannon's throw awaited, the fireworks off; the stars; the score record saved,
 // CompleteLastLevel, the star chest's HandleGameWin; with internet and the game-over rule allowing
-// one, a Win interstitial awaited; PREFS_DELAY_SHOW_POPUP_COMPLETE seconds (0.5 when absent, game
+// one, a Win interstitial awaited; PREFS_DELAY_SHOW_POPUP_COMPLETE seconds (PopupDelaySeconds, game
 // time); "win" {"level_name"} and, up to level WIN_LEVEL_EVENT_LAST, "win_level_<n>"; on the highest
 // unlocked level from PIGGY_BANK_FIRST_LEVEL with a star, the piggy bank's coin drop awaited; the
 // banner hidden, TutorialOnGameEnded and PopupWin_Show.
@@ -47,8 +47,6 @@ public:
     // From this level on the next level opens through the level popup (its boosters); the levels
     // before it start at once after a win (so winning level 3 goes straight on to level 4).
     static constexpr int LEVEL_POPUP_FIRST_LEVEL = 5;
-    // The popup's delay when the preference is absent.
-    static constexpr float DEFAULT_POPUP_DELAY = 0.5f;
 
     struct Services {
         GameStateManager& manager;
@@ -96,8 +94,8 @@ private:
     bool _coinsCollected = false;
 };
 
-// The popup delay both end states wait: PREFS_DELAY_SHOW_POPUP_COMPLETE seconds, 0.5 when absent;
-// a negative value is no delay.
+// The popup delay both end states wait: PREFS_DELAY_SHOW_POPUP_COMPLETE seconds, read within the
+// range the remote key table gives it (0.5 when absent, and when what is stored is out of range).
 double PopupDelaySeconds(const Tolva::Platform::IPreferences& prefs);
 
 // With internet and the game-over rule allowing one: an interstitial of `type`, awaited.

@@ -13,6 +13,7 @@
 #include "services/ads/AdSignals.h"
 #include "services/ads/WatchedPopupSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
+#include "services/remote/RemoteKeyTable.h"
 #include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
@@ -213,8 +214,8 @@ AdsRequestingState AdManager::RefuseInterstitial(const char* message) {
 
 std::optional<NoInterstitialReason> AdManager::InterstitialRequestRefusal() const {
     IPreferences& prefs = _services.prefs;
-    if (prefs.GetInt(Keys::CAN_SHOW_INTERSTITIAL, 1) == 0) return NoInterstitialReason::SwitchedOffRemotely;
-    if (prefs.GetInt(Keys::INTERSTITIAL_CLICK_TIME_COUNT_TODAY, 0) >= prefs.GetInt(Keys::INTERSTITIAL_CLICK_TIME_LIMIT, 1))
+    if (ReadStoredRemoteInt(prefs, Keys::CAN_SHOW_INTERSTITIAL) == 0) return NoInterstitialReason::SwitchedOffRemotely;
+    if (prefs.GetInt(Keys::INTERSTITIAL_CLICK_TIME_COUNT_TODAY, 0) >= ReadStoredRemoteInt(prefs, Keys::INTERSTITIAL_CLICK_TIME_LIMIT))
         return NoInterstitialReason::ClickLimitReached;
     return std::nullopt;
 }
@@ -432,7 +433,7 @@ bool AdManager::CanShowLostFocus() {
     }
     const GameScreens screen = GlobalData::CurrentGameScreen;
     if (screen == GameScreens::Win || screen == GameScreens::Lose || screen == GameScreens::Transition) return false;
-    if (_services.prefs.GetInt(Keys::CAN_SHOW_LOST_FOCUS_ADS, 1) != 1) return false;
+    if (ReadStoredRemoteInt(_services.prefs, Keys::CAN_SHOW_LOST_FOCUS_ADS) != 1) return false;
     if (pAnyPopupShowing()) return false;
     return _services.reachability.pIsReachable();
 }
@@ -577,15 +578,15 @@ Task<bool> AdManager::AsyncShowRewardedVideo() {
 
 void AdManager::RequestBanner() {
     IPreferences& prefs = _services.prefs;
-    if (prefs.GetInt(Keys::CAN_SHOW_BANNER, 1) == 0) {
+    if (ReadStoredRemoteInt(prefs, Keys::CAN_SHOW_BANNER) == 0) {
         Log::Error("Did not allow to load banner!");
         return;
     }
-    if (prefs.GetInt(Keys::BANNER_CLICK_TIME_COUNT_TODAY, 0) >= prefs.GetInt(Keys::BANNER_CLICK_TIME_LIMIT, 10)) {
+    if (prefs.GetInt(Keys::BANNER_CLICK_TIME_COUNT_TODAY, 0) >= ReadStoredRemoteInt(prefs, Keys::BANNER_CLICK_TIME_LIMIT)) {
         Log::Error("Got limit clicking banner! Can not continue showing banner!");
         return;
     }
-    if (_violateBannerClickRule && prefs.GetInt(Keys::BANNER_CAN_SHOW_AFTER_INVALID_CASE, 1) == 0) {
+    if (_violateBannerClickRule && ReadStoredRemoteInt(prefs, Keys::BANNER_CAN_SHOW_AFTER_INVALID_CASE) == 0) {
         Log::Error("Violate banner click rule. And we don't allow continue showing banner!");
         return;
     }
@@ -613,7 +614,7 @@ Task<void> AdManager::BannerCycle(CancellationToken token) {
     auto initializedOrNever = [this] { return m_IsInitialized || _initializationGaveUp; };
     co_await WaitUntil(initializedOrNever, token);
     if (!m_IsInitialized) co_return;
-    const int limit = _services.prefs.GetInt(Keys::BANNER_REQUEST_FAILED_TIME_LIMIT, 1);
+    const int limit = ReadStoredRemoteInt(_services.prefs, Keys::BANNER_REQUEST_FAILED_TIME_LIMIT);
     int attempts = 0;
     while (!IsBannerLoaded() && attempts < limit) {
         if (_services.reachability.pIsReachable()) BannerPass(token).Forget();
@@ -624,7 +625,7 @@ Task<void> AdManager::BannerCycle(CancellationToken token) {
 
 Task<void> AdManager::BannerPass(CancellationToken token) {
     const BannerType type =
-        _services.prefs.GetInt(Keys::BANNER_ADS_TYPE, 1) == 0 ? BannerType::ADAPTIVE_BANNER : BannerType::NORMAL;
+        ReadStoredRemoteInt(_services.prefs, Keys::BANNER_ADS_TYPE) == 0 ? BannerType::ADAPTIVE_BANNER : BannerType::NORMAL;
     for (size_t i = 0; i < _priority.size(); ++i) {
         IAdController* adapter = pAdapter(_priority[i]);
         if (!adapter || !adapter->pIsInitialized()) continue;
@@ -743,7 +744,7 @@ void AdManager::OnGainedFocus() {
         const int count = prefs.GetInt(Keys::INTERSTITIAL_CLICK_TIME_COUNT_TODAY, 0) + 1;
         prefs.SetInt(Keys::INTERSTITIAL_CLICK_TIME_COUNT_TODAY, count);
         prefs.SetString(Keys::LAST_CLICKED_ADS_DATE, TodayText());
-        if (count >= prefs.GetInt(Keys::INTERSTITIAL_CLICK_TIME_LIMIT, 1))
+        if (count >= ReadStoredRemoteInt(prefs, Keys::INTERSTITIAL_CLICK_TIME_LIMIT))
             AnalyticsHelper::LogEvent("max_interstitial_click", {{"number_click", int64_t{count}}});
         prefs.Save();
     }
@@ -765,7 +766,7 @@ void AdManager::AfterBannerClickReturn(bool newDay) {
     const float now = SceneNow();
     const bool followUp =
         _lastBannerClickTime > 0 &&
-        now - _lastBannerClickTime < static_cast<float>(prefs.GetInt(Keys::VALID_DURATION_BETWEEN_2_BANNER_CLICKS, 60));
+        now - _lastBannerClickTime < static_cast<float>(ReadStoredRemoteInt(prefs, Keys::VALID_DURATION_BETWEEN_2_BANNER_CLICKS));
     _lastBannerClickTime = now;
     const int today = prefs.GetInt(Keys::BANNER_CLICK_TIME_COUNT_TODAY, 0) + 1;
     prefs.SetInt(Keys::BANNER_CLICK_TIME_COUNT_TODAY, today);
@@ -775,9 +776,9 @@ void AdManager::AfterBannerClickReturn(bool newDay) {
         AnalyticsHelper::SetUserProperty("pr_max_banner_click_day", std::to_string(_bannerClickedCount));
     }
     HideBanner();
-    if (today < prefs.GetInt(Keys::BANNER_CLICK_TIME_LIMIT, 10)) {
-        const int delay = followUp ? prefs.GetInt(Keys::BANNER_REQUEST_AFTER_INVALID_CLICKS_DELAY_TIME, 120)
-                                   : prefs.GetInt(Keys::BANNER_REQUEST_AFTER_CLICK_DELAY_TIME, 10);
+    if (today < ReadStoredRemoteInt(prefs, Keys::BANNER_CLICK_TIME_LIMIT)) {
+        const int delay = followUp ? ReadStoredRemoteInt(prefs, Keys::BANNER_REQUEST_AFTER_INVALID_CLICKS_DELAY_TIME)
+                                   : ReadStoredRemoteInt(prefs, Keys::BANNER_REQUEST_AFTER_CLICK_DELAY_TIME);
         RequestBannerWithDelay(static_cast<float>(delay));
     } else {
         AnalyticsHelper::LogEvent("max_banner_click", {{"number_click", int64_t{today}}});

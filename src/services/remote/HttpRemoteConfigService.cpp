@@ -60,7 +60,8 @@ std::string_view ToText(RemoteFetchOutcome outcome) {
 
 struct HttpRemoteConfigService::FetchResult {
     bool ok = false;
-    nlohmann::json values;
+    RemoteConfigValues values;
+    std::vector<std::string> tooDeep;  // keys whose values were refused for their depth
     RemoteFetchFailureReason reason = RemoteFetchFailureReason::Other;
     int64_t retryAfterSeconds = 0;
     std::string failureText;
@@ -164,14 +165,12 @@ HttpRemoteConfigService::FetchResult HttpRemoteConfigService::Load(const Setting
         return FetchResult::Failed(Format("cannot fetch '{0}': not an http://, https:// or file:// URL", settings.source));
     }
 
-    Result<nlohmann::json> json = ParseJson(body, sourceName);
-    if (!json) return FetchResult::Failed("the answer is not JSON: " + json.ErrorMessage());
-    if (!json->is_object())
-        return FetchResult::Failed(Format("the answer is not a JSON object (it is {0})", json->type_name()));
     FetchResult ok;
+    Result<RemoteConfigValues> values = RemoteConfigValues::Parse(body, sourceName, ok.tooDeep);
+    if (!values) return FetchResult::Failed(values.ErrorMessage());
     ok.ok = true;
     ok.reason = RemoteFetchFailureReason::None;
-    ok.values = std::move(json.Value());
+    ok.values = std::move(values.Value());
     return ok;
 }
 
@@ -183,7 +182,10 @@ void HttpRemoteConfigService::OnFetched(FetchResult result) {
         _info.fetchTime = now;
         _info.failureText.clear();
         _lastSuccessSeconds = static_cast<double>(now.ToEpochSeconds());
-        _fetched = RemoteConfigValues(std::move(result.values));
+        _fetched = std::move(result.values);
+        for (const std::string& key : result.tooDeep)
+            Log::ErrorF("Remote configuration: the value of '{0}' from {1} nests deeper than {2} levels and was refused",
+                        PrintableText(key, 100), _sourceName, MAX_JSON_NESTING);
         Log::InfoF("Remote configuration: fetched {0} values from {1}", _fetched->pCount(), _sourceName);
     } else {
         _info.status = RemoteLastFetchStatus::Failure;

@@ -6,7 +6,9 @@
 //                         with no network starts at once with the game's own values.
 //
 // What comes back is untrusted: an answer over the size limit (1 MB) is refused, a fetch has a
-// time limit (5 s), and only a whole answer whose body is one JSON object is kept. HTTP 429 or 503
+// time limit (5 s), and only a whole answer whose body is one JSON object is kept. A value nested
+// deeper than the JSON reader allows is refused on its own with an error line naming its key (it
+// reads as null); the other values are kept. HTTP 429 or 503
 // with Retry-After is a throttled failure ending then; every other failure (no connection, the time
 // limit, another status, a short or malformed body) is "other", and each failure is logged with
 // what went wrong. A failed fetch changes no values.
@@ -70,8 +72,8 @@ public:
     void Fetch(double cacheExpirySeconds, std::function<void(RemoteFetchOutcome)> done) override;
     const RemoteFetchInfo& pLastFetchInfo() const override { return _info; }
     void Activate(std::function<void(bool activated)> done = {}) override;
-    double GetDouble(std::string_view key) const override { return _active.GetDouble(key); }
-    int64_t GetInt64(std::string_view key) const override { return _active.GetInt64(key); }
+    std::optional<double> GetDouble(std::string_view key) const override { return _active.GetDouble(key); }
+    std::optional<int64_t> GetInt64(std::string_view key) const override { return _active.GetInt64(key); }
     std::string GetString(std::string_view key) const override { return _active.GetString(key); }
 
     void Tick() override;

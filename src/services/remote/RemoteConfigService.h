@@ -5,10 +5,12 @@
 // Every completion is delivered on the main thread, from a later tick than the call that asked
 // for it (never inside the call), so a caller may set up its state after asking.
 //
-// Values are read from the activated set. A key the set does not define, or a value that cannot
-// be read as the kind asked for, reads as the service's empty value: 0 or "".
+// Values are read from the activated set. A key the set does not define reads as the service's
+// empty value: 0 or "". A value that is there but is not a number reads as nothing when a number
+// is asked for (as text it reads as its JSON text, null as "").
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,8 +52,8 @@ public:
     // later hears whether anything new was activated.
     virtual void Activate(std::function<void(bool activated)> done = {}) = 0;
 
-    virtual double GetDouble(std::string_view key) const = 0;
-    virtual int64_t GetInt64(std::string_view key) const = 0;
+    virtual std::optional<double> GetDouble(std::string_view key) const = 0;
+    virtual std::optional<int64_t> GetInt64(std::string_view key) const = 0;
     virtual std::string GetString(std::string_view key) const = 0;
 };
 

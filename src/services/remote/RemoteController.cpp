@@ -1,7 +1,8 @@
 #include "services/remote/RemoteController.h"
 
 #include <cmath>
-#include <limits>
+#include <optional>
+#include <string>
 
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
@@ -16,24 +17,32 @@ using namespace Tolva::Platform;
 
 namespace {
 
-int ClampToInt(int64_t value) {
-    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
+// How much of a value that is not a number its warning quotes.
+constexpr size_t MAX_QUOTED_CHARS = 40;
 
-// Truncated toward zero: 2.7 is 2, -2.7 is -2.
-int TruncateToInt(double value) {
-    if (!std::isfinite(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
-float ToFloat(double value) {
-    constexpr double MAX = std::numeric_limits<float>::max();
-    if (!std::isfinite(value)) return 0;
-    return static_cast<float>(value > MAX ? MAX : value < -MAX ? -MAX : value);
+// The value to store for a number row: what the service read, as the key stores it (truncated
+// toward zero for an int key), when that lies in the row's range; otherwise the row's default,
+// with one warning naming the key.
+double NumberToStore(const RemoteKeyRow& row, const IRemoteConfigService& service) {
+    const RemoteNumberLimits& limits = row.limits;
+    std::optional<double> read;
+    if (row.readAs == RemoteReadKind::Integer) {
+        if (std::optional<int64_t> whole = service.GetInt64(row.remoteKey)) read = static_cast<double>(*whole);
+    } else if (std::optional<double> number = service.GetDouble(row.remoteKey)) {
+        read = row.storedAs == RemoteStoredType::Int ? std::trunc(*number) : *number;
+    }
+    if (!read) {
+        const std::string value = PrintableText(service.GetString(row.remoteKey), MAX_QUOTED_CHARS);
+        Log::WarningF("Remote configuration: '{0}' is not a number ({1}); keeping its default {2}", row.remoteKey,
+                      value.empty() ? "null or empty" : value, limits.fallback);
+        return limits.fallback;
+    }
+    if (!limits.Holds(*read)) {
+        Log::WarningF("Remote configuration: '{0}' = {1} is outside {2}..{3}; keeping its default {4}", row.remoteKey,
+                      *read, limits.min, limits.max, limits.fallback);
+        return limits.fallback;
+    }
+    return *read;
 }
 
 void ReadCompleteGift(JsonReader& r, CompleteGiftRemoteData& d) {
@@ -106,12 +115,11 @@ void RemoteController::SaveRemoteData() {
                 if (std::optional<int> id = row.readPayloadId(text, row.prefsKey)) property = Platform::ToText(*id);
             }
         } else if (row.storedAs == RemoteStoredType::Float) {
-            float value = ToFloat(_service.GetDouble(row.remoteKey));
+            const auto value = static_cast<float>(NumberToStore(row, _service));
             _prefs.SetFloat(row.prefsKey, value);
             property = Platform::ToText(value);
         } else {
-            int value = row.readAs == RemoteReadKind::Number ? TruncateToInt(_service.GetDouble(row.remoteKey))
-                                                             : ClampToInt(_service.GetInt64(row.remoteKey));
+            const auto value = static_cast<int>(NumberToStore(row, _service));
             _prefs.SetInt(row.prefsKey, value);
             property = Platform::ToText(value);
         }

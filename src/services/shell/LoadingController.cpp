@@ -9,6 +9,7 @@
 #include "services/ads/AdPrefsKeys.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/remote/RemoteController.h"
+#include "services/remote/RemoteKeyTable.h"
 #include "services/shell/TransitionSignals.h"
 
 namespace Tolva::Glimmer {
@@ -30,7 +31,7 @@ bool LoadingController::pIsReady() const { return ReadyBecause().has_value(); }
 
 Task<void> LoadingController::Run() {
     _s.frameRate.SetBatterySavingFPS();
-    const float limit = _s.prefs.GetFloat(RemoteController::PREFS_LOADING_TIME, DEFAULT_LOADING_TIME);
+    const float limit = ReadStoredRemoteFloat(_s.prefs, RemoteController::PREFS_LOADING_TIME);
     const int opened = _s.prefs.GetInt(Constants::PREFS_OPENED_GAME_COUNT, 0);
 
     _s.view.SetLoadingProgress(0);
@@ -56,7 +57,7 @@ Task<void> LoadingController::Run() {
 
     if (_s.ads) {
         const double delay = opened <= 0 ? AdManager::DELAY_SHOWING_BANNER_ON_FIRST_TIME - _waitEndedAt
-                                         : _s.prefs.GetInt(AdPrefs::BANNER_START_GAME_DELAY_TIME, 5);
+                                         : ReadStoredRemoteInt(_s.prefs, AdPrefs::BANNER_START_GAME_DELAY_TIME);
         Log::InfoF("The first banner is due in {0} s", std::round(delay * 10) / 10);
         _s.ads->RequestBannerWithDelay(static_cast<float>(delay));
     }
@@ -81,7 +82,7 @@ Task<void> LoadingController::Run() {
 Task<void> LoadingController::ShowOpenAppInterstitial() {
     const int opened = _s.prefs.GetInt(Constants::PREFS_OPENED_GAME_COUNT, 0);
     const bool loaded = _s.ads && !_s.waitForNothing && _s.ads->IsInterstitialLoaded();
-    if (!(_s.prefs.GetInt(AdPrefs::CAN_SHOW_FIRST_OPEN_ADS, 1) == 1 && opened > 0 && loaded)) {
+    if (!(ReadStoredRemoteInt(_s.prefs, AdPrefs::CAN_SHOW_FIRST_OPEN_ADS) == 1 && opened > 0 && loaded)) {
         if (_s.ads) Log::ErrorF("Can not show first open ads! IsInterstitialLoaded = {0}", loaded);
         co_return;
     }

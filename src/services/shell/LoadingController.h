@@ -6,7 +6,8 @@
 //
 //   1. The window keeps its size: a phone's fixed resolution and full screen are not a desktop's.
 //   2. Battery-saving frame rate.
-//   3. limit = "prefs_loading_time" (8 s), n = "prefs_opened_game_count".
+//   3. limit = "prefs_loading_time" (8 s; read within its range, so no stored value holds the
+//      start for more than a minute), n = "prefs_opened_game_count".
 //   4. The bar fills towards 1 over the limit ("loading_progress").
 //   5. Wait until the fetch is in and an interstitial is loaded — or the ad manager says none can
 //      be shown this start (no network can start, no internet, the remote switch, the day's click
@@ -43,7 +44,6 @@ class RemoteController;
 
 class LoadingController final : public Tolva::Platform::IInitializable {
 public:
-    static constexpr float DEFAULT_LOADING_TIME = 8.0f;
     static constexpr float FINISH_FILL_SECONDS = 0.5f;
     // How long the app-open interstitial may take to open before the game goes on without it.
     static constexpr double OPEN_APP_AD_WAIT_SECONDS = 8.0;

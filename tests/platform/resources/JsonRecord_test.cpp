@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log/Log.h"
 #include "platform/resources/JsonRecord.h"
 
 namespace Tolva::Platform {
@@ -256,6 +257,42 @@ TEST(ParseJson, MalformedTextNamesSourcePositionAndProblem) {
         EXPECT_EQ(parsed.ErrorMessage().find("[json.exception"), std::string::npos) << parsed.ErrorMessage();
         for (char ch : parsed.ErrorMessage()) ASSERT_TRUE(ch >= 0x20 && ch < 0x7F) << parsed.ErrorMessage();
     }
+}
+
+// Nothing deeper than MAX_JSON_NESTING is ever built: the text is refused before it is parsed, with
+// where the first level too many opens, so no later copy, comparison or dump can recurse too far.
+TEST(ParseJson, TextNestedDeeperThanTheLimitIsRefusedBeforeItIsParsed) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    ASSERT_TRUE(ParseJson(nested(MAX_JSON_NESTING), "x").pOk());
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {nested(MAX_JSON_NESTING + 1), "prefs_x: JSON nested deeper than 32 levels at line 1, column 33 (byte 32)"},
+        {"{\"a\":\n" + std::string(100000, '{'), "at line 2, column 32 (byte 37)"},
+        {nested(100000), "JSON nested deeper than 32 levels"},
+    };
+    for (const Case& c : cases) {
+        const Result<json> parsed = ParseJson(c.text, "prefs_x");
+        ASSERT_FALSE(parsed.pOk()) << c.text.substr(0, 40);
+        EXPECT_NE(parsed.ErrorMessage().find(c.error), std::string::npos) << parsed.ErrorMessage();
+    }
+    // Brackets inside strings, escaped quotes included, are text.
+    const std::string quoted = "[\"\\\"" + std::string(100, '[') + "\"]";
+    EXPECT_TRUE(ParseJson(quoted, "x").pOk()) << quoted;
+    // ... and a string that ends in an escaped backslash is over at its quote.
+    const std::string closed = "[\"a\\\\\", " + nested(MAX_JSON_NESTING) + "]";
+    EXPECT_FALSE(ParseJson(closed, "x").pOk()) << closed;
+
+    struct Record {
+        int id = 3;
+    };
+    ScopedLogCapture log;
+    const Record read = ReadRecordOrDefaults(nested(100000), "prefs_x", "X settings", Record{},
+                                             [](JsonReader& in, Record& out) { in.Optional("id", out.id, out.id); });
+    EXPECT_EQ(read.id, 3);
+    EXPECT_TRUE(log->Contains("X settings: prefs_x: JSON nested deeper than 32 levels", LogLevel::Error));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(RemoteServiceTest, AFetchedObjectIsReadOnlyOnceActivated) {
     EXPECT_EQ(service->GetDouble("banner_format"), 0.0) << "not activated yet";
     std::optional<bool> activated;
     service->Activate([&](bool a) { activated = a; });
-    EXPECT_DOUBLE_EQ(service->GetDouble("banner_format"), 2.7);
+    EXPECT_DOUBLE_EQ(service->GetDouble("banner_format").value_or(0), 2.7);
     EXPECT_EQ(service->GetString("ad_network_priority"), R"({"networks":["unity"]})");
     service->Tick();
     EXPECT_EQ(activated, true);
@@ -203,9 +203,17 @@ TEST_F(RemoteServiceTest, TheBundledDefaultsHoldTheGameValueOfEveryKey) {
         {"prefs_banner_request_after_invalid_clicks_delay_time", 120},
         {"prefs_valid_duration_between_2_banner_clicks", 60}, {"prefs_banner_can_show_after_invalid_case", 1},
     };
-    for (auto [key, value] : ints) EXPECT_EQ(prefs.GetInt(key, -1), value) << key;
+    // A store that never had them reads the same defaults, and the shipped values are in range.
+    Testing::RecordingPreferences never;
+    for (auto [key, value] : ints) {
+        EXPECT_EQ(prefs.GetInt(key, -1), value) << key;
+        EXPECT_EQ(ReadStoredRemoteInt(never, key), value) << key;
+    }
     EXPECT_FLOAT_EQ(prefs.GetFloat("prefs_loading_time"), 8.0f);
     EXPECT_FLOAT_EQ(prefs.GetFloat("prefs_delay_show_popup_complete"), 0.5f);
+    EXPECT_FLOAT_EQ(ReadStoredRemoteFloat(never, "prefs_loading_time"), 8.0f);
+    EXPECT_FLOAT_EQ(ReadStoredRemoteFloat(never, "prefs_delay_show_popup_complete"), 0.5f);
+    EXPECT_FALSE(log->Contains("keeping its default"));
     EXPECT_EQ(prefs.GetString("prefs_out_of_moves_settings"), R"({"videopopup_delay_time":30 })");
     EXPECT_EQ(prefs.GetString("prefs_saved_network_priority"), R"({"networks":["admob","facebook","unity"]})");
     std::string hard = prefs.GetString("prefs_saved_hard_levels");
@@ -219,6 +227,42 @@ TEST_F(RemoteServiceTest, TheBundledDefaultsHoldTheGameValueOfEveryKey) {
         EXPECT_EQ(prefs.GetString(empty, "x"), "") << "empty: the consumer's own defaults";
     }
     AnalyticsHelper::Reset();
+}
+
+// A value nested 100,000 deep (about 200 KB, well under the size limit) under a key the game reads:
+// the fetch succeeds, that key alone is refused with an error line naming it, and everything is
+// stored as from any other answer, the refused key as an absent payload.
+TEST_F(RemoteServiceTest, AValueNestedTooDeepIsRefusedAloneAndTheRestIsStored) {
+    Platform::Testing::TempFolder folder;
+    for (const char* open : {"{\"a\":", "["}) {
+        std::string value;
+        for (int i = 0; i < 100000; ++i) value += open;
+        value += "1";
+        value += std::string(100000, open[0] == '[' ? ']' : '}');
+        SCOPED_TRACE(open);
+        std::ofstream(folder.File("config.json"), std::ios::trunc)
+            << R"({"loading_time": 3, "show_banner": 0, "hard_levels": )" << value << "}";
+        auto service = Service("file://" + folder.File("config.json"));
+        Testing::RecordingPreferences prefs;
+        prefs.SetString("prefs_saved_hard_levels", R"({"levels":[5]})");
+        RemoteController controller(*service, prefs);
+        AnalyticsHelper::Reset();
+        log->Clear();
+        controller.Initialize();
+        ASSERT_TRUE(WaitUntil([&] {
+            service->Tick();
+            return controller.pFetchFinished();
+        }));
+        EXPECT_TRUE(controller.pHasFetched());
+        EXPECT_TRUE(log->Contains("Remote configuration: the value of 'hard_levels' from file://" +
+                                      folder.File("config.json") + " nests deeper than 32 levels and was refused",
+                                  LogLevel::Error));
+        EXPECT_EQ(prefs.GetString("prefs_saved_hard_levels", "x"), "") << "the hard levels' own default list";
+        EXPECT_FLOAT_EQ(prefs.GetFloat("prefs_loading_time"), 3.0f);
+        EXPECT_EQ(prefs.GetInt("prefs_can_show_banner", 1), 0);
+        EXPECT_EQ(prefs.writes.size(), REMOTE_KEY_COUNT + 1);
+        AnalyticsHelper::Reset();
+    }
 }
 
 TEST_F(RemoteServiceTest, ALocalFileIsASourceToo) {

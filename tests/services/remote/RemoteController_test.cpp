@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <optional>
 
 #include "platform/log/Log.h"
 #include "services/analytics/AnalyticsHelper.h"
@@ -43,8 +45,8 @@ public:
         ++activations;
         _active = _fetched;
     }
-    double GetDouble(std::string_view key) const override { return _active.GetDouble(key); }
-    int64_t GetInt64(std::string_view key) const override { return _active.GetInt64(key); }
+    std::optional<double> GetDouble(std::string_view key) const override { return _active.GetDouble(key); }
+    std::optional<int64_t> GetInt64(std::string_view key) const override { return _active.GetInt64(key); }
     std::string GetString(std::string_view key) const override { return _active.GetString(key); }
 
     void Deliver() {
@@ -85,7 +87,7 @@ protected:
 };
 
 TEST_F(RemoteControllerTest, ASuccessfulFetchWritesEveryRowOfTheTableInOrder) {
-    Fetch(R"({"interstitial_at_open": 0, "banner_format": 2, "loading_time": 3.5, "banner_click_time_limit": 12,
+    Fetch(R"({"interstitial_at_open": 0, "banner_format": 0, "loading_time": 3.5, "banner_click_time_limit": 12,
               "show_banner": 1, "hard_levels": "{\"levels\":[5,9]}", "delay_show_popup_complete": 0.25})");
     EXPECT_TRUE(controller.pIsInitialized());
     EXPECT_TRUE(controller.pHasFetched());
@@ -94,7 +96,7 @@ TEST_F(RemoteControllerTest, ASuccessfulFetchWritesEveryRowOfTheTableInOrder) {
     for (const RemoteKeyRow& row : RemoteKeyTable()) order.emplace_back(row.prefsKey);
     EXPECT_EQ(prefs.writes, order);
     EXPECT_EQ(prefs.GetInt("prefs_can_show_first_open_ads", -1), 0);
-    EXPECT_EQ(prefs.GetInt("prefs_banner_ads_type"), 2);
+    EXPECT_EQ(prefs.GetInt("prefs_banner_ads_type", -1), 0);
     EXPECT_FLOAT_EQ(prefs.GetFloat("prefs_loading_time"), 3.5f);
     EXPECT_EQ(prefs.GetInt("prefs_banner_click_time_limit"), 12);
     EXPECT_EQ(prefs.GetInt("prefs_can_show_banner"), 1);
@@ -114,11 +116,11 @@ TEST_F(RemoteControllerTest, NumberRowsAreTruncatedAndReportTheStoredInt) {
         int stored;
         const char* property;
     };
-    for (Case c : std::vector<Case>{{R"({"banner_format": 2.7})", 2, "2"},
-                                    {R"({"banner_format": "2"})", 2, "2"},
-                                    {R"({"banner_format": -2.7})", -2, "-2"},
-                                    {R"({"banner_format": 1e12})", 2147483647, "2147483647"},
-                                    {R"({"banner_format": "wide"})", 0, "0"}}) {
+    for (Case c : std::vector<Case>{{R"({"banner_format": 1.7})", 1, "1"},
+                                    {R"({"banner_format": "1"})", 1, "1"},
+                                    {R"({"banner_format": 0.9})", 0, "0"},
+                                    {R"({"banner_format": -0.5})", 0, "0"},
+                                    {R"({"banner_format": false})", 0, "0"}}) {
         SCOPED_TRACE(c.json);
         analytics.properties.clear();
         remote.values = nlohmann::json::parse(c.json);
@@ -127,6 +129,122 @@ TEST_F(RemoteControllerTest, NumberRowsAreTruncatedAndReportTheStoredInt) {
         remote.Deliver();
         EXPECT_EQ(prefs.GetInt("prefs_banner_ads_type", -1), c.stored);
         EXPECT_EQ(analytics.Property("pr_banner_format"), c.property);
+        EXPECT_FALSE(log->Contains("banner_format", LogLevel::Warning));
+    }
+}
+
+// A value that does not read as a number, or whose stored value would lie outside what its key
+// means, is not stored: the key gets the default its consumer uses, with one warning naming it.
+// Each kind of row (a number into an int, a number into a float, an integer) with every sort of bad
+// value; the edges of each range are still taken.
+TEST_F(RemoteControllerTest, ANumberThatIsNoNumberOrOutOfItsRangeKeepsItsDefaultWithAWarning) {
+    struct Row {
+        const char* remoteKey;
+        const char* prefsKey;
+        bool isFloat;
+        double fallback;
+        std::vector<const char*> outOfRange;
+        std::vector<std::pair<const char*, double>> edges;  // taken as they are
+    };
+    const std::vector<const char*> notNumbers = {R"("fast")", "[1]", "{}", "null", R"("nan")", R"("")",
+                                                 R"({"id": 1})"};
+    const std::vector<Row> rows = {
+        {"interstitial_at_open", "prefs_can_show_first_open_ads", false, 1, {"2", "-1", "1e30", "2.5"}, {{"0", 0}}},
+        {"banner_format", "prefs_banner_ads_type", false, 1, {"2.7", "-1", "-1e30"}, {{"0", 0}, {"1.99", 1}}},
+        {"loading_time", "prefs_loading_time", true, 8, {"1e30", "-0.5", "60.5", "1e300"}, {{"0", 0}, {"60", 60}}},
+        {"delay_show_popup_complete", "prefs_delay_show_popup_complete", true, 0.5, {"1e30", "-1", "10.01"},
+         {{"0", 0}, {"10", 10}}},
+        {"show_banner", "prefs_can_show_banner", false, 1, {"2", "-1", "99999999999999999999"}, {{"0", 0}}},
+        {"banner_click_time_limit", "prefs_banner_click_time_limit", false, 10, {"101", "-3", "1e30"},
+         {{"100", 100}, {"0", 0}}},
+        {"banner_request_after_invalid_clicks_delay", "prefs_banner_request_after_invalid_clicks_delay_time", false,
+         120, {"3601", "-1", "\"1e12\""}, {{"3600", 3600}}},
+    };
+    auto stored = [&](const Row& row) {
+        return row.isFloat ? static_cast<double>(prefs.GetFloat(row.prefsKey, -7)) : prefs.GetInt(row.prefsKey, -7);
+    };
+    auto fetch = [&](const Row& row, const std::string& value) {
+        log->Clear();
+        prefs.DeleteAll();
+        remote.values = nlohmann::json::parse("{\"" + std::string(row.remoteKey) + "\": " + value + "}");
+        RemoteController fresh(remote, prefs);
+        fresh.Initialize();
+        remote.Deliver();
+        EXPECT_TRUE(fresh.pHasFetched());
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.remoteKey);
+        const std::string named = "Remote configuration: '" + std::string(row.remoteKey) + "'";
+        for (const char* value : notNumbers) {
+            SCOPED_TRACE(value);
+            fetch(row, value);
+            EXPECT_DOUBLE_EQ(stored(row), row.fallback);
+            EXPECT_EQ(log->Count(named + " is not a number"), 1u);
+        }
+        for (const char* value : row.outOfRange) {
+            SCOPED_TRACE(value);
+            fetch(row, value);
+            EXPECT_DOUBLE_EQ(stored(row), row.fallback);
+            EXPECT_EQ(log->Count(named + " = "), 1u);
+            EXPECT_TRUE(log->Contains("; keeping its default " + Platform::ToText(row.fallback), LogLevel::Warning));
+        }
+        for (auto [value, expected] : row.edges) {
+            SCOPED_TRACE(value);
+            fetch(row, value);
+            EXPECT_DOUBLE_EQ(stored(row), expected);
+            EXPECT_FALSE(log->Contains(named));
+        }
+    }
+    // A number row's user property reports what was stored, the default included.
+    fetch(rows[2], "1e30");
+    EXPECT_EQ(analytics.Property("pr_loading_time"), "8");
+    // The warning quotes a bad value as printable text, so it cannot forge a log line.
+    fetch(rows[2], R"("fast\n[error] forged")");
+    EXPECT_TRUE(log->Contains("'loading_time' is not a number (fast\\x0A[error] forged)", LogLevel::Warning));
+}
+
+// What an earlier run stored is read back through the same ranges: a value outside its key's range
+// (an older build's, or a damaged store's) reads as the key's default, with a warning naming it.
+TEST_F(RemoteControllerTest, AStoredNumberOutsideItsRangeReadsAsItsDefault) {
+    struct Case {
+        const char* prefsKey;
+        std::optional<float> floatStored;
+        std::optional<int> intStored;
+        double reads;
+        bool warns;
+    };
+    const float NAN_F = std::numeric_limits<float>::quiet_NaN();
+    const float HUGE_F = std::numeric_limits<float>::max();
+    for (const Case& c : std::vector<Case>{
+             {"prefs_loading_time", std::nullopt, std::nullopt, 8, false},
+             {"prefs_loading_time", 3.5f, std::nullopt, 3.5, false},
+             {"prefs_loading_time", 1e30f, std::nullopt, 8, true},
+             {"prefs_loading_time", HUGE_F, std::nullopt, 8, true},
+             {"prefs_loading_time", NAN_F, std::nullopt, 8, true},
+             {"prefs_loading_time", -1.0f, std::nullopt, 8, true},
+             {"prefs_delay_show_popup_complete", std::nullopt, std::nullopt, 0.5, false},
+             {"prefs_delay_show_popup_complete", 1e30f, std::nullopt, 0.5, true},
+             {"prefs_delay_show_popup_complete", NAN_F, std::nullopt, 0.5, true},
+             {"prefs_can_show_banner", std::nullopt, std::nullopt, 1, false},
+             {"prefs_can_show_banner", std::nullopt, 0, 0, false},
+             {"prefs_can_show_banner", std::nullopt, 7, 1, true},
+             {"prefs_banner_request_failed_time_limit", std::nullopt, std::numeric_limits<int>::max(), 1, true},
+             {"prefs_banner_click_time_limit", std::nullopt, -5, 10, true},
+             {"prefs_banner_start_game_delay_time", std::nullopt, std::nullopt, 5, false},
+             {"prefs_banner_start_game_delay_time", std::nullopt, 2147483647, 5, true},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.prefsKey << " " << (c.floatStored ? *c.floatStored : 0.0f) << " "
+                                        << (c.intStored ? *c.intStored : 0));
+        log->Clear();
+        prefs.DeleteAll();
+        if (c.floatStored) prefs.SetFloat(c.prefsKey, *c.floatStored);
+        if (c.intStored) prefs.SetInt(c.prefsKey, *c.intStored);
+        const RemoteKeyRow* row = FindRemoteNumberRow(c.prefsKey);
+        ASSERT_NE(row, nullptr);
+        const double read = row->storedAs == RemoteStoredType::Float ? ReadStoredRemoteFloat(prefs, c.prefsKey)
+                                                                     : ReadStoredRemoteInt(prefs, c.prefsKey);
+        EXPECT_DOUBLE_EQ(read, c.reads);
+        EXPECT_EQ(log->Count("The stored remote value '" + std::string(c.prefsKey) + "'"), c.warns ? 1u : 0u);
     }
 }
 
