@@ -9,7 +9,7 @@
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
 #include "composition/BoardStage.h"
-#include "ingame/HeaderSignals.h"
+#include "contracts/HeaderSignals.h"
 #include "ingame/HighlightBubbleHandler.h"
 #include "ingame/PopEffectHandler.h"
 #include "ingame/ScoreController.h"

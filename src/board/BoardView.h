@@ -4,7 +4,7 @@
 // position), the pool container that parks idle entities, the two side walls and the ground the
 // aim bounces off or stops at, and the pause button. The objects themselves are built by the
 // scene (composition/BoardSceneObjects.h); this only points at them.
-#include "board/IBoardView.h"
+#include "contracts/IBoardView.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Renderers.h"

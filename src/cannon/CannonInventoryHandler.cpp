@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "bubbles/BubbleFacade.h"
-#include "cannon/CannonInventorySignals.h"
+#include "contracts/CannonInventorySignals.h"
+#include "contracts/Constants.h"
 #include "platform/log/Format.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
-#include "play/Constants.h"
 
 namespace Tolva::Glimmer {
 

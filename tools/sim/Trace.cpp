@@ -8,9 +8,9 @@
 
 #include "SimSupport.h"
 #include "composition/HeadlessAimBoard.h"
+#include "contracts/ShootingSettings.h"
 #include "platform/log/Format.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "play/ShootingSettings.h"
 
 namespace Tolva::Glimmer::Sim {
 

@@ -1,6 +1,6 @@
 #include "services/remote/RemoteKeyTable.h"
 
-#include "cannon/RemoteAimLineSettings.h"
+#include "services/remote/RemoteAimLineSettings.h"
 #include "services/remote/RemotePayload.h"
 
 namespace Tolva::Glimmer {

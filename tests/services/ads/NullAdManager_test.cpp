@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "contracts/SettingsSignals.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/support/LoopFixture.h"
 #include "services/ads/NullAdManager.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 namespace {
