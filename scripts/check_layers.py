@@ -16,7 +16,7 @@ import sys
 FLOORS = [
     ["platform"],
     ["level"],
-    ["contracts"],
+    ["contracts", "art"],
     ["services/analytics", "services/sound"],
     ["services/remote"],
     ["services/ads"],

@@ -1,12 +1,15 @@
-#include "platform/render/SymbolRecipes.h"
+#include "art/SymbolRecipes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "art/GameSprites.h"
 #include "platform/render/SpriteRecipes.h"
 
-namespace Tolva::Platform {
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
 
 namespace {
 
@@ -100,7 +103,7 @@ const char* const COLOURS[] = {"blue", "darkblue", "green", "yellow", "red", "vi
 std::string SymbolSpriteName(const char* form, const std::string& colour) { return std::string(form) + "_" + colour; }
 
 void AddSymbolRecipes(SpriteRecipes& recipes) {
-    const int B = SpriteRecipes::BUBBLE_PIXELS;
+    const int B = BUBBLE_PIXELS;
     SpriteInfo bubble;
     bubble.widthPx = bubble.heightPx = B;
     bubble.pixelsPerUnit = SpriteRecipes::PIXELS_PER_UNIT;
@@ -141,4 +144,4 @@ void AddSymbolRecipes(SpriteRecipes& recipes) {
     recipes.Add("hard_banner", banner, PaintHardBanner);
 }
 
-}  // namespace Tolva::Platform
+}  // namespace Tolva::Glimmer

@@ -14,12 +14,14 @@
 #include <string>
 
 namespace Tolva::Platform {
-
 class SpriteRecipes;
+}
+
+namespace Tolva::Glimmer {
 
 // The symbol sprite of `colour` in `form` ("sb", "sl", "sh", "se"): "sb_red".
 std::string SymbolSpriteName(const char* form, const std::string& colour);
 // Needs the bubble, half and sniper-eye recipes already added.
-void AddSymbolRecipes(SpriteRecipes& recipes);
+void AddSymbolRecipes(Tolva::Platform::SpriteRecipes& recipes);
 
-}  // namespace Tolva::Platform
+}  // namespace Tolva::Glimmer

@@ -1,10 +1,9 @@
 #include "bubbles/BubbleSettings.h"
 
-#include "platform/render/SymbolRecipes.h"
+#include "art/SymbolRecipes.h"
 
 namespace Tolva::Glimmer {
 
-using Tolva::Platform::SymbolSpriteName;
 namespace {
 
 struct ColorName {

@@ -18,7 +18,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
-#include "platform/render/BackgroundRecipes.h"
+#include "art/BackgroundRecipes.h"
 #include "platform/resources/Resources.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/time/FrameTime.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/GameSprites.h"
 #include "platform/log/Log.h"
 #include "platform/render/SpriteRecipes.h"
 #include "platform/support/Pixels.h"
@@ -134,7 +135,7 @@ float Hue(Color c) {
 std::string NearestBubbleColour(const SpriteRecipes& sprites, Color seen) {
     std::string best;
     float bestDistance = 1e9f;
-    for (const std::string& name : SpriteRecipes::ColorNames()) {
+    for (const std::string& name : Tolva::Glimmer::GameColorNames()) {
         const float apart = std::fabs(Hue(seen) - Hue(SeenInTheMiddle(sprites, {{"bubble_" + name}}, 8)));
         const float distance = std::min(apart, 360 - apart);
         if (distance < bestDistance) bestDistance = distance, best = name;
@@ -143,7 +144,7 @@ std::string NearestBubbleColour(const SpriteRecipes& sprites, Color seen) {
 }
 
 TEST_F(SpriteRecipesTest, EachSniperAndEveryBubbleUnderIceShowsItsColour) {
-    for (const std::string& name : SpriteRecipes::ColorNames()) {
+    for (const std::string& name : Tolva::Glimmer::GameColorNames()) {
         SCOPED_TRACE(name);
         // The sniper's body with its eye on top.
         Color sniper = SeenInTheMiddle(sprites, {{"bubble_sniper_" + name}, {"sniper_eye_" + name, 24}}, 28);
