@@ -6,6 +6,7 @@
 #include "art/BackgroundRecipes.h"
 #include "art/ButtonIconRecipes.h"
 #include "art/SymbolRecipes.h"
+#include "level/BubbleColors.h"
 
 namespace Tolva::Glimmer {
 
@@ -75,19 +76,6 @@ void PaintSphere(PixelCanvas& canvas, Vec2 center, float radius, const SphereLoo
 // Bubble geometry: centred, 1.25 px margin so the anti-aliased edge stays inside.
 Vec2 BubbleCenter(const PixelCanvas& c) { return c.pCenter(); }
 float BubbleRadius(const PixelCanvas& c) { return c.pWidth() * 0.5f - 1.25f; }
-
-struct NamedColor {
-    const char* name;
-    Color color;
-};
-const std::vector<NamedColor>& Palette() {
-    static const std::vector<NamedColor> palette = {
-        {"blue", Rgb(0.22f, 0.58f, 1.00f)},   {"darkblue", Rgb(0.16f, 0.24f, 0.78f)},
-        {"green", Rgb(0.26f, 0.80f, 0.28f)},  {"yellow", Rgb(1.00f, 0.82f, 0.12f)},
-        {"red", Rgb(0.93f, 0.18f, 0.17f)},    {"violet", Rgb(0.62f, 0.28f, 0.90f)},
-    };
-    return palette;
-}
 
 void PaintColorBubble(PixelCanvas& c, Color base) {
     PaintSphere(c, BubbleCenter(c), BubbleRadius(c), SphereLook{base});
@@ -668,7 +656,7 @@ void PaintHeartIcon(PixelCanvas& c) {
 const std::vector<std::string>& GameColorNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (const auto& c : Palette()) n.emplace_back(c.name);
+        for (const BubbleColorRow& row : BUBBLE_COLORS) n.emplace_back(row.spriteName);
         return n;
     }();
     return names;
@@ -680,8 +668,9 @@ void AddGameSprites(SpriteRecipes& recipes) {
     auto Add = [&recipes](const std::string& name, const SpriteInfo& info, const SpriteRecipeFn& paint) {
         recipes.Add(name, info, paint);
     };
-    for (const auto& [name, color] : Palette()) {
-        Color base = color;
+    for (const BubbleColorRow& row : BUBBLE_COLORS) {
+        const std::string name = row.spriteName;
+        const Color base = row.sprite;
         Add(std::string("bubble_") + name, bubble, [base](PixelCanvas& c) { PaintColorBubble(c, base); });
         Add(std::string("half_") + name, bubble, [base](PixelCanvas& c) { PaintHalf(c, base); });
         Add(std::string("bubble_sniper_") + name, bubble, [base](PixelCanvas& c) { PaintSniper(c, base); });

@@ -14,7 +14,7 @@ namespace Tolva::Glimmer {
 // Bubbles are 64 pixels across and one world unit across.
 inline constexpr int BUBBLE_PIXELS = 64;
 
-// The six bubble colours, as used in sprite names ("bubble_red", "half_red").
+// The bubble colours as sprite names use them ("red": "bubble_red", "half_red"), from the colour table.
 const std::vector<std::string>& GameColorNames();
 
 // Adds every game sprite to `recipes`.

@@ -1,5 +1,5 @@
 #pragma once
-// Sprites painted over other recipes: the colour-blind looks of the six bubble colours, each
+// Sprites painted over other recipes: the colour-blind looks of the bubble colours, each
 // colour with its own white symbol (outlined dark so it reads on any hue), and the settings
 // panel's pieces.
 //
@@ -9,8 +9,7 @@
 //   se_<colour>   a sniper's eye: its symbol, dark on white
 //   toggle_on, toggle_off, icon_pause, hard_banner
 //
-// Symbols: blue a disc, darkblue a square, green a plus, yellow a star, red a triangle, violet
-// a diamond.
+// Each colour's symbol is its row's in level/BubbleColors.h.
 #include <string>
 
 namespace Tolva::Platform {

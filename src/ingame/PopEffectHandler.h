@@ -4,7 +4,10 @@
 // takes each from its kind's pool (PopEffects.h); NullPopEffectHandler
 // (contracts/IPopEffectHandler.h) shows nothing, which is also what the real
 // handler does for a colour or shield without an effect.
+#include <array>
+
 #include "contracts/IPopEffectHandler.h"
+#include "level/BubbleColors.h"
 #include "level/BubbleEnums.h"
 #include "platform/math/Vector.h"
 
@@ -24,12 +27,8 @@ public:
 
     // One factory per kind; every one must be given.
     struct Factories {
-        IPopEffectFactory* colorBlue = nullptr;
-        IPopEffectFactory* colorDarkBlue = nullptr;
-        IPopEffectFactory* colorGreen = nullptr;
-        IPopEffectFactory* colorYellow = nullptr;
-        IPopEffectFactory* colorRed = nullptr;
-        IPopEffectFactory* colorViolet = nullptr;
+        // By the colour's number (BubbleColor), one per row of the colour table.
+        std::array<IPopEffectFactory*, BUBBLE_COLOR_COUNT> colorPops{};
         IPopEffectFactory* breakChain = nullptr;
         IPopEffectFactory* breakDoubleChain = nullptr;
         IPopEffectFactory* breakWater = nullptr;
