@@ -3,7 +3,7 @@
 // the largest board the game plays.
 #include <cstdint>
 
-#include "board/IBoardView.h"
+#include "contracts/IBoardView.h"
 #include "level/BoardData.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/scene/Transform.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "board/BubbleInBoard.h"
 #include "bubbles/BubbleSpawner.h"
 #include "composition/HeadlessAimBoard.h"
+#include "contracts/BubbleInBoard.h"
 
 using namespace Tolva::Glimmer;
 using namespace Tolva::Platform;

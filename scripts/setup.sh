@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
   nlohmann-json3-dev libsqlite3-dev libtbb-dev
   libcurl4-openssl-dev libcpp-httplib-dev
-  xvfb xauth
+  xvfb xauth python3
 )
 
 missing=()

@@ -6,19 +6,19 @@
 #include <memory>
 #include <optional>
 
-#include "platform/app/App.h"
 #include "BubblesScene.h"
 #include "EffectsScene.h"
 #include "Sandbox.h"
-#include "composition/GameDigest.h"
 #include "composition/BoosterInstaller.h"
+#include "composition/GameDigest.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/GlobalInstaller.h"
+#include "contracts/Constants.h"
+#include "platform/app/App.h"
 #include "platform/audio/AudioExport.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
-#include "play/Constants.h"
 #include "play/LevelLoader.h"
 #include "rewards/RewardGrant.h"
 

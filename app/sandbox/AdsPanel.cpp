@@ -1,6 +1,7 @@
 #include "AdsPanel.h"
 
 #include "DevScenes.h"
+#include "contracts/GlobalData.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/log/Format.h"
 #include "platform/prefs/Preferences.h"
@@ -8,7 +9,6 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/UiElements.h"
 #include "platform/tasks/Task.h"
-#include "play/GlobalData.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/AdPrefsKeys.h"
 

@@ -9,12 +9,13 @@
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
 #include "composition/BoardStage.h"
-#include "ingame/HeaderSignals.h"
+#include "contracts/HeaderSignals.h"
 #include "ingame/HighlightBubbleHandler.h"
 #include "ingame/PopEffectHandler.h"
 #include "ingame/ScoreController.h"
 #include "ingame/ScoreInstaller.h"
 #include "ingame/WinFirework.h"
+#include "level/BubbleColors.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
@@ -69,8 +70,9 @@ public:
 
     // ---- the buttons ------------------------------------------------------------------------
     void ColorPops() {
-        for (int i = 0; i < 6; ++i) _effects.SpawnColorPop(static_cast<BubbleColor>(i), CellOnScreen(i, 6));
-        Score(MatchingActionType::PopColorBubble, 6);
+        for (int i = 0; i < BUBBLE_COLOR_COUNT; ++i)
+            _effects.SpawnColorPop(BUBBLE_COLORS[static_cast<size_t>(i)].color, CellOnScreen(i, BUBBLE_COLOR_COUNT));
+        Score(MatchingActionType::PopColorBubble, BUBBLE_COLOR_COUNT);
         Say("six colour pops: blue, dark blue, green, yellow, red, violet");
     }
     void ShieldBreaks() {

@@ -21,11 +21,12 @@
 
 #include "board/BoardIndexSet.h"
 #include "board/BoardRowSettings.h"
-#include "board/BubbleInBoard.h"
-#include "board/IBoardView.h"
 #include "board/InsertionOrderMap.h"
 #include "board/MatchingAction.h"
 #include "bubbles/IBubbleSpawner.h"
+#include "contracts/BoardMetrics.h"
+#include "contracts/BubbleInBoard.h"
+#include "contracts/IBoardView.h"
 #include "level/BoardData.h"
 #include "platform/math/Vector.h"
 #include "platform/tasks/Cancellation.h"
@@ -62,9 +63,9 @@ struct ShieldChange {
 
 class Board {
 public:
-    static constexpr float BUBBLE_RADIUS = 0.5f;
+    static constexpr float BUBBLE_RADIUS = BoardMetrics::BUBBLE_RADIUS;
     static constexpr float ROW_HEIGHT = BUBBLE_RADIUS * 2 * 0.86602545f;
-    static constexpr int BOARD_SORTING_ORDER = 50;
+    static constexpr int BOARD_SORTING_ORDER = BoardMetrics::BOARD_SORTING_ORDER;
     using CellMap = InsertionOrderMap<int, BubbleInBoard>;
 
     Board(IBoardView& view, IBubbleSpawner& spawner, BoardRowSettings rows = {});

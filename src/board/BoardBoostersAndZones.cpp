@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "board/Board.h"
+#include "level/BubbleColors.h"
 #include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
 
@@ -15,8 +16,6 @@ using Tolva::Platform::Format;
 using Tolva::Platform::Vec3;
 
 namespace {
-
-bool IsSniper(BubbleType type) { return type >= BubbleType::Sniper_Blue && type <= BubbleType::Sniper_Violet; }
 
 bool IsBooster(BubbleType type) { return type >= BubbleType::Lightning && type <= BubbleType::Fireball; }
 

@@ -5,7 +5,7 @@
 // aim bounces off or stops at, and the pause button. The objects themselves are built by the
 // scene (composition/BoardSceneObjects.h); this only points at them. It also holds the screen's
 // clearance: the strips at the top and bottom the play keeps clear of (a banner ad).
-#include "board/IBoardView.h"
+#include "contracts/IBoardView.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/Renderers.h"

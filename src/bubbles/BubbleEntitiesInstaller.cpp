@@ -1,19 +1,19 @@
 #include "bubbles/BubbleEntitiesInstaller.h"
 
-#include "board/IBoardView.h"
 #include "bubbles/BubbleSpawner.h"
 #include "bubbles/CannonInventorySettings.h"
 #include "bubbles/ColorLooks.h"
-#include "ingame/BubbleTrails.h"
-#include "ingame/PopEffectHandler.h"
+#include "contracts/BubbleTrails.h"
+#include "contracts/IBoardView.h"
+#include "contracts/IPopEffectHandler.h"
+#include "contracts/MatchingSettings.h"
+#include "contracts/ShootingSettings.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/time/FrameTime.h"
 #include "platform/tweens/TweenManager.h"
-#include "play/MatchingSettings.h"
-#include "play/ShootingSettings.h"
 
 namespace Tolva::Glimmer {
 

@@ -4,20 +4,20 @@
 
 #include <cmath>
 
-#include "board/IBoardView.h"
 #include "bubbles/BubbleHalfColorFacade.h"
 #include "bubbles/BubbleSettings.h"
 #include "bubbles/BubbleViews.h"
 #include "bubbles/CannonInventorySettings.h"
 #include "bubbles/IBubbleSpawner.h"
 #include "bubbles/ShieldFacade.h"
-#include "ingame/BubbleTrails.h"
-#include "ingame/PopEffectHandler.h"
+#include "contracts/BubbleTrails.h"
+#include "contracts/IBoardView.h"
+#include "contracts/IPopEffectHandler.h"
+#include "contracts/MatchingSettings.h"
+#include "contracts/ShootingSettings.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/time/FrameTime.h"
-#include "play/MatchingSettings.h"
-#include "play/ShootingSettings.h"
 
 namespace Tolva::Glimmer {
 

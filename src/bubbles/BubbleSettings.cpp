@@ -1,28 +1,9 @@
 #include "bubbles/BubbleSettings.h"
 
-#include "platform/render/SymbolRecipes.h"
+#include "art/SymbolRecipes.h"
+#include "level/BubbleColors.h"
 
 namespace Tolva::Glimmer {
-
-using Tolva::Platform::SymbolSpriteName;
-namespace {
-
-struct ColorName {
-    BubbleColor color;
-    HalfColorType half;
-    BubbleType sniper;
-    const char* name;
-};
-constexpr ColorName COLORS[] = {
-    {BubbleColor::Blue, HalfColorType::Blue, BubbleType::Sniper_Blue, "blue"},
-    {BubbleColor::DarkBlue, HalfColorType::DarkBlue, BubbleType::Sniper_DarkBlue, "darkblue"},
-    {BubbleColor::Green, HalfColorType::Green, BubbleType::Sniper_Green, "green"},
-    {BubbleColor::Yellow, HalfColorType::Yellow, BubbleType::Sniper_Yellow, "yellow"},
-    {BubbleColor::Red, HalfColorType::Red, BubbleType::Sniper_Red, "red"},
-    {BubbleColor::Violet, HalfColorType::Violet, BubbleType::Sniper_Violet, "violet"},
-};
-
-}  // namespace
 
 const BubbleData* BubbleSettings::GetBubbleByType(BubbleType type, BubbleColor color) const {
     for (const BubbleData& b : Bubbles)
@@ -35,16 +16,17 @@ BubbleSettings BubbleSettings::Default() {
     auto add = [&s](BubbleType type, BubbleColor color, std::string icon) {
         s.Bubbles.push_back({type, color, icon, icon, "", ""});
     };
-    for (const ColorName& c : COLORS) {
-        add(BubbleType::Color, c.color, std::string("bubble_") + c.name);
-        s.Bubbles.back().symbolIcon = SymbolSpriteName("sb", c.name);
-        s.Bubbles.back().symbolIconWithHalf = SymbolSpriteName("sl", c.name);
+    for (const BubbleColorRow& c : BUBBLE_COLORS) {
+        add(BubbleType::Color, c.color, std::string("bubble_") + c.spriteName);
+        s.Bubbles.back().symbolIcon = SymbolSpriteName("sb", c.spriteName);
+        s.Bubbles.back().symbolIconWithHalf = SymbolSpriteName("sl", c.spriteName);
     }
     add(BubbleType::Metal, BubbleColor::None, "bubble_metal");
     add(BubbleType::Diamond, BubbleColor::None, "bubble_diamond");
     add(BubbleType::BlackHole, BubbleColor::None, "bubble_blackhole");
     // Each sniper wears the colour it takes (its eye, a separate sprite, too).
-    for (const ColorName& c : COLORS) add(c.sniper, BubbleColor::None, std::string("bubble_sniper_") + c.name);
+    for (const BubbleColorRow& c : BUBBLE_COLORS)
+        add(c.sniper, BubbleColor::None, std::string("bubble_sniper_") + c.spriteName);
     add(BubbleType::Lightning, BubbleColor::None, "booster_lightning");
     add(BubbleType::Bomb, BubbleColor::None, "booster_bomb");
     add(BubbleType::Rainbow, BubbleColor::None, "booster_rainbow");
@@ -76,36 +58,33 @@ const HalfColorData* HalfColorSettings::GetHalfColorByType(HalfColorType type) c
 
 HalfColorSettings HalfColorSettings::Default() {
     HalfColorSettings s;
-    for (const ColorName& c : COLORS) s.HalfColors.push_back({c.half, std::string("half_") + c.name, SymbolSpriteName("sh", c.name)});
+    for (const BubbleColorRow& c : BUBBLE_COLORS)
+        s.HalfColors.push_back({c.half, std::string("half_") + c.spriteName, SymbolSpriteName("sh", c.spriteName)});
     return s;
 }
 
-const std::string& BubbleSniperSettings::EyeSpriteOf(BubbleType sniperType) const {
-    switch (sniperType) {
-        case BubbleType::Sniper_DarkBlue: return eyeDarkBlueSprite;
-        case BubbleType::Sniper_Green: return eyeGreenSprite;
-        case BubbleType::Sniper_Yellow: return eyeYellowSprite;
-        case BubbleType::Sniper_Red: return eyeRedSprite;
-        case BubbleType::Sniper_Violet: return eyeVioletSprite;
-        default: return eyeBlueSprite;
-    }
+std::vector<BubbleSniperLook> BubbleSniperSettings::DefaultLooks() {
+    std::vector<BubbleSniperLook> looks;
+    for (const BubbleColorRow& c : BUBBLE_COLORS)
+        looks.push_back({c.sniper, std::string("sniper_eye_") + c.spriteName, c.sniperZone});
+    return looks;
 }
+
+const BubbleSniperLook& BubbleSniperSettings::LookOf(BubbleType sniperType) const {
+    for (const BubbleSniperLook& look : looks)
+        if (look.sniper == sniperType) return look;
+    if (!looks.empty()) return looks.front();
+    static const BubbleSniperLook fallback = DefaultLooks().front();
+    return fallback;
+}
+
+const std::string& BubbleSniperSettings::EyeSpriteOf(BubbleType sniperType) const { return LookOf(sniperType).eyeSprite; }
 
 std::string BubbleSniperSettings::EyeSymbolSpriteOf(BubbleType sniperType) const {
-    for (const ColorName& c : COLORS)
-        if (c.sniper == sniperType) return SymbolSpriteName("se", c.name);
-    return SymbolSpriteName("se", COLORS[0].name);
+    const BubbleColorRow* row = SniperRowOf(sniperType);
+    return SymbolSpriteName("se", (row ? *row : BUBBLE_COLORS[0]).spriteName);
 }
 
-Tolva::Platform::Color BubbleSniperSettings::EffectColorOf(BubbleType sniperType) const {
-    switch (sniperType) {
-        case BubbleType::Sniper_DarkBlue: return darkBlueColor;
-        case BubbleType::Sniper_Green: return greenColor;
-        case BubbleType::Sniper_Yellow: return yellowColor;
-        case BubbleType::Sniper_Red: return redColor;
-        case BubbleType::Sniper_Violet: return violetColor;
-        default: return blueColor;
-    }
-}
+Tolva::Platform::Color BubbleSniperSettings::EffectColorOf(BubbleType sniperType) const { return LookOf(sniperType).zoneColor; }
 
 }  // namespace Tolva::Glimmer

@@ -53,25 +53,25 @@ struct HalfColorSettings {
 };
 
 // One eye sprite and one zone-effect colour per sniper colour.
-struct BubbleSniperSettings {
-    std::string eyeBlueSprite = "sniper_eye_blue";
-    std::string eyeDarkBlueSprite = "sniper_eye_darkblue";
-    std::string eyeGreenSprite = "sniper_eye_green";
-    std::string eyeRedSprite = "sniper_eye_red";
-    std::string eyeYellowSprite = "sniper_eye_yellow";
-    std::string eyeVioletSprite = "sniper_eye_violet";
-    Tolva::Platform::Color blueColor{0.25f, 0.55f, 1.0f, 1};
-    Tolva::Platform::Color darkBlueColor{0.15f, 0.2f, 0.75f, 1};
-    Tolva::Platform::Color greenColor{0.3f, 0.85f, 0.3f, 1};
-    Tolva::Platform::Color redColor{0.95f, 0.25f, 0.2f, 1};
-    Tolva::Platform::Color yellowColor{1.0f, 0.85f, 0.2f, 1};
-    Tolva::Platform::Color violetColor{0.7f, 0.3f, 0.9f, 1};
+struct BubbleSniperLook {
+    BubbleType sniper = BubbleType::Sniper_Blue;
+    std::string eyeSprite;
+    Tolva::Platform::Color zoneColor;
+};
 
-    // Sniper_Blue … Sniper_Violet; any other type gets the blue values.
+struct BubbleSniperSettings {
+    // One per colour of the colour table: "sniper_eye_<colour>" and its row's zone colour.
+    std::vector<BubbleSniperLook> looks = DefaultLooks();
+    static std::vector<BubbleSniperLook> DefaultLooks();
+
+    // Sniper_Blue … Sniper_Violet; any other type gets the first colour's values.
     const std::string& EyeSpriteOf(BubbleType sniperType) const;
     // The eye with colour-blind symbols on: the colour's symbol, dark on white.
     std::string EyeSymbolSpriteOf(BubbleType sniperType) const;
     Tolva::Platform::Color EffectColorOf(BubbleType sniperType) const;
+
+private:
+    const BubbleSniperLook& LookOf(BubbleType sniperType) const;
 };
 
 }  // namespace Tolva::Glimmer

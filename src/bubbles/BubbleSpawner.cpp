@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "level/BubbleColors.h"
+
 namespace Tolva::Glimmer {
 
 BubbleSpawner::BubbleSpawner(const Pools& pools) : _pools(pools) {
@@ -32,6 +34,7 @@ BubbleFacade& BubbleSpawner::Record(BubbleFacade& bubble) {
 }
 
 BubbleFacade& BubbleSpawner::SpawnBubble(const BubbleInBoard& data) {
+    if (IsSniper(data.bubbleType)) return Record(_pools.sniper->Spawn(data.bubbleType, BubbleColor::None));
     switch (data.bubbleType) {
         case BubbleType::Color: {
             BubbleColorFacade& bubble = _pools.color->Spawn(BubbleType::Color, data.bubbleColor);
@@ -44,12 +47,6 @@ BubbleFacade& BubbleSpawner::SpawnBubble(const BubbleInBoard& data) {
         case BubbleType::Metal: return Record(_pools.metal->Spawn(BubbleType::Metal, BubbleColor::None));
         case BubbleType::Diamond: return Record(_pools.diamond->Spawn(BubbleType::Diamond, BubbleColor::None));
         case BubbleType::BlackHole: return Record(_pools.blackHole->Spawn(BubbleType::BlackHole, BubbleColor::None));
-        case BubbleType::Sniper_Blue:
-        case BubbleType::Sniper_DarkBlue:
-        case BubbleType::Sniper_Green:
-        case BubbleType::Sniper_Yellow:
-        case BubbleType::Sniper_Red:
-        case BubbleType::Sniper_Violet: return Record(_pools.sniper->Spawn(data.bubbleType, BubbleColor::None));
         default: break;
     }
     throw std::runtime_error("Unsupported bubble type: " + ToText(data.bubbleType));

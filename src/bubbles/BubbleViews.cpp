@@ -1,6 +1,6 @@
 #include "bubbles/BubbleViews.h"
 
-#include "board/Board.h"
+#include "contracts/BoardMetrics.h"
 
 namespace Tolva::Glimmer {
 
@@ -41,10 +41,10 @@ V& Build(Scene& scene, Transform* parent, const char* name) {
     GameObject& root = scene.CreateObject(name, parent);
     root.SetLayer(BubbleLayers::BUBBLE);
     V& view = root.AddComponent<V>();
-    CircleCollider2D& collider = root.AddComponent<CircleCollider2D>(Board::BUBBLE_RADIUS);
+    CircleCollider2D& collider = root.AddComponent<CircleCollider2D>(BoardMetrics::BUBBLE_RADIUS);
     GameObject& rendererObject = scene.CreateObject("Renderer", &root.transform());
     SpriteRenderer& renderer = rendererObject.AddComponent<SpriteRenderer>();
-    renderer.SetSortingOrder(Board::BOARD_SORTING_ORDER);
+    renderer.SetSortingOrder(BoardMetrics::BOARD_SORTING_ORDER);
     view.Setup(rendererObject.transform(), renderer, {&collider});
     return view;
 }
@@ -109,7 +109,7 @@ BubbleSniperView& Sniper(Scene& scene, Transform* parent) {
     GameObject& eye = scene.CreateObject("Eye", &view.pRendererTransform());
     view._eyeRenderer = &eye.AddComponent<SpriteRenderer>();
     view._zoneEffect = &Effect(scene, view.transform(), "Zone Effect", Tint::White(), 8, 1.2f);
-    view._zoneEffect->SetSortingOrder(Board::BOARD_SORTING_ORDER - 1);
+    view._zoneEffect->SetSortingOrder(BoardMetrics::BOARD_SORTING_ORDER - 1);
     GameObject& shootFX = scene.CreateObject("Shoot FX", &view.transform());
     view._shootFXTransform = &shootFX.transform();
     Animator& animator = shootFX.AddComponent<Animator>();
@@ -145,7 +145,7 @@ CircleCollider2D& CellCollider(Scene& scene, Transform* parent) {
     GameObject& object = scene.CreateObject("Cell Collider", parent);
     object.SetLayer(BubbleLayers::CELL_COLLIDER);
     object.SetTag(AimTags::BUBBLE);
-    return object.AddComponent<CircleCollider2D>(Board::BUBBLE_RADIUS);
+    return object.AddComponent<CircleCollider2D>(BoardMetrics::BUBBLE_RADIUS);
 }
 
 }  // namespace BubbleTemplates

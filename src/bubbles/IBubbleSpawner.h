@@ -4,8 +4,8 @@
 // per entity; bubble ids and collider ids are separate sequences.
 #include <cstdint>
 
-#include "board/BubbleInBoard.h"
 #include "bubbles/BubbleFacade.h"
+#include "contracts/BubbleInBoard.h"
 
 namespace Tolva::Glimmer {
 

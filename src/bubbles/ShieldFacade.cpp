@@ -1,7 +1,7 @@
 #include "bubbles/ShieldFacade.h"
 
 #include "bubbles/BubbleViews.h"
-#include "ingame/PopEffectHandler.h"
+#include "contracts/IPopEffectHandler.h"
 #include "platform/tweens/TweenManager.h"
 
 namespace Tolva::Glimmer {

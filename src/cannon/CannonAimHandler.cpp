@@ -8,6 +8,7 @@
 #include "bubbles/BubbleCollider.h"
 #include "bubbles/BubbleFacade.h"
 #include "bubbles/BubbleViews.h"
+#include "level/BubbleColors.h"
 #include "level/BubbleUtilities.h"
 #include "platform/prefs/Preferences.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 Vec2 Flat(Vec3 v) { return {v.x, v.y}; }
 Vec3 Lift(Vec2 v) { return {v.x, v.y, 0}; }
-
-bool IsSniper(BubbleType t) { return t >= BubbleType::Sniper_Blue && t <= BubbleType::Sniper_Violet; }
 
 }  // namespace
 

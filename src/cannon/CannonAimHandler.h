@@ -21,10 +21,10 @@
 #include "cannon/AimDot.h"
 #include "cannon/CannonSettings.h"
 #include "cannon/ICannonView.h"
-#include "cannon/RemoteAimLineSettings.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/time/FrameTime.h"
+#include "services/remote/RemoteAimLineSettings.h"
 
 namespace Tolva::Platform {
 class IPreferences;

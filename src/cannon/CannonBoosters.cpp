@@ -4,9 +4,9 @@
 
 #include "bubbles/BubbleFacade.h"
 #include "cannon/CannonInventoryHandler.h"
+#include "contracts/LevelSignals.h"
+#include "contracts/PopupSignals.h"
 #include "platform/prefs/Preferences.h"
-#include "play/LevelSignals.h"
-#include "popups/PopupSignals.h"
 
 namespace Tolva::Glimmer {
 

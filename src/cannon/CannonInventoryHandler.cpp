@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "bubbles/BubbleFacade.h"
-#include "cannon/CannonInventorySignals.h"
+#include "contracts/CannonInventorySignals.h"
+#include "contracts/Constants.h"
+#include "level/BubbleColors.h"
 #include "platform/log/Format.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
-#include "play/Constants.h"
 
 namespace Tolva::Glimmer {
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* EMPTY_INVENTORY =
     "Inventory error: somehow we have empty inventory. So there are no bubble for shooting!";
-constexpr int COLOR_COUNT = 6;  // Blue … Violet
 
 }  // namespace
 
@@ -444,7 +444,7 @@ Task<void> CannonInventoryHandler::RunCleanInventory(CancellationToken token) {
             co_await Delay(delay, token);
         }
         for (int k = 0; k < n; ++k) {
-            BubbleFacade& bubble = SpawnQueueBubble(static_cast<BubbleColor>(_random.Range(0, COLOR_COUNT)), 0, 0.0f);
+            BubbleFacade& bubble = SpawnQueueBubble(static_cast<BubbleColor>(_random.Range(0, BUBBLE_COLOR_COUNT)), 0, 0.0f);
             throws.push_back(bubble.AsyncThrowParabola());
             scored();
             co_await Delay(delay, token);

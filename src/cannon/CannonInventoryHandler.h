@@ -21,7 +21,7 @@
 // and cancelling it, what a booster shot costs, earning the bomb (one big drop) and the fireball
 // (shots in a row that pop something) during play, and free uses granted as rewards. The stocks
 // are the IBoosterInventoryController's; the buttons show the states and progress announced here
-// (ingame/BoosterSignals.h).
+// (contracts/BoosterSignals.h).
 //
 // Main thread only; the fit search's scores run on worker threads and only read the board.
 #include <cstdint>
@@ -43,8 +43,8 @@
 #include "cannon/CannonInventoryServices.h"
 #include "cannon/CannonView.h"
 #include "cannon/ICannonView.h"
-#include "ingame/BoosterSignals.h"
-#include "ingame/IBoosterInventoryController.h"
+#include "contracts/BoosterSignals.h"
+#include "contracts/IBoosterInventoryController.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/random/Random.h"
 #include "platform/signals/SignalBus.h"

@@ -8,6 +8,7 @@
 
 #include "board/CannonProperties.h"
 #include "bubbles/AimTargets.h"
+#include "level/BubbleColors.h"
 #include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
@@ -32,10 +33,15 @@ struct CannonAimHandlerSettings {
     float dotMovingSpeed = 1.2f;
     int dotCountBasic = 40;
     int dotCountLimit = 120;
-    std::vector<AimDotSpriteByColor> dotSpriteByColors = {
-        {BubbleColor::Blue, "bubble_blue"},     {BubbleColor::DarkBlue, "bubble_darkblue"},
-        {BubbleColor::Green, "bubble_green"},   {BubbleColor::Yellow, "bubble_yellow"},
-        {BubbleColor::Red, "bubble_red"},       {BubbleColor::Violet, "bubble_violet"}};
+    // Each colour's dots are its bubble sprite.
+    std::vector<AimDotSpriteByColor> dotSpriteByColors = DefaultDotSprites();
+
+    static std::vector<AimDotSpriteByColor> DefaultDotSprites() {
+        std::vector<AimDotSpriteByColor> sprites;
+        for (const BubbleColorRow& row : BUBBLE_COLORS)
+            sprites.push_back({row.color, std::string("bubble_") + row.spriteName});
+        return sprites;
+    }
 };
 
 struct CannonInputHandlerSettings {

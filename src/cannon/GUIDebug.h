@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cannon/CannonInventorySignals.h"
+#include "contracts/CannonInventorySignals.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Scene.h"

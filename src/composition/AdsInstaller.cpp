@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "contracts/AdSignals.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/SceneManager.h"
 #include "platform/time/WallClock.h"
-#include "services/ads/AdSignals.h"
 #include "services/ads/AdView.h"
 #include "services/ads/GUIAdsLoading.h"
 #include "services/ads/SimulatedAdScreen.h"

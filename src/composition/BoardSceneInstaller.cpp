@@ -7,7 +7,7 @@
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "ingame/InGameEffectsInstaller.h"
 #include "platform/random/Random.h"
-#include "platform/render/BackgroundRecipes.h"
+#include "art/BackgroundRecipes.h"
 #include "platform/render/SpriteRecipes.h"
 #include "platform/scene/Renderers.h"
 

@@ -6,7 +6,7 @@
 #include "cannon/CannonInputHandler.h"
 #include "cannon/CannonInventoryHandler.h"
 #include "cannon/CannonView.h"
-#include "ingame/IBoosterInventoryController.h"
+#include "contracts/IBoosterInventoryController.h"
 #include "platform/backends/Backend.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"

@@ -3,12 +3,12 @@
 #include <memory>
 #include <type_traits>
 
-#include "ingame/IBoosterInventoryController.h"
-#include "ingame/ITutorialController.h"
-#include "popups/IMoreBubblesController.h"
+#include "contracts/IBoosterInventoryController.h"
+#include "contracts/IHardLevelController.h"
+#include "contracts/IMoreBubblesController.h"
+#include "contracts/IStarChestController.h"
+#include "contracts/ITutorialController.h"
 #include "popups/NoRewardPopups.h"
-#include "rewards/IHardLevelController.h"
-#include "rewards/IStarChestController.h"
 #include "services/ads/NullAdManager.h"
 #include "services/shell/IFrameRateController.h"
 #include "services/sound/ISoundController.h"

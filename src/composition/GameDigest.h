@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "contracts/GameStates.h"
 #include "platform/container/Container.h"
-#include "play/GameStates.h"
 
 namespace Tolva::Glimmer {
 

@@ -5,6 +5,7 @@
 
 #include "board/BoardView.h"
 #include "composition/DeclaredServicesInstaller.h"
+#include "contracts/SettingsSignals.h"
 #include "platform/app/AppSignals.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/net/Reachability.h"
@@ -15,7 +16,6 @@
 #include "rewards/HardLevelAlert.h"
 #include "rewards/HardLevelController.h"
 #include "services/ads/AdOverlayCanvas.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -2,13 +2,13 @@
 
 #include <functional>
 
+#include "contracts/Constants.h"
+#include "contracts/LevelSignals.h"
 #include "ingame/GUIButtonBooster.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/JsonRecord.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
-#include "play/Constants.h"
-#include "play/LevelSignals.h"
 #include "services/sound/ISoundController.h"
 
 namespace Tolva::Glimmer {

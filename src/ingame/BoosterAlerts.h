@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ingame/BoosterSignals.h"
+#include "contracts/BoosterSignals.h"
 #include "platform/scene/Animator.h"
 #include "platform/scene/Effects.h"
 #include "platform/scene/Renderers.h"

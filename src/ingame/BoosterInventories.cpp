@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "ingame/BoosterSignals.h"
+#include "contracts/BoosterSignals.h"
+#include "contracts/Constants.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/resources/JsonRecord.h"
-#include "play/Constants.h"
 #include "services/analytics/AnalyticsHelper.h"
 
 namespace Tolva::Glimmer {

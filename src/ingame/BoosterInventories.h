@@ -9,7 +9,7 @@
 // there stores 0.
 #include <string_view>
 
-#include "ingame/IBoosterInventoryController.h"
+#include "contracts/IBoosterInventoryController.h"
 #include "platform/signals/SignalBus.h"
 
 namespace Tolva::Platform {

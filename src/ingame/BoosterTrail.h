@@ -1,7 +1,7 @@
 #pragma once
 // The sparkles behind a flying booster. Pooled like the colour trail: one per flight, stopped
 // whenever it is handed out or back.
-#include "ingame/BubbleTrails.h"
+#include "contracts/BubbleTrails.h"
 #include "ingame/EffectTemplates.h"
 #include "ingame/PooledTrail.h"
 

@@ -1,6 +1,7 @@
 #include "ingame/ColorBubbleTrail.h"
 
 #include "ingame/EffectTemplates.h"
+#include "level/BubbleColors.h"
 
 namespace Tolva::Glimmer {
 
@@ -8,10 +9,9 @@ using namespace Tolva::Platform;
 
 ColorBubbleTrail::Settings ColorBubbleTrail::Settings::Default() {
     Settings s;
-    for (BubbleColor c : {BubbleColor::Blue, BubbleColor::DarkBlue, BubbleColor::Green, BubbleColor::Yellow,
-                          BubbleColor::Red, BubbleColor::Violet}) {
-        Color tint = EffectColorOf(c);
-        s.colorPalettes.push_back({c, tint.WithAlpha(0.9f), Lerp(tint, Color::White(), 0.5f).WithAlpha(0)});
+    for (const BubbleColorRow& row : BUBBLE_COLORS) {
+        Color tint = row.effect;
+        s.colorPalettes.push_back({row.color, tint.WithAlpha(0.9f), Lerp(tint, Color::White(), 0.5f).WithAlpha(0)});
     }
     return s;
 }

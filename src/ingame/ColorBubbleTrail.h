@@ -3,7 +3,7 @@
 // shot takes one for its flight, hangs it on itself and hands it back when the flight ends.
 #include <vector>
 
-#include "ingame/BubbleTrails.h"
+#include "contracts/BubbleTrails.h"
 #include "ingame/PooledTrail.h"
 #include "platform/scene/Effects.h"
 

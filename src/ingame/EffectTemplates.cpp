@@ -1,19 +1,14 @@
 #include "ingame/EffectTemplates.h"
 
+#include "level/BubbleColors.h"
+
 namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 
 Color EffectColorOf(BubbleColor color) {
-    switch (color) {
-        case BubbleColor::Blue: return {0.35f, 0.70f, 1.00f, 1};
-        case BubbleColor::DarkBlue: return {0.30f, 0.40f, 1.00f, 1};
-        case BubbleColor::Green: return {0.38f, 0.92f, 0.36f, 1};
-        case BubbleColor::Yellow: return {1.00f, 0.88f, 0.25f, 1};
-        case BubbleColor::Red: return {1.00f, 0.30f, 0.26f, 1};
-        case BubbleColor::Violet: return {0.75f, 0.40f, 1.00f, 1};
-        default: return Color::White();
-    }
+    const BubbleColorRow* row = ColorRowOf(color);
+    return row ? row->effect : Color::White();
 }
 
 namespace EffectTemplates {

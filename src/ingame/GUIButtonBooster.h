@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ingame/BoosterSignals.h"
+#include "contracts/BoosterSignals.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Scene.h"

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "ingame/HeaderSignals.h"
+#include "contracts/HeaderSignals.h"
 #include "ingame/HeaderStarAnimation.h"
 #include "ingame/HeaderTemplates.h"
 #include "ingame/InGameStarSound.h"

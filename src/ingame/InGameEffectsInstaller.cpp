@@ -1,5 +1,7 @@
 #include "ingame/InGameEffectsInstaller.h"
 
+#include <utility>
+
 #include "ingame/BoosterTrail.h"
 #include "ingame/ColorBubbleTrail.h"
 #include "ingame/HighlightBubbleHandler.h"
@@ -38,11 +40,29 @@ struct EffectKindList {
         (f(c.Resolve<MemoryPool<Kinds>>()), ...);
     }
 };
-using TimedEffectKinds =
-    EffectKindList<PopEffectColorBlue, PopEffectColorDarkBlue, PopEffectColorGreen, PopEffectColorYellow,
-                   PopEffectColorRed, PopEffectColorViolet, BreakIceEffect, BreakWaterEffect, BreakChainEffect,
-                   BreakDoubleChainEffect, PopEffectBomb, PopEffectRainbow, PopEffectLightning, PopEffectByLightning,
-                   PopEffectByFireball, PopEffectBySniper, DropBubbleEffect, WinFirework>;
+template <class Indices>
+struct ColorPopKinds;
+template <size_t... I>
+struct ColorPopKinds<std::index_sequence<I...>> {
+    using List = EffectKindList<PopEffectColor<I>...>;
+    static void Bind(Container& c, Transform& poolContainer, size_t size) {
+        (BindPopEffect<PopEffectColor<I>>(c, poolContainer, size), ...);
+    }
+    static void Fill(Container& c, PopEffectHandler::Factories& f) {
+        ((f.colorPops[I] = &c.Resolve<typename PopEffectColor<I>::Factory>()), ...);
+    }
+};
+// One colour pop per row of the colour table.
+using ColorPops = ColorPopKinds<std::make_index_sequence<BUBBLE_COLOR_COUNT>>;
+using OtherTimedEffectKinds =
+    EffectKindList<BreakIceEffect, BreakWaterEffect, BreakChainEffect, BreakDoubleChainEffect, PopEffectBomb,
+                   PopEffectRainbow, PopEffectLightning, PopEffectByLightning, PopEffectByFireball, PopEffectBySniper,
+                   DropBubbleEffect, WinFirework>;
+template <class F>
+void ForEachTimedEffectPool(Container& c, F&& f) {
+    ColorPops::List::ForEachPool(c, f);
+    OtherTimedEffectKinds::ForEachPool(c, f);
+}
 
 template <class Kind>
 IPopEffectFactory* FactoryOf(Container& c) {
@@ -59,12 +79,7 @@ void InstallInGameEffects(Container& c, Transform& poolContainer) {
     BindDefault(c, WinFirework::Settings{});
     BindDefault(c, BubbleHighlight::Settings{});
 
-    BindPopEffect<PopEffectColorBlue>(c, poolContainer, Sizes::COLOR_POP);
-    BindPopEffect<PopEffectColorDarkBlue>(c, poolContainer, Sizes::COLOR_POP);
-    BindPopEffect<PopEffectColorGreen>(c, poolContainer, Sizes::COLOR_POP);
-    BindPopEffect<PopEffectColorYellow>(c, poolContainer, Sizes::COLOR_POP);
-    BindPopEffect<PopEffectColorRed>(c, poolContainer, Sizes::COLOR_POP);
-    BindPopEffect<PopEffectColorViolet>(c, poolContainer, Sizes::COLOR_POP);
+    ColorPops::Bind(c, poolContainer, Sizes::COLOR_POP);
     BindPopEffect<BreakIceEffect>(c, poolContainer, Sizes::SHIELD_BREAK);
     BindPopEffect<BreakWaterEffect>(c, poolContainer, Sizes::SHIELD_BREAK);
     BindPopEffect<BreakChainEffect>(c, poolContainer, Sizes::SHIELD_BREAK);
@@ -80,12 +95,7 @@ void InstallInGameEffects(Container& c, Transform& poolContainer) {
     c.Bind<PopEffectHandler>()
         .FromFactory([](Container& c) {
             PopEffectHandler::Factories f;
-            f.colorBlue = FactoryOf<PopEffectColorBlue>(c);
-            f.colorDarkBlue = FactoryOf<PopEffectColorDarkBlue>(c);
-            f.colorGreen = FactoryOf<PopEffectColorGreen>(c);
-            f.colorYellow = FactoryOf<PopEffectColorYellow>(c);
-            f.colorRed = FactoryOf<PopEffectColorRed>(c);
-            f.colorViolet = FactoryOf<PopEffectColorViolet>(c);
+            ColorPops::Fill(c, f);
             f.breakChain = FactoryOf<BreakChainEffect>(c);
             f.breakDoubleChain = FactoryOf<BreakDoubleChainEffect>(c);
             f.breakWater = FactoryOf<BreakWaterEffect>(c);
@@ -141,12 +151,12 @@ void InstallInGameEffects(Container& c, Transform& poolContainer) {
 }
 
 void DespawnInGameEffects(Container& c) {
-    TimedEffectKinds::ForEachPool(c, [](auto& pool) { pool.DespawnAll(); });
+    ForEachTimedEffectPool(c, [](auto& pool) { pool.DespawnAll(); });
 }
 
 size_t CountActiveInGameEffects(Container& c) {
     size_t active = 0;
-    TimedEffectKinds::ForEachPool(c, [&active](auto& pool) { active += pool.pActiveCount(); });
+    ForEachTimedEffectPool(c, [&active](auto& pool) { active += pool.pActiveCount(); });
     return active;
 }
 

@@ -10,10 +10,10 @@ namespace Tolva::Glimmer {
 using namespace Tolva::Platform;
 
 PopEffectHandler::PopEffectHandler(const Factories& factories) : _factories(factories) {
+    for (const BubbleColorRow& row : BUBBLE_COLORS)
+        if (!factories.colorPops[static_cast<size_t>(row.color)])
+            throw std::invalid_argument(std::string("PopEffectHandler: the color") + row.name + " factory is missing");
     const std::pair<const char*, IPopEffectFactory*> all[] = {
-        {"colorBlue", factories.colorBlue},     {"colorDarkBlue", factories.colorDarkBlue},
-        {"colorGreen", factories.colorGreen},   {"colorYellow", factories.colorYellow},
-        {"colorRed", factories.colorRed},       {"colorViolet", factories.colorViolet},
         {"breakChain", factories.breakChain},   {"breakDoubleChain", factories.breakDoubleChain},
         {"breakWater", factories.breakWater},   {"breakIce", factories.breakIce},
         {"bomb", factories.bomb},               {"lightning", factories.lightning},
@@ -29,15 +29,8 @@ void PopEffectHandler::Spawn(IPopEffectFactory* factory, Vec3 position) {
 }
 
 void PopEffectHandler::SpawnColorPop(BubbleColor color, Vec3 position) {
-    switch (color) {
-        case BubbleColor::Blue: return Spawn(_factories.colorBlue, position);
-        case BubbleColor::DarkBlue: return Spawn(_factories.colorDarkBlue, position);
-        case BubbleColor::Green: return Spawn(_factories.colorGreen, position);
-        case BubbleColor::Yellow: return Spawn(_factories.colorYellow, position);
-        case BubbleColor::Red: return Spawn(_factories.colorRed, position);
-        case BubbleColor::Violet: return Spawn(_factories.colorViolet, position);
-        default: return;  // None and Random have no colour to show
-    }
+    // None and Random have no colour to show.
+    if (ColorRowOf(color)) Spawn(_factories.colorPops[static_cast<size_t>(color)], position);
 }
 
 void PopEffectHandler::SpawnShieldBreak(ShieldType type, Vec3 position) {

@@ -1,38 +1,17 @@
 #pragma once
 // The one place that picks the short-lived effect for a popped colour, a broken
 // shield or a booster going off and puts it at a world position. PopEffectHandler
-// takes each from its kind's pool (PopEffects.h); NullPopEffectHandler shows
-// nothing, which is also what the real handler does for a colour or shield
-// without an effect.
+// takes each from its kind's pool (PopEffects.h); NullPopEffectHandler
+// (contracts/IPopEffectHandler.h) shows nothing, which is also what the real
+// handler does for a colour or shield without an effect.
+#include <array>
+
+#include "contracts/IPopEffectHandler.h"
+#include "level/BubbleColors.h"
 #include "level/BubbleEnums.h"
 #include "platform/math/Vector.h"
 
 namespace Tolva::Glimmer {
-
-class IPopEffectHandler {
-public:
-    virtual ~IPopEffectHandler() = default;
-    // Blue … Violet; any other colour shows nothing.
-    virtual void SpawnColorPop(BubbleColor color, Tolva::Platform::Vec3 position) = 0;
-    // Chains, DoubleChains, Water, Ice; any other shield (Slime included) shows nothing.
-    virtual void SpawnShieldBreak(ShieldType type, Tolva::Platform::Vec3 position) = 0;
-    // Bomb, Lightning or Rainbow burst; other types nothing.
-    virtual void SpawnBoosterPop(BubbleType type, Tolva::Platform::Vec3 position) = 0;
-    // Fireball and Lightning victims; other types nothing.
-    virtual void SpawnPopByBooster(BubbleType type, Tolva::Platform::Vec3 position) = 0;
-    virtual void SpawnPopBySniper(Tolva::Platform::Vec3 position) = 0;
-    virtual void SpawnDropBubbleEffect(Tolva::Platform::Vec3 position) = 0;
-};
-
-class NullPopEffectHandler final : public IPopEffectHandler {
-public:
-    void SpawnColorPop(BubbleColor, Tolva::Platform::Vec3) override {}
-    void SpawnShieldBreak(ShieldType, Tolva::Platform::Vec3) override {}
-    void SpawnBoosterPop(BubbleType, Tolva::Platform::Vec3) override {}
-    void SpawnPopByBooster(BubbleType, Tolva::Platform::Vec3) override {}
-    void SpawnPopBySniper(Tolva::Platform::Vec3) override {}
-    void SpawnDropBubbleEffect(Tolva::Platform::Vec3) override {}
-};
 
 class IPopEffectFactory;
 
@@ -48,12 +27,8 @@ public:
 
     // One factory per kind; every one must be given.
     struct Factories {
-        IPopEffectFactory* colorBlue = nullptr;
-        IPopEffectFactory* colorDarkBlue = nullptr;
-        IPopEffectFactory* colorGreen = nullptr;
-        IPopEffectFactory* colorYellow = nullptr;
-        IPopEffectFactory* colorRed = nullptr;
-        IPopEffectFactory* colorViolet = nullptr;
+        // By the colour's number (BubbleColor), one per row of the colour table.
+        std::array<IPopEffectFactory*, BUBBLE_COLOR_COUNT> colorPops{};
         IPopEffectFactory* breakChain = nullptr;
         IPopEffectFactory* breakDoubleChain = nullptr;
         IPopEffectFactory* breakWater = nullptr;

@@ -2,9 +2,14 @@
 // The pop effects: one short-lived pooled object per visible consequence of a shot (a popped
 // colour bubble, a broken shield, a booster going off, a bubble a booster destroyed, a dropped
 // bubble). Each kind has its own pool and factory; PopEffectHandler picks the kind.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 #include "ingame/EffectTemplates.h"
 #include "ingame/PopEffectSettings.h"
 #include "ingame/TimedEffect.h"
+#include "level/BubbleColors.h"
 #include "level/BubbleEnums.h"
 
 namespace Tolva::Glimmer {
@@ -70,16 +75,20 @@ public:
 namespace PopEffectLooks {
 using S = PopEffectSettings;
 namespace T = EffectTemplates;
-// A burst in the bubble's colour with a ring: one kind (and pool) per colour.
-inline constexpr PopEffectLook COLOR_BLUE{"Pop Effect Blue", &S::colorPopDuration, &T::ColorPopOf<BubbleColor::Blue>};
-inline constexpr PopEffectLook COLOR_DARK_BLUE{"Pop Effect DarkBlue", &S::colorPopDuration,
-                                               &T::ColorPopOf<BubbleColor::DarkBlue>};
-inline constexpr PopEffectLook COLOR_GREEN{"Pop Effect Green", &S::colorPopDuration, &T::ColorPopOf<BubbleColor::Green>};
-inline constexpr PopEffectLook COLOR_YELLOW{"Pop Effect Yellow", &S::colorPopDuration,
-                                            &T::ColorPopOf<BubbleColor::Yellow>};
-inline constexpr PopEffectLook COLOR_RED{"Pop Effect Red", &S::colorPopDuration, &T::ColorPopOf<BubbleColor::Red>};
-inline constexpr PopEffectLook COLOR_VIOLET{"Pop Effect Violet", &S::colorPopDuration,
-                                            &T::ColorPopOf<BubbleColor::Violet>};
+// The scene object's name of colour i's pop: "Pop Effect <name>".
+template <size_t I>
+inline constexpr auto COLOR_POP_NAME = [] {
+    constexpr std::string_view prefix = "Pop Effect ";
+    std::array<char, 32> text{};
+    size_t n = 0;
+    for (char ch : prefix) text[n++] = ch;
+    for (const char* p = BUBBLE_COLORS[I].name; *p != '\0'; ++p) text[n++] = *p;
+    return text;
+}();
+// A burst in the bubble's colour with a ring: one kind (and pool) per row of the colour table.
+template <size_t I>
+inline constexpr PopEffectLook COLOR_POP{COLOR_POP_NAME<I>.data(), &S::colorPopDuration,
+                                         &T::ColorPopOf<BUBBLE_COLORS[I].color>};
 inline constexpr PopEffectLook BREAK_CHAIN{"Break Chain Effect", &S::shieldBreakDuration, &T::BreakChain};
 inline constexpr PopEffectLook BREAK_DOUBLE_CHAIN{"Break Double Chain Effect", &S::shieldBreakDuration,
                                                   &T::BreakDoubleChain};
@@ -94,12 +103,17 @@ inline constexpr PopEffectLook BY_SNIPER{"Pop Effect By Sniper", &S::colorPopDur
 inline constexpr PopEffectLook DROP{"Drop Bubble Effect", &S::bubbleDropDuration, &T::DropPuff};
 }  // namespace PopEffectLooks
 
-using PopEffectColorBlue = PopEffect<PopEffectLooks::COLOR_BLUE>;
-using PopEffectColorDarkBlue = PopEffect<PopEffectLooks::COLOR_DARK_BLUE>;
-using PopEffectColorGreen = PopEffect<PopEffectLooks::COLOR_GREEN>;
-using PopEffectColorYellow = PopEffect<PopEffectLooks::COLOR_YELLOW>;
-using PopEffectColorRed = PopEffect<PopEffectLooks::COLOR_RED>;
-using PopEffectColorViolet = PopEffect<PopEffectLooks::COLOR_VIOLET>;
+// The pop of colour i of the colour table, and the same kinds by colour.
+template <size_t I>
+using PopEffectColor = PopEffect<PopEffectLooks::COLOR_POP<I>>;
+template <BubbleColor C>
+using PopEffectColorOf = PopEffectColor<static_cast<size_t>(C)>;
+using PopEffectColorBlue = PopEffectColorOf<BubbleColor::Blue>;
+using PopEffectColorDarkBlue = PopEffectColorOf<BubbleColor::DarkBlue>;
+using PopEffectColorGreen = PopEffectColorOf<BubbleColor::Green>;
+using PopEffectColorYellow = PopEffectColorOf<BubbleColor::Yellow>;
+using PopEffectColorRed = PopEffectColorOf<BubbleColor::Red>;
+using PopEffectColorViolet = PopEffectColorOf<BubbleColor::Violet>;
 using BreakChainEffect = PopEffect<PopEffectLooks::BREAK_CHAIN>;               // chain links flying apart
 using BreakDoubleChainEffect = PopEffect<PopEffectLooks::BREAK_DOUBLE_CHAIN>;  // twice the links
 using BreakWaterEffect = PopEffect<PopEffectLooks::BREAK_WATER>;               // a splash of droplets

@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "ingame/HeaderSignals.h"
+#include "contracts/HeaderSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -1,5 +1,7 @@
 #include "level/BubbleEnums.h"
 
+#include "level/BubbleColors.h"
+
 namespace Tolva::Glimmer {
 
 namespace {
@@ -7,49 +9,34 @@ std::string Number(int32_t value) { return std::to_string(value); }
 }  // namespace
 
 std::string ToText(BubbleType value) {
+    if (const BubbleColorRow* row = SniperRowOf(value)) return std::string("Sniper_") + row->name;
     switch (value) {
         case BubbleType::Color: return "Color";
         case BubbleType::Metal: return "Metal";
         case BubbleType::Diamond: return "Diamond";
         case BubbleType::BlackHole: return "BlackHole";
-        case BubbleType::Sniper_Blue: return "Sniper_Blue";
-        case BubbleType::Sniper_DarkBlue: return "Sniper_DarkBlue";
-        case BubbleType::Sniper_Green: return "Sniper_Green";
-        case BubbleType::Sniper_Yellow: return "Sniper_Yellow";
-        case BubbleType::Sniper_Red: return "Sniper_Red";
-        case BubbleType::Sniper_Violet: return "Sniper_Violet";
         case BubbleType::Lightning: return "Lightning";
         case BubbleType::Bomb: return "Bomb";
         case BubbleType::Rainbow: return "Rainbow";
         case BubbleType::Fireball: return "Fireball";
+        default: break;  // the snipers are above; anything else is no member
     }
     return Number(static_cast<int32_t>(value));
 }
 
 std::string ToText(BubbleColor value) {
+    if (const BubbleColorRow* row = ColorRowOf(value)) return row->name;
     switch (value) {
         case BubbleColor::None: return "None";
-        case BubbleColor::Blue: return "Blue";
-        case BubbleColor::DarkBlue: return "DarkBlue";
-        case BubbleColor::Green: return "Green";
-        case BubbleColor::Yellow: return "Yellow";
-        case BubbleColor::Red: return "Red";
-        case BubbleColor::Violet: return "Violet";
         case BubbleColor::Random: return "Random";
+        default: break;
     }
     return Number(static_cast<int32_t>(value));
 }
 
 std::string ToText(HalfColorType value) {
-    switch (value) {
-        case HalfColorType::None: return "None";
-        case HalfColorType::Blue: return "Blue";
-        case HalfColorType::DarkBlue: return "DarkBlue";
-        case HalfColorType::Green: return "Green";
-        case HalfColorType::Yellow: return "Yellow";
-        case HalfColorType::Red: return "Red";
-        case HalfColorType::Violet: return "Violet";
-    }
+    if (const BubbleColorRow* row = ColorRowOf(value)) return row->name;
+    if (value == HalfColorType::None) return "None";
     return Number(static_cast<int32_t>(value));
 }
 
@@ -101,7 +88,7 @@ std::string ToText(MatchingActionType value) {
 
 bool IsLevelCellType(BubbleType type) {
     const int32_t v = static_cast<int32_t>(type);
-    return (v >= 0 && v <= 3) || (v >= 10 && v <= 15);
+    return (v >= 0 && v <= 3) || IsSniper(type);
 }
 
 bool IsSupportedShield(ShieldType shield) {
@@ -116,14 +103,8 @@ bool IsSupportedShield(ShieldType shield) {
     }
 }
 
-bool IsBoardColor(BubbleColor color) {
-    const int32_t v = static_cast<int32_t>(color);
-    return v >= 0 && v <= 5;
-}
+bool IsBoardColor(BubbleColor color) { return ColorRowOf(color) != nullptr; }
 
-bool IsHalfColor(HalfColorType halfColor) {
-    const int32_t v = static_cast<int32_t>(halfColor);
-    return v >= 0 && v <= 6;
-}
+bool IsHalfColor(HalfColorType halfColor) { return halfColor == HalfColorType::None || ColorRowOf(halfColor) != nullptr; }
 
 }  // namespace Tolva::Glimmer

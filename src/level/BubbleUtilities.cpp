@@ -1,6 +1,6 @@
 #include "level/BubbleUtilities.h"
 
-#include <cstdint>
+#include "level/BubbleColors.h"
 
 namespace Tolva::Glimmer {
 
@@ -9,14 +9,13 @@ bool BubbleUtilities::CompareBubbleColorWithHalfColor(BubbleColor bubbleColor, H
 }
 
 bool BubbleUtilities::CompareBubbleColorWithSniperType(BubbleColor bubbleColor, BubbleType sniperType) {
-    if (!IsBoardColor(bubbleColor)) return false;
-    const int32_t sniperOfColor = static_cast<int32_t>(BubbleType::Sniper_Blue) + static_cast<int32_t>(bubbleColor);
-    return static_cast<int32_t>(sniperType) == sniperOfColor;
+    const BubbleColorRow* row = ColorRowOf(bubbleColor);
+    return row && row->sniper == sniperType;
 }
 
 BubbleColor BubbleUtilities::ConvertHalfColorToBubbleColor(HalfColorType halfColor) {
-    const int32_t v = static_cast<int32_t>(halfColor);
-    return v >= 1 && v <= 6 ? static_cast<BubbleColor>(v - 1) : BubbleColor::None;
+    const BubbleColorRow* row = ColorRowOf(halfColor);
+    return row ? row->color : BubbleColor::None;
 }
 
 }  // namespace Tolva::Glimmer

@@ -5,19 +5,19 @@
 #include <memory>
 #include <string>
 
+#include "contracts/Constants.h"
+#include "contracts/SettingsSignals.h"
+#include "contracts/StageGenerator.h"
+#include "contracts/TransitionSignals.h"
 #include "ingame/ScoreInstaller.h"
-#include "rewards/CoinCounter.h"
-#include "rewards/RewardingInstaller.h"
-#include "map/StageGenerator.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/UiBuilding.h"
-#include "play/Constants.h"
-#include "play/LevelLoader.h"
-#include "services/shell/TransitionSignals.h"
-#include "services/sound/SettingsSignals.h"
 #include "platform/scene/UiElements.h"
+#include "play/LevelLoader.h"
+#include "rewards/CoinCounter.h"
+#include "rewards/RewardingInstaller.h"
 
 namespace Tolva::Glimmer {
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "contracts/GameStates.h"
 #include "platform/container/Lifecycle.h"
-#include "play/GameStates.h"
 #include "play/IGameState.h"
 
 namespace Tolva::Glimmer {

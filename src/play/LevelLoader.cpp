@@ -1,9 +1,9 @@
 #include "play/LevelLoader.h"
 
-#include "map/StageGenerator.h"
+#include "contracts/Constants.h"
+#include "contracts/StageGenerator.h"
 #include "platform/log/Log.h"
 #include "platform/resources/JsonRecord.h"
-#include "play/Constants.h"
 
 namespace Tolva::Glimmer {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "contracts/AdSignals.h"
+#include "contracts/SettingsSignals.h"
 #include "services/ads/AdOverlayCanvas.h"
-#include "services/ads/AdSignals.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -10,10 +10,10 @@
 // declared services then leave that popup's stand-in out (composition/DeclaredServicesInstaller.h).
 #include <utility>
 
+#include "contracts/PopupSignals.h"
+#include "contracts/RewardSignals.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/tasks/Task.h"
-#include "popups/PopupSignals.h"
-#include "rewards/RewardSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "bubbles/ColorLooks.h"
-#include "play/Constants.h"
+#include "contracts/Constants.h"
+#include "contracts/SettingsSignals.h"
 #include "play/GameStateManager.h"
 #include "services/ads/AdOverlayCanvas.h"
 #include "services/analytics/AnalyticsHelper.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 

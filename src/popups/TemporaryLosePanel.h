@@ -2,12 +2,12 @@
 // TEMPORARY, until the lose popup exists: on PopupLose_Show a panel naming the level lost with two
 // buttons, "Replay" (the level again: the Replay state) and "Map" (BackToMap). Each hides the
 // panel and fires PopupLose_Hide before it changes the state.
+#include "contracts/PopupSignals.h"
 #include "platform/container/Container.h"
 #include "platform/signals/SignalBus.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
 #include "popups/NoRewardPopups.h"
-#include "popups/PopupSignals.h"
 #include "popups/TemporaryPanelParts.h"
 
 namespace Tolva::Glimmer {

@@ -2,9 +2,9 @@
 // TEMPORARY, until the out-of-moves popup exists: on GUIPopupOutOfMoves_Show a panel saying the
 // cannon is empty with one button, "Give up", which hides it and fires GUIPopupOutOfMoves_Hide
 // without a reward (the level is lost). No more bubbles are offered.
+#include "contracts/PopupSignals.h"
 #include "platform/signals/SignalBus.h"
 #include "popups/NoRewardPopups.h"
-#include "popups/PopupSignals.h"
 #include "popups/TemporaryPanelParts.h"
 
 namespace Tolva::Glimmer {

@@ -5,11 +5,11 @@
 // CoinChanged. The panel hides before it answers.
 #include <optional>
 
+#include "contracts/PopupSignals.h"
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreController.h"
 #include "platform/signals/SignalBus.h"
 #include "popups/NoRewardPopups.h"
-#include "popups/PopupSignals.h"
 #include "popups/TemporaryPanelParts.h"
 #include "rewards/CoinCounter.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "rewards/RewardSignals.h"
+#include "contracts/RewardSignals.h"
 
 namespace Tolva::Glimmer {
 

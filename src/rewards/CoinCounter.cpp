@@ -1,6 +1,6 @@
 #include "rewards/CoinCounter.h"
 
-#include "rewards/RewardSignals.h"
+#include "contracts/RewardSignals.h"
 
 namespace Tolva::Glimmer {
 

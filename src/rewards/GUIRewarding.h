@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "bubbles/SceneEntity.h"
-#include "ingame/IBoosterInventoryController.h"
+#include "contracts/IBoosterInventoryController.h"
+#include "contracts/RewardSignals.h"
 #include "ingame/PooledFactory.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/container/MemoryPool.h"
@@ -32,7 +33,6 @@
 #include "platform/tasks/Task.h"
 #include "platform/tweens/TweenManager.h"
 #include "rewards/CoinController.h"
-#include "rewards/RewardSignals.h"
 #include "services/sound/ISoundController.h"
 
 namespace Tolva::Glimmer {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "contracts/RewardSignals.h"
 #include "platform/math/Vector.h"
-#include "rewards/RewardSignals.h"
 
 namespace Tolva::Glimmer {
 

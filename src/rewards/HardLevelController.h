@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "contracts/IHardLevelController.h"
 #include "platform/container/Lifecycle.h"
-#include "rewards/IHardLevelController.h"
 
 namespace Tolva::Platform {
 class IPreferences;

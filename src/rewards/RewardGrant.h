@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "ingame/IBoosterInventoryController.h"
+#include "contracts/IBoosterInventoryController.h"
+#include "contracts/RewardSignals.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/core/Result.h"
 #include "platform/signals/SignalBus.h"
 #include "rewards/CoinController.h"
-#include "rewards/RewardSignals.h"
 
 namespace Tolva::Glimmer {
 

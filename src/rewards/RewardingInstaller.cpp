@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ingame/IBoosterInventoryController.h"
+#include "contracts/IBoosterInventoryController.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Scene.h"

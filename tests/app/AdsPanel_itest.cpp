@@ -7,7 +7,7 @@
 #include "app/support/DevSceneApp.h"
 #include "composition/AdsInstaller.h"
 #include "composition/GlobalInstaller.h"
-#include "play/Constants.h"
+#include "contracts/Constants.h"
 #include "services/ads/AdPrefsKeys.h"
 #include "services/ads/GUIAdsLoading.h"
 #include "services/ads/SimulatedAdScreen.h"

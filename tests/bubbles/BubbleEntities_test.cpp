@@ -303,8 +303,10 @@ TEST_F(BubbleOverlays, SortingOrdersKeepOverlaysAboveTheirBubbleAndSnipersAboveT
 TEST_F(BubbleOverlays, SnipersShowTheirColourAndAimTheirShot) {
     auto& sniper = static_cast<BubbleSniperFacade&>(Spawn(BubbleType::Sniper_Red));
     const BubbleSniperSettings& s = container.Resolve<BubbleSniperSettings>();
-    EXPECT_EQ(sniper.pView()._eyeRenderer->GetSprite(), s.eyeRedSprite);
-    EXPECT_EQ(sniper.pView()._zoneEffect->GetStartColor(), s.redColor);
+    const BubbleSniperLook& red = s.looks.at(static_cast<size_t>(BubbleColor::Red));
+    ASSERT_EQ(red.sniper, BubbleType::Sniper_Red);
+    EXPECT_EQ(sniper.pView()._eyeRenderer->GetSprite(), red.eyeSprite);
+    EXPECT_EQ(sniper.pView()._zoneEffect->GetStartColor(), red.zoneColor);
     EXPECT_TRUE(sniper.pView()._zoneEffect->pIsPlaying());
     sniper.pTransform().SetPosition({0, 0, 0});
     sniper.Shoot({3, 0, 0});

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "cannon/support/InventoryFixture.h"
+#include "contracts/BoosterSignals.h"
+#include "contracts/Constants.h"
+#include "contracts/LevelSignals.h"
 #include "ingame/BoosterInventories.h"
-#include "ingame/BoosterSignals.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
-#include "play/Constants.h"
-#include "play/LevelSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -6,9 +6,9 @@
 
 #include "bubbles/BubbleViews.h"
 #include "cannon/support/InventoryFixture.h"
+#include "contracts/Constants.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
-#include "play/Constants.h"
 
 namespace Tolva::Glimmer {
 namespace {

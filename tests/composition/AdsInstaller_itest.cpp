@@ -7,17 +7,17 @@
 #include "composition/support/FreshGlobals.h"
 #include "composition/AdsInstaller.h"
 #include "composition/SettingsInstaller.h"
+#include "contracts/AdSignals.h"
+#include "contracts/Constants.h"
+#include "contracts/GlobalData.h"
+#include "contracts/SettingsSignals.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "platform/support/HeadlessSettings.h"
-#include "play/Constants.h"
-#include "play/GlobalData.h"
 #include "popups/AppPopups.h"
 #include "services/ads/AdPrefsKeys.h"
-#include "services/ads/AdSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 namespace {

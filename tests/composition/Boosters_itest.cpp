@@ -23,8 +23,11 @@
 #include "cannon/CannonInventoryHandler.h"
 #include "cannon/CannonView.h"
 #include "composition/GameSceneInstaller.h"
+#include "contracts/BoosterSignals.h"
+#include "contracts/GlobalData.h"
+#include "contracts/LevelSignals.h"
+#include "contracts/PopupSignals.h"
 #include "ingame/BoosterInventories.h"
-#include "ingame/BoosterSignals.h"
 #include "ingame/GUIButtonBooster.h"
 #include "ingame/support/CountingSoundController.h"
 #include "platform/app/App.h"
@@ -35,9 +38,6 @@
 #include "platform/scene/Camera.h"
 #include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
-#include "play/GlobalData.h"
-#include "play/LevelSignals.h"
-#include "popups/PopupSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
 
 namespace Tolva::Glimmer {

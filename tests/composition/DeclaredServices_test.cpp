@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "composition/DeclaredServicesInstaller.h"
-#include "ingame/IBoosterInventoryController.h"
+#include "contracts/IBoosterInventoryController.h"
+#include "contracts/IHardLevelController.h"
 #include "platform/container/Container.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/support/LoopFixture.h"
 #include "popups/NoRewardPopups.h"
-#include "rewards/IHardLevelController.h"
 #include "services/ads/IAdManager.h"
 #include "services/sound/ISoundController.h"
 

@@ -14,11 +14,11 @@
 #include "composition/BoardStage.h"
 #include "composition/GameDigest.h"
 #include "composition/GameSceneInstaller.h"
+#include "contracts/GlobalData.h"
 #include "platform/app/App.h"
 #include "platform/app/FrameRecording.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "play/GameStateManager.h"
-#include "play/GlobalData.h"
 
 namespace Tolva::Glimmer::Testing {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "contracts/BoosterSignals.h"
+#include "contracts/Constants.h"
 #include "ingame/BoosterInventories.h"
-#include "ingame/BoosterSignals.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
-#include "play/Constants.h"
 #include "services/analytics/AnalyticsHelper.h"
 
 namespace Tolva::Glimmer {

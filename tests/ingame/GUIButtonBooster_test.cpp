@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "contracts/BoosterSignals.h"
+#include "contracts/Constants.h"
+#include "contracts/LevelSignals.h"
 #include "ingame/BoosterAlerts.h"
-#include "ingame/BoosterSignals.h"
 #include "ingame/GUIButtonBooster.h"
 #include "ingame/support/CountingSoundController.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/support/LoopFixture.h"
 #include "platform/tweens/TweenManager.h"
-#include "play/Constants.h"
-#include "play/LevelSignals.h"
 
 namespace Tolva::Glimmer {
 namespace {

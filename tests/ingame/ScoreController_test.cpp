@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ingame/HeaderSignals.h"
+#include "contracts/HeaderSignals.h"
 #include "ingame/ScoreController.h"
 
 namespace Tolva::Glimmer {

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include "LevelTestSupport.h"
+#include "contracts/Constants.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
-#include "play/Constants.h"
 #include "play/LevelLoader.h"
 
 namespace Tolva::Glimmer {

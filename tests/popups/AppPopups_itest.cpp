@@ -10,17 +10,17 @@
 
 #include "bubbles/ColorLooks.h"
 #include "composition/SettingsInstaller.h"
+#include "contracts/AdSignals.h"
+#include "contracts/RewardSignals.h"
+#include "contracts/SettingsSignals.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "popups/AppPopups.h"
 #include "popups/SettingPopup.h"
-#include "rewards/HardLevelAlert.h"
-#include "rewards/RewardSignals.h"
-#include "services/ads/AdSignals.h"
-#include "services/sound/SettingsSignals.h"
 #include "popups/support/SettingsFakes.h"
+#include "rewards/HardLevelAlert.h"
 
 namespace Tolva::Glimmer {
 namespace {

@@ -4,11 +4,11 @@
 #include <climits>
 #include <vector>
 
+#include "contracts/RewardSignals.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/signals/SignalBus.h"
 #include "rewards/CoinController.h"
 #include "rewards/RewardGrant.h"
-#include "rewards/RewardSignals.h"
 
 namespace Tolva::Glimmer {
 namespace {

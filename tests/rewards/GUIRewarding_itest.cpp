@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ingame/IBoosterInventoryController.h"
+#include "contracts/IBoosterInventoryController.h"
+#include "contracts/RewardSignals.h"
 #include "platform/app/App.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "platform/scene/Camera.h"
 #include "platform/support/HeadlessSettings.h"
 #include "rewards/CoinController.h"
 #include "rewards/GUIRewarding.h"
-#include "rewards/RewardSignals.h"
 #include "rewards/RewardingInstaller.h"
 
 namespace Tolva::Glimmer {

@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "contracts/Constants.h"
 #include "ingame/LevelScoreHolder.h"
 #include "platform/prefs/SqlitePreferences.h"
-#include "play/Constants.h"
 #include "services/support/ChildProcess.h"
 
 namespace Tolva::Glimmer::Testing {

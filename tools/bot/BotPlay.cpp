@@ -13,9 +13,9 @@
 #include "bubbles/BubbleFacade.h"
 #include "cannon/CannonAimHandler.h"
 #include "cannon/CannonInventoryHandler.h"
+#include "contracts/ShootingSettings.h"
 #include "ingame/ScoreController.h"
 #include "platform/log/Format.h"
-#include "play/ShootingSettings.h"
 
 namespace Tolva::Glimmer::Bot {
 

@@ -13,8 +13,9 @@
 #include "cannon/CannonView.h"
 #include "composition/BoosterInstaller.h"
 #include "composition/GameSceneInstaller.h"
+#include "contracts/IBoosterInventoryController.h"
+#include "contracts/PopupSignals.h"
 #include "ingame/GUIButtonBooster.h"
-#include "ingame/IBoosterInventoryController.h"
 #include "ingame/ScoreController.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Format.h"
@@ -22,7 +23,6 @@
 #include "play/LevelLoader.h"
 #include "play/states/GameStateShooting.h"
 #include "popups/NoRewardPopups.h"
-#include "popups/PopupSignals.h"
 
 namespace Tolva::Glimmer::Driver {
 

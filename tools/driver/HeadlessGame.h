@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "board/MatchingAction.h"
+#include "contracts/GameStates.h"
 #include "level/BubbleEnums.h"
 #include "platform/app/App.h"
-#include "play/GameStates.h"
 
 namespace Tolva::Glimmer {
 class Board;

@@ -11,6 +11,7 @@
 #include "Authored.h"
 #include "HardLevels.h"
 #include "LevelText.h"
+#include "level/BubbleColors.h"
 #include "platform/log/Format.h"
 #include "play/LevelChecker.h"
 
@@ -280,9 +281,7 @@ const Family& FamilyOf(int level, int sub) {
     return FAMILIES[static_cast<size_t>(order[static_cast<size_t>(at)])];
 }
 
-BubbleType SniperOf(BubbleColor c) {
-    return static_cast<BubbleType>(static_cast<int>(BubbleType::Sniper_Blue) + static_cast<int>(c));
-}
+BubbleType SniperOf(BubbleColor c) { return ColorRowOf(c)->sniper; }
 
 bool IsPermanent(BubbleType t) { return t != BubbleType::Color; }
 
@@ -626,9 +625,8 @@ std::vector<std::string> GeneratorProblems(const BoardData& level, int number) {
         }
     }
     for (const BoardData_Bubble& b : level.bubbles) {
-        const int t = static_cast<int>(b.bubbleType);
-        if (t >= static_cast<int>(BubbleType::Sniper_Blue) && t <= static_cast<int>(BubbleType::Sniper_Violet) &&
-            !colours.contains(static_cast<BubbleColor>(t - static_cast<int>(BubbleType::Sniper_Blue))))
+        const BubbleColorRow* sniper = SniperRowOf(b.bubbleType);
+        if (sniper && !colours.contains(sniper->color))
             problems.push_back(Format("{0}: cell ({1},{2}): a sniper of a colour the board does not hold", name, b.x, b.y));
         if (b.bubbleType == BubbleType::Color && b.shieldType == ShieldType::Ice && b.y == 0)
             problems.push_back(Format("{0}: cell ({1},{2}): ice in row 0 never falls", name, b.x, b.y));

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+#include "level/BubbleColors.h"
+#include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
 
 namespace Tolva::Glimmer::Levels {
@@ -13,12 +15,10 @@ using namespace Tolva::Platform;
 
 namespace {
 
-constexpr std::string_view COLOR_LETTERS = "bdgyrv";
-
 std::optional<BubbleColor> ColorOf(char c) {
-    const size_t at = COLOR_LETTERS.find(c);
-    if (at == std::string_view::npos) return std::nullopt;
-    return static_cast<BubbleColor>(at);
+    for (const BubbleColorRow& row : BUBBLE_COLORS)
+        if (row.letter == c) return row.color;
+    return std::nullopt;
 }
 
 std::optional<std::vector<int>> Ints(std::istringstream& in) {
@@ -49,7 +49,7 @@ std::optional<std::string> ReadCell(char a, char b, int x, int y, BoardData_Bubb
     } else if (a == 'S') {
         const std::optional<BubbleColor> c = ColorOf(b);
         if (!c) return Format("'{0}{1}' is not a sniper (S and a colour letter)", a, b);
-        cell.bubbleType = static_cast<BubbleType>(static_cast<int>(BubbleType::Sniper_Blue) + static_cast<int>(*c));
+        cell.bubbleType = ColorRowOf(*c)->sniper;
     } else {
         const std::optional<BubbleColor> c = ColorOf(a);
         if (!c) return Format("'{0}{1}' is not a cell", a, b);
@@ -76,8 +76,8 @@ std::optional<std::string> ReadCell(char a, char b, int x, int y, BoardData_Bubb
 }  // namespace
 
 char ColorLetter(BubbleColor color) {
-    const int i = static_cast<int>(color);
-    return i >= 0 && i < static_cast<int>(COLOR_LETTERS.size()) ? COLOR_LETTERS[static_cast<size_t>(i)] : '?';
+    const BubbleColorRow* row = ColorRowOf(color);
+    return row ? row->letter : '?';
 }
 
 Result<BoardData> ParseLevelText(std::string_view text, std::string_view sourceName) {
@@ -174,14 +174,15 @@ std::string BoardToText(const BoardData& level) {
                         default:
                             m = b.halfColorType == HalfColorType::None
                                     ? '.'
-                                    : ColorLetter(static_cast<BubbleColor>(static_cast<int>(b.halfColorType) - 1));
+                                    : ColorLetter(BubbleUtilities::ConvertHalfColorToBubbleColor(b.halfColorType));
                     }
                     break;
                 }
-                default:
+                default: {
                     a = 'S';
-                    m = ColorLetter(static_cast<BubbleColor>(static_cast<int>(b.bubbleType) -
-                                                             static_cast<int>(BubbleType::Sniper_Blue)));
+                    const BubbleColorRow* sniper = SniperRowOf(b.bubbleType);
+                    m = sniper ? sniper->letter : '?';
+                }
             }
             line[static_cast<size_t>(x)] = a;
             line[static_cast<size_t>(x) + 1] = m;

@@ -12,11 +12,11 @@
 
 #include "HeadlessGame.h"
 #include "SimSupport.h"
+#include "contracts/Constants.h"
 #include "ingame/ScoreController.h"
 #include "platform/log/Format.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
-#include "play/Constants.h"
 
 namespace Tolva::Glimmer::Sim {
 

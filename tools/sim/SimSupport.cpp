@@ -4,15 +4,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "level/BubbleColors.h"
+#include "platform/log/Format.h"
 #include "play/LevelChecker.h"
 
 namespace Tolva::Glimmer::Sim {
 
 std::optional<BubbleColor> ParseColor(const std::string& name) {
-    for (BubbleColor color : {BubbleColor::Blue, BubbleColor::DarkBlue, BubbleColor::Green, BubbleColor::Yellow,
-                              BubbleColor::Red, BubbleColor::Violet})
-        if (ToText(color) == name) return color;
-    return std::nullopt;
+    return BubbleColorNamed(name);
+}
+
+std::string ColorRefusal(const std::string& given) {
+    return Tolva::Platform::Format("--color: '{0}' is not a bubble colour ({1})", given, BubbleColorNames(", ", ", "));
 }
 
 namespace {

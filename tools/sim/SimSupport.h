@@ -20,6 +20,8 @@ inline constexpr int EXIT_BAD_INPUT = 2;
 
 // A board colour by its member name ("Red"); nullopt for anything else.
 std::optional<BubbleColor> ParseColor(const std::string& name);
+// The refusal of a --color that names no colour: "--color: 'pink' is not a bubble colour (Blue, …)".
+std::string ColorRefusal(const std::string& given);
 std::optional<int> ParseInt(const std::string& text);
 std::optional<uint64_t> ParseUnsigned(const std::string& text);  // digits only
 std::optional<float> ParseFloat(const std::string& text);  // finite numbers only

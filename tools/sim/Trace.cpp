@@ -8,9 +8,9 @@
 
 #include "SimSupport.h"
 #include "composition/HeadlessAimBoard.h"
+#include "contracts/ShootingSettings.h"
 #include "platform/log/Format.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "play/ShootingSettings.h"
 
 namespace Tolva::Glimmer::Sim {
 
@@ -52,8 +52,7 @@ int Trace(const std::map<std::string, std::string>& options) {
     if (options.contains("color")) {
         const std::optional<BubbleColor> parsed = ParseColor(options.at("color"));
         if (!parsed)
-            return InputError("trace", Format("--color: '{0}' is not a bubble colour (Blue, DarkBlue, Green, Yellow, Red, Violet)",
-                                     options.at("color")));
+            return InputError("trace", ColorRefusal(options.at("color")));
         color = *parsed;
     }
     const bool fireball = options.contains("booster");

@@ -22,6 +22,7 @@
 #include "Trace.h"
 #include "board/Board.h"
 #include "level/BoardData.h"
+#include "level/BubbleColors.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/log/Format.h"
 #include "platform/scene/Scene.h"
@@ -136,8 +137,7 @@ void PrintActions(const Glimmer::Board& board, int cell) {
 std::optional<BubbleColor> ColorOption(const std::map<std::string, std::string>& options) {
     const std::optional<BubbleColor> color = ParseColor(options.at("color"));
     if (!color)
-        InputError(Format("--color: '{0}' is not a bubble colour (Blue, DarkBlue, Green, Yellow, Red, Violet)",
-                          options.at("color")));
+        InputError(Glimmer::Sim::ColorRefusal(options.at("color")));
     return color;
 }
 
@@ -229,8 +229,7 @@ int Zone(const std::map<std::string, std::string>& options) {
     Glimmer::Board& board = headless.board;
     const Glimmer::BubbleInBoard* zone = board.pCurrentBoardDict().TryGet(*cell);
     const bool blackHole = zone && zone->bubbleType == Glimmer::BubbleType::BlackHole;
-    const bool sniper = zone && zone->bubbleType >= Glimmer::BubbleType::Sniper_Blue &&
-                        zone->bubbleType <= Glimmer::BubbleType::Sniper_Violet;
+    const bool sniper = zone && Glimmer::IsSniper(zone->bubbleType);
     if (!blackHole && !sniper)
         return InputError(Format("cell {0} holds {1}: only a black hole or a sniper has a zone", *cell,
                                  zone ? "a " + Glimmer::ToText(zone->bubbleType) + " bubble" : std::string("no bubble")));

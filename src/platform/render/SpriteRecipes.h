@@ -1,11 +1,13 @@
 #pragma once
-// Every sprite the game draws, painted procedurally on the CPU at start-up.
+// Every sprite a program draws, painted procedurally on the CPU at start-up.
 //
 // A recipe is a name, the sprite's metrics and a function that paints into a
 // PixelCanvas. The registry paints each recipe once, when it is added, and keeps
 // the pixels (ARGB8888, straight alpha, top row first) for a backend to upload
 // into its atlas. An unknown name resolves to a magenta/black checker so the
-// mistake is visible, and is logged once per name.
+// mistake is visible, and is logged once per name. The engine paints only its
+// own few pieces (the placeholder, "white", "particle_dot"); a program hands its
+// art over as recipe sets (AddRecipeSet) before the first registry is made.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,14 +65,17 @@ using SpriteRecipeFn = std::function<void(PixelCanvas&)>;
 class SpriteRecipes final : public ISpriteCatalog {
 public:
     static constexpr const char* PLACEHOLDER = "placeholder";
-    // Bubbles are 64 pixels across and one world unit across.
+    // The pixels that make one world unit unless a recipe says otherwise.
     static constexpr float PIXELS_PER_UNIT = 64.0f;
-    static constexpr int BUBBLE_PIXELS = 64;
 
-    // The six bubble colours, as used in sprite names ("bubble_red", "half_red").
-    static const std::vector<std::string>& ColorNames();
+    // Adds recipes to a registry as it is made.
+    using RecipeSet = void (*)(SpriteRecipes&);
+    // Every registry made from now on (Shared() included, when it has not been used yet) runs
+    // `set` after the engine's own recipes, sets in the order they were added; adding one
+    // set twice changes nothing.
+    static void AddRecipeSet(RecipeSet set);
 
-    // Paints every built-in recipe (a few milliseconds).
+    // Paints the engine's recipes, then every registered set (a few milliseconds).
     SpriteRecipes();
     // The registry the backends share, painted on first use.
     static const SpriteRecipes& Shared();
@@ -99,5 +104,10 @@ private:
     mutable std::mutex _reportedMutex;
     mutable std::set<std::string, std::less<>> _reportedUnknown;
 };
+
+// Metrics for a recipe: its size in pixels and how many make one world unit.
+SpriteInfo SpriteMetrics(int widthPx, int heightPx, float pixelsPerUnit = SpriteRecipes::PIXELS_PER_UNIT);
+// The same with one nine-slice border on every side (panels, buttons).
+SpriteInfo SlicedSpriteMetrics(int widthPx, int heightPx, int border);
 
 }  // namespace Tolva::Platform

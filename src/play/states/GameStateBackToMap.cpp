@@ -1,7 +1,7 @@
 #include "play/states/GameStateBackToMap.h"
 
-#include "ingame/HeaderSignals.h"
-#include "services/shell/TransitionSignals.h"
+#include "contracts/HeaderSignals.h"
+#include "contracts/TransitionSignals.h"
 
 namespace Tolva::Glimmer {
 

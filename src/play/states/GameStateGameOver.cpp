@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "ingame/HeaderSignals.h"
-#include "play/GlobalData.h"
+#include "contracts/GlobalData.h"
+#include "contracts/HeaderSignals.h"
+#include "contracts/PopupSignals.h"
 #include "play/states/GameStateWin.h"
-#include "popups/PopupSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
 
 namespace Tolva::Glimmer {

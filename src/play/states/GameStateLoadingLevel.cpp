@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "ingame/HeaderSignals.h"
+#include "contracts/GlobalData.h"
+#include "contracts/HeaderSignals.h"
+#include "contracts/RewardSignals.h"
+#include "contracts/TransitionSignals.h"
 #include "platform/log/Log.h"
-#include "play/GlobalData.h"
-#include "rewards/RewardSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
-#include "services/shell/TransitionSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -5,12 +5,12 @@
 
 #include "bubbles/BubbleKinds.h"
 #include "bubbles/ShieldFacade.h"
+#include "contracts/GlobalData.h"
+#include "contracts/LevelSignals.h"
+#include "contracts/PopupSignals.h"
 #include "platform/log/Format.h"
 #include "platform/log/Log.h"
 #include "play/GameStateError.h"
-#include "play/GlobalData.h"
-#include "play/LevelSignals.h"
-#include "popups/PopupSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -16,15 +16,15 @@
 #include "board/BoardMoving.h"
 #include "bubbles/IBubbleSpawner.h"
 #include "cannon/CannonInventoryHandler.h"
+#include "contracts/MatchingSettings.h"
 #include "ingame/PopEffectHandler.h"
 #include "ingame/ScoreController.h"
-#include "play/GameStateManager.h"
-#include "play/MatchingSettings.h"
-#include "play/states/GameStateBase.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/tasks/Cancellation.h"
 #include "platform/tasks/Task.h"
 #include "platform/time/FrameTime.h"
+#include "play/GameStateManager.h"
+#include "play/states/GameStateBase.h"
 #include "services/sound/ISoundController.h"
 
 namespace Tolva::Glimmer {

@@ -1,6 +1,6 @@
 #include "play/states/GameStateReplay.h"
 
-#include "services/shell/TransitionSignals.h"
+#include "contracts/TransitionSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "play/GlobalData.h"
-#include "play/LevelSignals.h"
+#include "contracts/GlobalData.h"
+#include "contracts/LevelSignals.h"
 
 namespace Tolva::Glimmer {
 

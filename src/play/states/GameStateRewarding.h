@@ -7,6 +7,7 @@
 // so they are granted once per start of a level.
 #include <array>
 
+#include "contracts/PopupSignals.h"
 #include "level/BubbleEnums.h"
 #include "platform/random/Random.h"
 #include "platform/signals/SignalBus.h"
@@ -14,7 +15,6 @@
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
 #include "play/states/GameStateBase.h"
-#include "popups/PopupSignals.h"
 
 namespace Tolva::Glimmer {
 

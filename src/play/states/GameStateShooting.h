@@ -15,10 +15,10 @@
 #include "cannon/CannonAimHandler.h"
 #include "cannon/CannonInventoryHandler.h"
 #include "cannon/CannonSettings.h"
-#include "play/GameStateManager.h"
-#include "play/ShootingSettings.h"
-#include "play/states/GameStateBase.h"
+#include "contracts/ShootingSettings.h"
 #include "platform/tasks/Cancellation.h"
+#include "play/GameStateManager.h"
+#include "play/states/GameStateBase.h"
 #include "services/sound/ISoundController.h"
 
 namespace Tolva::Glimmer {

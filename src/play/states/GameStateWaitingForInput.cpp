@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "bubbles/BubbleCollider.h"
+#include "contracts/LevelSignals.h"
+#include "contracts/PopupSignals.h"
+#include "contracts/SettingsSignals.h"
 #include "platform/log/Format.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/UiElements.h"
 #include "play/GameStateError.h"
-#include "play/LevelSignals.h"
-#include "popups/PopupSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 

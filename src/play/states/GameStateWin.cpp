@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "ingame/HeaderSignals.h"
+#include "contracts/Constants.h"
+#include "contracts/GlobalData.h"
+#include "contracts/HeaderSignals.h"
+#include "contracts/PopupSignals.h"
+#include "contracts/RewardSignals.h"
 #include "platform/log/Format.h"
-#include "play/Constants.h"
-#include "play/GlobalData.h"
-#include "popups/PopupSignals.h"
-#include "rewards/RewardSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/remote/RemoteKeyTable.h"
 

@@ -4,17 +4,17 @@
 #include <optional>
 #include <string>
 
+#include "contracts/AdSignals.h"
+#include "contracts/Constants.h"
+#include "contracts/GlobalData.h"
+#include "contracts/PopupSignals.h"
+#include "contracts/SettingsSignals.h"
+#include "contracts/WatchedPopupSignals.h"
 #include "platform/log/Log.h"
 #include "platform/time/DateText.h"
-#include "play/Constants.h"
-#include "play/GlobalData.h"
-#include "popups/PopupSignals.h"
 #include "services/ads/AdPrefsKeys.h"
-#include "services/ads/AdSignals.h"
-#include "services/ads/WatchedPopupSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/remote/RemoteKeyTable.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -31,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+#include "contracts/IApplicationFocusHandler.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/core/Lifetime.h"
 #include "platform/net/Reachability.h"
@@ -43,7 +44,6 @@
 #include "services/ads/IAdController.h"
 #include "services/ads/IAdManager.h"
 #include "services/ads/MainThreadQueue.h"
-#include "services/shell/IApplicationFocusHandler.h"
 
 namespace Tolva::Glimmer {
 

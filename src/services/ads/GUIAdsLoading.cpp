@@ -1,7 +1,7 @@
 #include "services/ads/GUIAdsLoading.h"
 
+#include "contracts/AdSignals.h"
 #include "services/ads/AdOverlayCanvas.h"
-#include "services/ads/AdSignals.h"
 
 namespace Tolva::Glimmer {
 

@@ -1,7 +1,7 @@
 #include "services/ads/NullAdManager.h"
 
+#include "contracts/SettingsSignals.h"
 #include "platform/log/Log.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 

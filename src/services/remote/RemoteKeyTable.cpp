@@ -1,8 +1,8 @@
 #include "services/remote/RemoteKeyTable.h"
 
-#include "cannon/RemoteAimLineSettings.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
+#include "services/remote/RemoteAimLineSettings.h"
 #include "services/remote/RemotePayload.h"
 
 namespace Tolva::Glimmer {

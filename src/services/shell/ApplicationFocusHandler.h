@@ -5,10 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "contracts/IApplicationFocusHandler.h"
 #include "platform/app/SceneManager.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/signals/SignalBus.h"
-#include "services/shell/IApplicationFocusHandler.h"
 
 namespace Tolva::Glimmer {
 

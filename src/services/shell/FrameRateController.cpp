@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "popups/PopupSignals.h"
-#include "services/ads/AdSignals.h"
-#include "services/ads/WatchedPopupSignals.h"
+#include "contracts/AdSignals.h"
+#include "contracts/PopupSignals.h"
+#include "contracts/WatchedPopupSignals.h"
 
 namespace Tolva::Glimmer {
 

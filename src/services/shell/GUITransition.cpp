@@ -1,9 +1,9 @@
 #include "services/shell/GUITransition.h"
 
+#include "contracts/GlobalData.h"
+#include "contracts/TransitionSignals.h"
 #include "platform/scene/RectTransform.h"
-#include "play/GlobalData.h"
 #include "services/ads/AdOverlayCanvas.h"
-#include "services/shell/TransitionSignals.h"
 
 namespace Tolva::Glimmer {
 

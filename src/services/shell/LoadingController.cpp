@@ -2,15 +2,15 @@
 
 #include <cmath>
 
+#include "contracts/Constants.h"
+#include "contracts/TransitionSignals.h"
 #include "platform/log/Log.h"
 #include "platform/tweens/TweenAwait.h"
-#include "play/Constants.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/AdPrefsKeys.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/remote/RemoteController.h"
 #include "services/remote/RemoteKeyTable.h"
-#include "services/shell/TransitionSignals.h"
 
 namespace Tolva::Glimmer {
 

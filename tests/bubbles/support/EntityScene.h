@@ -8,13 +8,13 @@
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
 #include "bubbles/CannonInventorySettings.h"
+#include "contracts/MatchingSettings.h"
+#include "contracts/ShootingSettings.h"
 #include "ingame/PopEffectHandler.h"
 #include "platform/core/Lifetime.h"
 #include "platform/random/Random.h"
 #include "platform/support/LoopFixture.h"
 #include "platform/tweens/TweenManager.h"
-#include "play/MatchingSettings.h"
-#include "play/ShootingSettings.h"
 
 namespace Tolva::Glimmer::Testing {
 

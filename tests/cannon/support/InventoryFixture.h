@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cannon/CannonInventoryHandler.h"
-#include "cannon/CannonInventorySignals.h"
 #include "cannon/support/AimFixture.h"
+#include "contracts/CannonInventorySignals.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
 

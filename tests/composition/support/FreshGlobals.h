@@ -8,7 +8,7 @@
 
 #include "platform/app/App.h"
 #include "platform/log/Log.h"
-#include "play/GlobalData.h"
+#include "contracts/GlobalData.h"
 #include "services/analytics/AnalyticsHelper.h"
 
 namespace Tolva::Glimmer::Testing {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "board/IBoardView.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
+#include "contracts/IBoardView.h"
 #include "ingame/BoosterTrail.h"
 #include "ingame/ColorBubbleTrail.h"
 #include "ingame/HighlightBubbleHandler.h"

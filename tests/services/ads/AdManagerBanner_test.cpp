@@ -2,7 +2,7 @@
 // daily click counters (on a fake wall clock).
 #include <gtest/gtest.h>
 
-#include "popups/PopupSignals.h"
+#include "contracts/PopupSignals.h"
 #include "services/ads/AdPrefsKeys.h"
 #include "services/ads/support/AdTestSupport.h"
 

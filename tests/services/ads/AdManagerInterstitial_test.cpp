@@ -4,12 +4,12 @@
 
 #include <thread>
 
-#include "play/Constants.h"
-#include "popups/PopupSignals.h"
+#include "contracts/Constants.h"
+#include "contracts/PopupSignals.h"
+#include "contracts/SettingsSignals.h"
+#include "contracts/WatchedPopupSignals.h"
 #include "services/ads/AdPrefsKeys.h"
-#include "services/ads/WatchedPopupSignals.h"
 #include "services/ads/support/AdTestSupport.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 namespace {

@@ -2,8 +2,8 @@
 // preloading, and the limits on a video that never opens or never ends.
 #include <gtest/gtest.h>
 
+#include "contracts/SettingsSignals.h"
 #include "services/ads/support/AdTestSupport.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 namespace {

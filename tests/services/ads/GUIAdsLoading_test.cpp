@@ -2,10 +2,10 @@
 // and every touch kept from the game while it is up.
 #include <gtest/gtest.h>
 
+#include "contracts/AdSignals.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/Camera.h"
 #include "platform/scene/UIEventSystem.h"
-#include "services/ads/AdSignals.h"
 #include "services/ads/GUIAdsLoading.h"
 
 namespace Tolva::Glimmer {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
+#include "contracts/SettingsSignals.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/support/LoopFixture.h"
 #include "services/ads/NullAdManager.h"
-#include "services/sound/SettingsSignals.h"
 
 namespace Tolva::Glimmer {
 namespace {

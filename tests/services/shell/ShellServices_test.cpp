@@ -2,6 +2,11 @@
 // and the safe-area fitting with its simulated inset.
 #include <gtest/gtest.h>
 
+#include "contracts/AdSignals.h"
+#include "contracts/GlobalData.h"
+#include "contracts/PopupSignals.h"
+#include "contracts/TransitionSignals.h"
+#include "contracts/WatchedPopupSignals.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Canvas.h"
@@ -10,14 +15,9 @@
 #include "platform/signals/SignalBus.h"
 #include "platform/time/FrameTime.h"
 #include "platform/tweens/TweenManager.h"
-#include "play/GlobalData.h"
-#include "popups/PopupSignals.h"
-#include "services/ads/AdSignals.h"
-#include "services/ads/WatchedPopupSignals.h"
 #include "services/shell/CanvasSafeArea.h"
 #include "services/shell/FrameRateController.h"
 #include "services/shell/GUITransition.h"
-#include "services/shell/TransitionSignals.h"
 
 namespace Tolva::Glimmer {
 namespace {

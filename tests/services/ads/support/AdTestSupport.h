@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "contracts/AdSignals.h"
+#include "contracts/GlobalData.h"
+#include "platform/app/AppSignals.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "platform/scene/Scene.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/support/LoopFixture.h"
 #include "platform/time/WallClock.h"
-#include "play/GlobalData.h"
 #include "services/ads/AdManager.h"
-#include "services/ads/AdSignals.h"
 #include "services/ads/AdView.h"
 #include "services/ads/SimulatedAdNetworks.h"
-#include "platform/app/AppSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/support/ServiceFakes.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Sprites painted over other recipes: the colour-blind looks of the six bubble colours, each
+// Sprites painted over other recipes: the colour-blind looks of the bubble colours, each
 // colour with its own white symbol (outlined dark so it reads on any hue), and the settings
 // panel's pieces.
 //
@@ -9,17 +9,18 @@
 //   se_<colour>   a sniper's eye: its symbol, dark on white
 //   toggle_on, toggle_off, icon_pause, hard_banner
 //
-// Symbols: blue a disc, darkblue a square, green a plus, yellow a star, red a triangle, violet
-// a diamond.
+// Each colour's symbol is its row's in level/BubbleColors.h.
 #include <string>
 
 namespace Tolva::Platform {
-
 class SpriteRecipes;
+}
+
+namespace Tolva::Glimmer {
 
 // The symbol sprite of `colour` in `form` ("sb", "sl", "sh", "se"): "sb_red".
 std::string SymbolSpriteName(const char* form, const std::string& colour);
 // Needs the bubble, half and sniper-eye recipes already added.
-void AddSymbolRecipes(SpriteRecipes& recipes);
+void AddSymbolRecipes(Tolva::Platform::SpriteRecipes& recipes);
 
-}  // namespace Tolva::Platform
+}  // namespace Tolva::Glimmer

@@ -1,10 +1,12 @@
-#include "platform/render/BackgroundRecipes.h"
+#include "art/BackgroundRecipes.h"
 
 #include <cmath>
 
 #include "platform/render/SpriteRecipes.h"
 
-namespace Tolva::Platform {
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
 
 namespace {
 
@@ -125,4 +127,4 @@ void AddBackgroundRecipes(SpriteRecipes& recipes) {
         recipes.Add(look.name, info, [&look](PixelCanvas& c) { PaintBackground(c, look); });
 }
 
-}  // namespace Tolva::Platform
+}  // namespace Tolva::Glimmer

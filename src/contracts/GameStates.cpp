@@ -1,4 +1,4 @@
-#include "play/GameStates.h"
+#include "contracts/GameStates.h"
 
 namespace Tolva::Glimmer {
 

@@ -1,11 +1,13 @@
-#include "platform/render/ButtonIconRecipes.h"
+#include "art/ButtonIconRecipes.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/render/SpriteRecipes.h"
 
-namespace Tolva::Platform {
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
 
 namespace {
 
@@ -98,4 +100,4 @@ void AddButtonIconRecipes(SpriteRecipes& recipes) {
     recipes.Add("progress_ring", Square(SIZE), PaintProgressRing);
 }
 
-}  // namespace Tolva::Platform
+}  // namespace Tolva::Glimmer

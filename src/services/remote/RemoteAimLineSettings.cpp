@@ -1,4 +1,4 @@
-#include "cannon/RemoteAimLineSettings.h"
+#include "services/remote/RemoteAimLineSettings.h"
 
 #include "platform/prefs/Preferences.h"
 #include "services/remote/RemotePayload.h"

@@ -3,7 +3,7 @@
 // each turn's result (the cannon earns its bomb and fireball on it), where the header
 // stands and when it should fade out of the aim's way, the five-bubbles warning, and
 // the moments the tutorial script and the end-of-level resets follow.
-#include "ingame/HeaderSignals.h"  // Header_PositionUpdated, Header_Aiming, TutorialOnGameEnded
+#include "contracts/HeaderSignals.h"  // Header_PositionUpdated, Header_Aiming, TutorialOnGameEnded
 #include "platform/math/Vector.h"
 
 namespace Tolva::Glimmer {

@@ -1,12 +1,16 @@
-#include "platform/render/SymbolRecipes.h"
+#include "art/SymbolRecipes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "art/GameSprites.h"
+#include "level/BubbleColors.h"
 #include "platform/render/SpriteRecipes.h"
 
-namespace Tolva::Platform {
+namespace Tolva::Glimmer {
+
+using namespace Tolva::Platform;
 
 namespace {
 
@@ -14,28 +18,30 @@ constexpr Color OUTLINE{0.06f, 0.06f, 0.10f, 0.9f};
 constexpr Color SYMBOL{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color DARK_SYMBOL{0.07f, 0.07f, 0.10f, 1.0f};
 
-// Signed distance of a colour's symbol of size `s` (about its radius) centred on `c`.
-float SymbolDistance(const std::string& colour, Vec2 p, Vec2 c, float s) {
+// Signed distance of a symbol of size `s` (about its radius) centred on `c`.
+float SymbolDistance(ColorSymbol symbol, Vec2 p, Vec2 c, float s) {
     auto polygon = [&](std::vector<Vec2> unit) {
         for (Vec2& v : unit) v = c + v * s;
         return Shape::Polygon(p, unit);
     };
-    if (colour == "blue") return Shape::Circle(p, c, 0.78f * s);
-    if (colour == "darkblue") return Shape::Box(p, c, {0.68f * s, 0.68f * s}, 0.08f * s);
-    if (colour == "green")
-        return std::min(Shape::Segment(p, c + Vec2{-0.85f * s, 0}, c + Vec2{0.85f * s, 0}, 0.27f * s),
-                        Shape::Segment(p, c + Vec2{0, -0.85f * s}, c + Vec2{0, 0.85f * s}, 0.27f * s));
-    if (colour == "yellow") {
-        std::vector<Vec2> star;
-        for (int i = 0; i < 10; ++i) {
-            const float r = i % 2 == 0 ? 1.0f : 0.45f;
-            const float a = (-90.0f + 36.0f * static_cast<float>(i)) * 3.14159265f / 180.0f;
-            star.push_back({r * std::cos(a), r * std::sin(a) + 0.08f});
+    switch (symbol) {
+        case ColorSymbol::Disc: return Shape::Circle(p, c, 0.78f * s);
+        case ColorSymbol::Square: return Shape::Box(p, c, {0.68f * s, 0.68f * s}, 0.08f * s);
+        case ColorSymbol::Plus:
+            return std::min(Shape::Segment(p, c + Vec2{-0.85f * s, 0}, c + Vec2{0.85f * s, 0}, 0.27f * s),
+                            Shape::Segment(p, c + Vec2{0, -0.85f * s}, c + Vec2{0, 0.85f * s}, 0.27f * s));
+        case ColorSymbol::Star: {
+            std::vector<Vec2> star;
+            for (int i = 0; i < 10; ++i) {
+                const float r = i % 2 == 0 ? 1.0f : 0.45f;
+                const float a = (-90.0f + 36.0f * static_cast<float>(i)) * 3.14159265f / 180.0f;
+                star.push_back({r * std::cos(a), r * std::sin(a) + 0.08f});
+            }
+            return polygon(star);
         }
-        return polygon(star);
+        case ColorSymbol::Triangle: return polygon({{0, -0.95f}, {0.92f, 0.68f}, {-0.92f, 0.68f}});
+        case ColorSymbol::Diamond: return polygon({{0, -1.0f}, {0.78f, 0}, {0, 1.0f}, {-0.78f, 0}});
     }
-    if (colour == "red") return polygon({{0, -0.95f}, {0.92f, 0.68f}, {-0.92f, 0.68f}});
-    if (colour == "violet") return polygon({{0, -1.0f}, {0.78f, 0}, {0, 1.0f}, {-0.78f, 0}});
     return 1e9f;
 }
 
@@ -51,10 +57,10 @@ void CopyRecipe(const SpriteRecipes& recipes, const std::string& name, PixelCanv
         }
 }
 
-void PaintSymbol(PixelCanvas& canvas, const std::string& colour, Vec2 centre, float size, bool dark) {
+void PaintSymbol(PixelCanvas& canvas, ColorSymbol symbol, Vec2 centre, float size, bool dark) {
     if (!dark)
-        canvas.Paint([=](Vec2 p) { return SymbolDistance(colour, p, centre, size) - 2.2f; }, OUTLINE);
-    canvas.Paint([=](Vec2 p) { return SymbolDistance(colour, p, centre, size); }, dark ? DARK_SYMBOL : SYMBOL);
+        canvas.Paint([=](Vec2 p) { return SymbolDistance(symbol, p, centre, size) - 2.2f; }, OUTLINE);
+    canvas.Paint([=](Vec2 p) { return SymbolDistance(symbol, p, centre, size); }, dark ? DARK_SYMBOL : SYMBOL);
 }
 
 void PaintToggle(PixelCanvas& c, bool on) {
@@ -93,14 +99,12 @@ void PaintHardBanner(PixelCanvas& c) {
             });
 }
 
-const char* const COLOURS[] = {"blue", "darkblue", "green", "yellow", "red", "violet"};
-
 }  // namespace
 
 std::string SymbolSpriteName(const char* form, const std::string& colour) { return std::string(form) + "_" + colour; }
 
 void AddSymbolRecipes(SpriteRecipes& recipes) {
-    const int B = SpriteRecipes::BUBBLE_PIXELS;
+    const int B = BUBBLE_PIXELS;
     SpriteInfo bubble;
     bubble.widthPx = bubble.heightPx = B;
     bubble.pixelsPerUnit = SpriteRecipes::PIXELS_PER_UNIT;
@@ -108,25 +112,26 @@ void AddSymbolRecipes(SpriteRecipes& recipes) {
     SpriteInfo eye = bubble;
     eye.widthPx = eye.heightPx = 34;
     const Vec2 centre{B * 0.5f, B * 0.5f};
-    for (const char* name : COLOURS) {
-        const std::string colour = name;
-        recipes.Add(SymbolSpriteName("sb", colour), bubble, [&recipes, colour, centre](PixelCanvas& c) {
+    for (const BubbleColorRow& row : BUBBLE_COLORS) {
+        const std::string colour = row.spriteName;
+        const ColorSymbol symbol = row.symbol;
+        recipes.Add(SymbolSpriteName("sb", colour), bubble, [&recipes, colour, symbol, centre](PixelCanvas& c) {
             CopyRecipe(recipes, "bubble_" + colour, c);
-            PaintSymbol(c, colour, centre, 13.5f, false);
+            PaintSymbol(c, symbol, centre, 13.5f, false);
         });
-        recipes.Add(SymbolSpriteName("sl", colour), bubble, [&recipes, colour, centre](PixelCanvas& c) {
+        recipes.Add(SymbolSpriteName("sl", colour), bubble, [&recipes, colour, symbol, centre](PixelCanvas& c) {
             CopyRecipe(recipes, "bubble_" + colour, c);
-            PaintSymbol(c, colour, centre + Vec2{-14.5f, 0}, 9.0f, false);
+            PaintSymbol(c, symbol, centre + Vec2{-14.5f, 0}, 9.0f, false);
         });
-        recipes.Add(SymbolSpriteName("sh", colour), bubble, [&recipes, colour, centre](PixelCanvas& c) {
+        recipes.Add(SymbolSpriteName("sh", colour), bubble, [&recipes, colour, symbol, centre](PixelCanvas& c) {
             CopyRecipe(recipes, "half_" + colour, c);
-            PaintSymbol(c, colour, centre + Vec2{14.5f, 0}, 9.0f, false);
+            PaintSymbol(c, symbol, centre + Vec2{14.5f, 0}, 9.0f, false);
         });
-        recipes.Add(SymbolSpriteName("se", colour), eye, [colour](PixelCanvas& c) {
+        recipes.Add(SymbolSpriteName("se", colour), eye, [symbol](PixelCanvas& c) {
             const Vec2 mid = c.pCenter();
             c.Paint([=](Vec2 p) { return Shape::Circle(p, mid, 16.5f); }, Color{0.10f, 0.10f, 0.14f, 0.9f});
             c.Paint([=](Vec2 p) { return Shape::Circle(p, mid, 14.8f); }, Color{0.97f, 0.97f, 0.95f, 1});
-            PaintSymbol(c, colour, mid, 10.5f, true);
+            PaintSymbol(c, symbol, mid, 10.5f, true);
         });
     }
     SpriteInfo toggle = bubble;
@@ -141,4 +146,4 @@ void AddSymbolRecipes(SpriteRecipes& recipes) {
     recipes.Add("hard_banner", banner, PaintHardBanner);
 }
 
-}  // namespace Tolva::Platform
+}  // namespace Tolva::Glimmer

@@ -5,11 +5,13 @@
 #include <vector>
 
 namespace Tolva::Platform {
-
 class SpriteRecipes;
+}
+
+namespace Tolva::Glimmer {
 
 // "background_dusk", "background_ocean", "background_meadow".
 const std::vector<std::string>& BackgroundNames();
-void AddBackgroundRecipes(SpriteRecipes& recipes);
+void AddBackgroundRecipes(Tolva::Platform::SpriteRecipes& recipes);
 
-}  // namespace Tolva::Platform
+}  // namespace Tolva::Glimmer

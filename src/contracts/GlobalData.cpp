@@ -1,4 +1,4 @@
-#include "play/GlobalData.h"
+#include "contracts/GlobalData.h"
 
 namespace Tolva::Glimmer {
 

@@ -2,8 +2,8 @@
 // Run-wide flags shared by the states, the popups and the ad manager. They live
 // for the process, survive scene changes, are never persisted, and start at
 // zero/false when the process starts.
-#include "play/GameStates.h"
-#include "services/ads/NativeScreens.h"
+#include "contracts/GameStates.h"
+#include "contracts/NativeScreens.h"
 
 namespace Tolva::Glimmer {
 
