@@ -33,7 +33,8 @@ endfunction()
 #   *_test.cpp  -> <prefix>_unit         (label unit)
 #   *_itest.cpp -> <prefix>_integration  (label integration)
 #   *_stest.cpp -> <prefix>_slow         (label slow)
-# Files under a support/ folder of any of the dirs are linked into every program.
+# Files under a support/ folder of any of the dirs are linked into every program. Each program is
+# also one test of its own (<program>_in_one_process, label one-process) that runs it whole.
 function(glimmer_tests prefix)
   cmake_parse_arguments(T "" "" "DIRS;LIBS" ${ARGN})
   set(support "")
@@ -66,6 +67,10 @@ function(glimmer_tests prefix)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES LABELS ${kind}
         EXTRA_ARGS --gtest_color=no)
+      # The whole program in one process as well: ctest runs each test in a process of its own,
+      # which hides a test that leaves process-wide state (the log level, a sink) to the next.
+      add_test(NAME ${exe}_in_one_process COMMAND ${exe} --gtest_color=no)
+      set_tests_properties(${exe}_in_one_process PROPERTIES LABELS "${kind};one-process")
     endif()
   endforeach()
 endfunction()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -258,6 +259,72 @@ TEST_F(BoardMatchingTest, CellsThatNoLongerHangFromRowZeroDropButIceStillHolds) 
               (MatchingAction{T::Drop, static_cast<BubbleColor>(0), hanging.bubbleId, hanging.colliderId, Idx(0, 2)}));
     EXPECT_EQ(board.pCheckingBoardDict().Keys(), (std::vector<int>{4, Idx(3, 1)}));
     EXPECT_EQ(board.pCheckingBoardRows(), 2);
+}
+
+// A group that hangs from one cell of row 0 only, at the left edge, in the middle and at the right
+// edge, on boards with an odd and an even number of top cells. Each group is searched both ways: on
+// a level whose cells all hang (only around the cells that went) and on one with a loose cell (the
+// whole board flooded from row 0). A shot far away or one that pops the group's other neighbour in
+// row 0 leaves it hanging; popping its top cell lets it fall.
+TEST_F(BoardMatchingTest, AGroupHangingFromOneTopCellStaysWhereverThatCellIsAndFallsWithIt) {
+    const BubbleColor R = BubbleColor::Red, G = BubbleColor::Green;
+    enum class Shot { FarAway, NextToTheGroup, AtTheTopCell };
+    const std::pair<Shot, const char*> shots[] = {{Shot::FarAway, "a shot far away"},
+                                                  {Shot::NextToTheGroup, "the group's other top neighbour popped"},
+                                                  {Shot::AtTheTopCell, "its top cell popped"}};
+    for (const int columns : {21, 19}) {  // 11 and 10 cells in row 0
+        const int middle = ((columns - 1) / 2) & ~1;
+        for (const auto& [where, top] : {std::pair{"left", 0}, {"middle", middle}, {"right", columns - 1}}) {
+            const int inward = top == columns - 1 ? -1 : 1;
+            // The group: its top cell, one below it on the inner side and one under that.
+            const std::vector<int> group = {Idx(top, 0, columns), Idx(top + inward, 1, columns), Idx(top, 2, columns)};
+            const int loose = Idx(6, 6, columns);
+            for (const auto& [shot, shotName] : shots) {
+                for (const bool withLoose : {false, true}) {
+                    SCOPED_TRACE(std::to_string(columns) + " columns, " + where + " top cell " + std::to_string(top) +
+                                 ", " + shotName + (withLoose ? ", a loose cell on the board" : ""));
+                    const bool falls = shot == Shot::AtTheTopCell;
+                    std::vector<BoardData_Bubble> cells = {Cell(top, 0, falls ? R : BubbleColor::Blue),
+                                                           Cell(top + inward, 1, G), Cell(top, 2, G)};
+                    int landing = -1;
+                    if (shot == Shot::FarAway) {
+                        // Two reds hanging from a top cell far from the group, popped by a shot under them.
+                        const int far = top == 0 ? columns - 5 : (top == middle ? 0 : 2);
+                        cells.push_back(Cell(far, 0, R));
+                        cells.push_back(Cell(far + 1, 1, R));
+                        landing = Idx(far + 2, 2, columns);
+                    } else if (shot == Shot::NextToTheGroup) {
+                        // Row 0 beside the group's top cell goes: the group keeps only that cell.
+                        cells.push_back(Cell(top + 2 * inward, 0, R));
+                        cells.push_back(Cell(top + 4 * inward, 0, R));
+                        landing = Idx(top + 6 * inward, 0, columns);
+                    } else {
+                        // The shot lands beside the top cell and pops it with one more of row 0.
+                        cells.push_back(Cell(top + 4 * inward, 0, R));
+                        landing = Idx(top + 2 * inward, 0, columns);
+                    }
+                    if (withLoose) cells.push_back(Cell(6, 6, BubbleColor::Yellow));
+                    Load(cells, columns);
+                    Shoot(R, landing);
+
+                    std::vector<int> dropped, expected;
+                    int popped = 0;
+                    for (const MatchingAction& a : board.pMatchingActions()) {
+                        if (a.type == T::Drop) dropped.push_back(a.bubbleIndexInBoard);
+                        if (a.type == T::PopColorBubble) ++popped;
+                    }
+                    EXPECT_EQ(popped, 3) << "the shot and the two reds it meets";
+                    if (falls) expected = {group[1], group[2]};
+                    if (withLoose) expected.push_back(loose);
+                    std::sort(dropped.begin(), dropped.end());
+                    std::sort(expected.begin(), expected.end());
+                    EXPECT_EQ(dropped, expected);
+                    for (size_t k = falls ? 1 : 0; k < group.size(); ++k)
+                        EXPECT_EQ(board.pCheckingBoardDict().Contains(group[k]), !falls) << "cell " << group[k];
+                }
+            }
+        }
+    }
 }
 
 TEST_F(BoardMatchingTest, ASavedCheckingBoardComesBackWithItsRowsAndActionsAfterOtherEvaluations) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 
 #include "bubbles/BubbleViews.h"
@@ -135,6 +136,73 @@ TEST_F(Inventory, ASwapTradesTheFirstTwoSlotsAndWithTheTripleSwapSendsTheLoadedO
                    cannonView.pSlotPosition(slot))
                       .Length(),
                   1e-5f);
+    }
+}
+
+// Where each bubble flies while a swap runs, frame by frame, not only where it snaps at the end:
+// the loaded one shrinks, jumps to the back slot and grows there to that slot's size; the others
+// turn about the cannon's centre from their slot to the one in front, changing size on the way.
+TEST_F(Inventory, EveryBubbleOfASwapFliesToItsNewSlotBeforeItSnapsThere) {
+    struct Flight {
+        int from;
+        int to;
+    };
+    struct Case {
+        const char* what;
+        bool triple;
+        std::vector<Flight> flights;  // the first is the loaded bubble's jump
+    };
+    const Case cases[] = {{"a swap", false, {{0, 1}, {1, 0}}}, {"a triple swap", true, {{0, 2}, {1, 0}, {2, 1}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(Testing::RedBottomRow(), 4);
+        if (c.triple) cannon->UseBoosterTripleSwap();
+        const Vec3 centre = cannonView.pCenterPosition();
+        // A point's turn about the centre from slot 0, in degrees; the slots sit at 0, 55 and 93.
+        auto turn = [&](Vec3 p) {
+            const Vec3 a = cannonView.pSlotPosition(0) - centre, b = p - centre;
+            return std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y) * 180.0f / std::numbers::pi_v<float>;
+        };
+        std::vector<BubbleFacade*> bubbles;
+        std::vector<float> done(c.flights.size(), 0.0f);  // how far along its turn each one was
+        for (const Flight& f : c.flights) bubbles.push_back(cannon->pBubbleQueue()[static_cast<size_t>(f.from)]);
+        cannon->Swap();
+        int frames = 0;
+        for (; frames < 60; ++frames) {
+            Frames(1);
+            if (!cannon->pIsReloading()) break;  // snapped into place this frame
+            for (size_t k = 0; k < c.flights.size(); ++k) {
+                const Flight f = c.flights[k];
+                SCOPED_TRACE("frame " + std::to_string(frames) + ", the bubble from slot " + std::to_string(f.from));
+                const Vec3 at = bubbles[k]->pTransform().GetPosition();
+                const float from = turn(cannonView.pSlotPosition(f.from)), to = turn(cannonView.pSlotPosition(f.to));
+                const float along = (turn(at) - from) / (to - from);
+                EXPECT_NEAR((at - centre).Length(), (cannonView.pSlotPosition(0) - centre).Length(), 1e-3f)
+                    << "on the slots' circle";
+                EXPECT_GE(along, done[k] - 1e-4f) << "never back";
+                EXPECT_LE(along, 1.0f + 1e-4f) << "never past its slot";
+                done[k] = along;
+                const float scale = bubbles[k]->pTransform().GetLocalScale().x;
+                const float fromScale = inventory.bubbleScaleArray[static_cast<size_t>(f.from)];
+                const float toScale = inventory.bubbleScaleArray[static_cast<size_t>(f.to)];
+                if (k == 0) {
+                    // Shrinking where it was, or grown at most to the back slot's size once there.
+                    if (along < 0.5f)
+                        EXPECT_LE(scale, fromScale + 1e-5f);
+                    else
+                        EXPECT_LE(scale, toScale + 1e-5f);
+                } else {
+                    EXPECT_GE(scale, std::min(fromScale, toScale) - 1e-5f);
+                    EXPECT_LE(scale, std::max(fromScale, toScale) + 1e-5f);
+                }
+            }
+        }
+        ASSERT_LT(frames, 60) << "the swap ended";
+        EXPECT_GT(frames, 5) << "it animated";
+        EXPECT_FLOAT_EQ(done[0], 1.0f) << "the loaded bubble sat in its new slot before the swap ended";
+        for (size_t k = 1; k < done.size(); ++k) EXPECT_GT(done[k], 0.75f) << "the bubble from slot " << c.flights[k].from;
+        for (size_t k = 0; k < c.flights.size(); ++k)
+            EXPECT_EQ(cannon->pBubbleQueue()[static_cast<size_t>(c.flights[k].to)], bubbles[k]);
     }
 }
 

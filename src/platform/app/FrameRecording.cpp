@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/log/Format.h"
 
@@ -23,7 +25,21 @@ std::vector<std::string> Words(const std::string& line) {
 template <typename T>
 bool Read(const std::string& text, T& out) {
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size();
+    if (ec != std::errc() || p != text.data() + text.size()) return false;
+    // from_chars takes "nan" and "inf"; a time or a position that is not a number at all would
+    // reach the clock and the raycasts of every frame.
+    if constexpr (std::is_floating_point_v<T>) return std::isfinite(out);
+    return true;
+}
+
+// The first field of a frame line that is written as a number but is none (nan, inf), or "".
+std::string NonFiniteField(const std::vector<std::string>& words) {
+    for (size_t i = 1; i < words.size(); ++i) {
+        double value = 0;
+        auto [p, ec] = std::from_chars(words[i].data(), words[i].data() + words[i].size(), value);
+        if (ec == std::errc() && p == words[i].data() + words[i].size() && !std::isfinite(value)) return words[i];
+    }
+    return "";
 }
 
 bool ReadFlag(const std::string& text, bool& out) {
@@ -76,6 +92,8 @@ Result<FrameRecording> ParseFrameRecording(const std::string& text, const std::s
             screen = true;
         } else if (w[0] == "frame") {
             if (!seed || !level || !screen) return fail("a frame before the seed, level and screen lines");
+            if (std::string bad = NonFiniteField(w); !bad.empty())
+                return fail(Format("\"{0}\" is not a finite number", bad));
             RecordedFrame f;
             float x = 0, y = 0;
             // BACK is an eleventh field and the wheel a twelfth, written only for frames in which it

@@ -14,7 +14,8 @@
 // the back key and the wheel have neither field.
 //   end <frame count>
 //
-// Numbers are written so they read back to the same bits. A file without its end line (the run
+// Numbers are written so they read back to the same bits; one that is not finite (nan, inf) is
+// refused like one that does not read. A file without its end line (the run
 // did not finish writing it) or with any line out of place is refused as a whole.
 #include <cstdint>
 #include <cstdio>

@@ -116,8 +116,14 @@ void Log::SetMinimumLevel(LogLevel level) { State().minimum.store(static_cast<in
 
 LogLevel Log::MinimumLevel() { return static_cast<LogLevel>(State().minimum.load()); }
 
-ScopedLogCapture::ScopedLogCapture() : _sink(std::make_shared<CaptureLogSink>()) { Log::AddSink(_sink); }
+ScopedLogCapture::ScopedLogCapture() : _sink(std::make_shared<CaptureLogSink>()), _levelBefore(Log::MinimumLevel()) {
+    Log::SetMinimumLevel(LogLevel::Trace);
+    Log::AddSink(_sink);
+}
 
-ScopedLogCapture::~ScopedLogCapture() { Log::RemoveSink(_sink); }
+ScopedLogCapture::~ScopedLogCapture() {
+    Log::RemoveSink(_sink);
+    Log::SetMinimumLevel(_levelBefore);
+}
 
 }  // namespace Tolva::Platform

@@ -88,7 +88,11 @@ public:
     static LogLevel MinimumLevel();
 };
 
-// Attaches a capture sink for the lifetime of the object (tests).
+// Attaches a capture sink for the lifetime of the object (tests). The minimum level is
+// process-wide and an App sets it from its settings without putting it back, so a capture
+// lowers it to Trace when it starts (it sees every line, whatever ran before it in the process)
+// and restores the level it found when it ends (what runs after it sees the process as it was).
+// A level set while it lives (an App started inside) holds until then.
 class ScopedLogCapture {
 public:
     ScopedLogCapture();
@@ -100,6 +104,7 @@ public:
 
 private:
     std::shared_ptr<CaptureLogSink> _sink;
+    LogLevel _levelBefore;
 };
 
 }  // namespace Tolva::Platform

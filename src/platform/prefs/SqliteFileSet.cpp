@@ -30,7 +30,33 @@ bool Exists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// What stands at path when it is not a regular file; "" for a regular file or nothing at all.
+std::string NonRegularKind(const std::string& path) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);  // through symlinks: what a read would reach
+    switch (status.type()) {
+        case fs::file_type::regular:
+        case fs::file_type::not_found:  // absent, or a symlink to nothing that SQLite may create
+            return "";
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a named pipe";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character: return "a device";
+        case fs::file_type::none: return "something that cannot be examined (" + ec.message() + ")";
+        default: return "not a regular file";
+    }
+}
+
 }  // namespace
+
+std::string NonRegularFileInSet(const std::string& path) {
+    if (std::string kind = NonRegularKind(path); !kind.empty()) return "it is " + kind;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (std::string kind = NonRegularKind(path + suffix); !kind.empty())
+            return Format("its side file '{0}' is {1}", path + suffix, kind);
+    return "";
+}
 
 void SyncFolder(const std::string& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -14,6 +14,13 @@ namespace Tolva::Platform {
 // old name. Returns the new name of the database.
 Result<std::string> MoveSqliteFileSetAside(const std::string& path);
 
+// What keeps the database at path or one of its side files from being opened as a file at all: one
+// of them is there but is not a regular file (a symlink to one is fine). SQLite would block for
+// ever reading a named pipe and would read a device as if it held a database. "it is a named
+// pipe" for the database itself, "its side file '<path>-wal' is a socket" for a side file; ""
+// when each is a regular file or absent.
+std::string NonRegularFileInSet(const std::string& path);
+
 // Makes a rename or a new file in `folder` durable ("" is the working folder).
 void SyncFolder(const std::string& folder);
 

@@ -241,6 +241,9 @@ Connection OpenAndLoad(const std::string& path, Role role, bool createTable = fa
     sqlite3* raw = nullptr;
     int rc = SQLITE_OK;
     bool walSkipped = false;
+    // The live file was looked at when the store opened, but the backup was not, and either may
+    // have been replaced since (Save opens both again).
+    if (std::string kind = NonRegularFileInSet(path); !kind.empty()) return Finish(c, Verdict::Unavailable, kind);
     if (role == Role::ReadOnly) {
         rc = OpenWithoutWriting(path, raw, c.db, walSkipped);
     } else {
@@ -553,8 +556,9 @@ Result<std::unique_ptr<SqlitePreferences>> SqlitePreferences::Open(const std::st
         fs::create_directories(folder, ec);
         if (ec) return Error{Format("Cannot create preferences folder '{0}': {1}", folder, ec.message())};
     }
-    if (fs::is_directory(filePath, ec))
-        return Error{Format("Cannot open preferences file '{0}': it is a folder", filePath)};
+    // Refused before SQLite touches it: a read-only open of a named pipe would wait for a writer for ever.
+    if (std::string kind = NonRegularFileInSet(filePath); !kind.empty())
+        return Error{Format("Cannot open preferences file '{0}': {1}", filePath, kind)};
 
     Opened opened = OpenWritable(filePath);
     if (opened.c.pOk()) {

@@ -61,8 +61,11 @@ public:
     // Opens or creates the store at filePath, creating missing folders. Damaged
     // files are recovered and a disk that refuses writes is waited out, as
     // described above; neither fails the open. Fails only when the folder
-    // cannot be made, the path is a folder, or nothing there can be read or
-    // written at all; the file is then left as it is.
+    // cannot be made, the path or one of its -wal/-shm/-journal is there but
+    // not a regular file (a folder, a named pipe, a socket, a device; a symlink
+    // to a regular file is fine), or nothing there can be read or written at
+    // all; the file is then left as it is. A backup that is not a regular file
+    // is never opened: it counts as one that cannot be read, and is kept.
     static Result<std::unique_ptr<SqlitePreferences>> Open(const std::string& filePath);
     // A store that lives in memory only (tests, or a fallback when Open fails).
     static std::unique_ptr<SqlitePreferences> OpenInMemory();

@@ -17,6 +17,7 @@
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/scene/Camera.h"
 #include "platform/support/HeadlessSettings.h"
+#include "contracts/GlobalData.h"
 
 namespace Tolva::Glimmer::Testing {
 
@@ -30,6 +31,9 @@ protected:
     // `install` binds project services before the first scene is built and the app starts.
     explicit DevSceneApp(const std::function<void(Tolva::Platform::App&)>& install = {},
                          const std::string& network = "offline") {
+        // The run-wide flags (the level starts the interstitial rule counts among them) live for the
+        // process: each test starts, and leaves the next, at the values of a fresh start.
+        GlobalData::ResetForTests();
         char pattern[] = "/tmp/glimmer-devscene-XXXXXX";
         dir = mkdtemp(pattern);
         // The source tree's assets, wherever the tests are built.
@@ -51,6 +55,7 @@ protected:
     }
     ~DevSceneApp() override {
         app.reset();
+        GlobalData::ResetForTests();
         std::filesystem::remove_all(dir);
     }
 

@@ -6,6 +6,7 @@
 #include "platform/app/App.h"
 #include "platform/app/AppSignals.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Renderers.h"
 #include "platform/tasks/Task.h"
 
@@ -92,6 +93,30 @@ TEST(App, TheWindowClosesBeforeTheServicesFinishAndTheyShareOneShutdownLimit) {
     }
     EXPECT_TRUE(windowClosedFirst);
     EXPECT_TRUE(limitRunning);
+}
+
+// The App sets the process's log level from its settings and leaves it so; what a test captures
+// must not depend on which App ran before it in the same process.
+TEST(App, TheLogLevelItSetsNeitherHidesLinesFromALaterCaptureNorOutlivesACaptureAroundIt) {
+    const LogLevel before = Log::MinimumLevel();
+    {
+        TempDir dir;
+        App app(Headless(dir.pPath()), "");  // logs errors only, and leaves it so
+    }
+    {
+        ScopedLogCapture later;
+        Log::Info("an info line after an App");
+        EXPECT_TRUE(later->Contains("an info line after an App", LogLevel::Info));
+    }
+    Log::SetMinimumLevel(before);
+    {
+        ScopedLogCapture around;
+        TempDir dir;
+        App app(Headless(dir.pPath()), "");
+        Log::Info("below the App's level");
+        EXPECT_FALSE(around->Contains("below the App's level")) << "the App's level holds while it runs";
+    }
+    EXPECT_EQ(Log::MinimumLevel(), before);
 }
 
 // Frames of whatever length the clock says: an unpaced window's frames come as fast as they are drawn.

@@ -110,5 +110,33 @@ TEST(FrameRecording, AFileThatIsNotAWholeRecordingIsRefused) {
     EXPECT_FALSE(ReadFrameRecording("/nonexistent/dir/r.rec"));
 }
 
+// A number that is none (nan, inf) in any field of a frame is refused like one too big to read,
+// naming the line: replayed, it would reach the clock or every raycast of the aim.
+TEST(FrameRecording, ANumberThatIsNotFiniteIsRefusedNamingTheLine) {
+    const std::string head = "glimmer-recording 1\nseed 5\nlevel 1\nscreen 540 960\n";
+    const std::string good = "frame 0.016 0.016 1 10 20 0 0 0 0\n";
+    // The fields of a frame that hold numbers: where each sits in a line with every field.
+    const std::vector<std::pair<const char*, size_t>> fields = {
+        {"delta", 1}, {"real time", 2}, {"x", 4}, {"y", 5}, {"wheel", 11}};
+    for (const std::string bad : {"nan", "inf", "-inf", "-nan", "infinity", "NAN", "1e400"}) {
+        for (const auto& [field, at] : fields) {
+            std::vector<std::string> words = {"frame", "0.016", "0.032", "1", "10", "20", "0", "0", "0", "0", "0", "1"};
+            words[at] = bad;
+            std::string line;
+            for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+            SCOPED_TRACE(line);
+            auto read = ParseFrameRecording(head + good + line + "\n" + good + "end 3\n", "r.rec");
+            EXPECT_FALSE(read) << field << " " << bad;
+            if (read) continue;
+            EXPECT_EQ(read.ErrorMessage().rfind("r.rec:6: ", 0), 0u) << read.ErrorMessage();
+        }
+    }
+    auto read = ParseFrameRecording(head + "frame 0.016 0.016 1 nan nan 0 0 0 0\nend 1\n", "r.rec");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.ErrorMessage(), "r.rec:5: \"nan\" is not a finite number");
+    EXPECT_TRUE(ParseFrameRecording(head + good + "frame 0.016 0.032 1 -1e30 3.4e38 0 0 0 0 0 -2.5\nend 2\n", "r.rec"))
+        << "finite numbers, however far off the screen, are read";
+}
+
 }  // namespace
 }  // namespace Tolva::Platform

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <bit>
+#include <chrono>
+#include <future>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -666,6 +674,116 @@ TEST_F(PrefsFile, OpenCreatesMissingFoldersAndReportsPathsItCannotUse) {
     }
     EXPECT_TRUE(fs::is_directory(_folder.File("dir.db"))) << "a path that cannot be opened is left alone";
     EXPECT_TRUE(FilesStartingWith("dir.db.corrupt").empty());
+}
+
+// A Unix socket file at path, as a crashed server leaves one behind; false where none can be made.
+bool MakeSocketFile(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// Runs work on a thread of its own. Work that waits on a named pipe is a failure; it is then let go
+// by opening every named pipe in the folder for writing, so the test ends either way.
+void WithoutWaiting(const std::string& what, const std::string& folder, const std::function<void()>& work) {
+    auto running = std::async(std::launch::async, work);
+    if (running.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return running.get();
+    ADD_FAILURE() << what << " waits on a named pipe";
+    while (running.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!fs::is_fifo(entry.symlink_status())) continue;
+            int fd = ::open(entry.path().c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    running.get();
+}
+
+// What there is at the store's path, or at one of its side files or its backup, when that is not a
+// plain file: the store must not wait on it, read it as a database, move it or delete it.
+TEST_F(PrefsFile, AStoreFileThatIsNotARegularFileIsRefusedAtOnceAndLeftAlone) {
+    const std::string store = _path;
+    const std::string other = _folder.File("elsewhere");
+    fs::create_directory(other);
+    auto fifo = [](const std::string& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0) << at; };
+    struct Case {
+        std::string name;
+        std::string at;  // what is made there
+        std::function<void(const std::string&)> make;
+        fs::file_type madeType;  // seen through symlinks
+        std::string message;    // the refusal, "" when the store opens
+        std::string logged = "";
+    };
+    const std::vector<Case> cases = {
+        {"named pipe", store, fifo, fs::file_type::fifo, "it is a named pipe"},
+        {"folder", store, [](const std::string& at) { fs::create_directory(at); }, fs::file_type::directory,
+         "it is a folder"},
+        {"socket", store, [](const std::string& at) { ASSERT_TRUE(MakeSocketFile(at)) << at; },
+         fs::file_type::socket, "it is a socket"},
+        {"symlink to a device", store, [](const std::string& at) { fs::create_symlink("/dev/null", at); },
+         fs::file_type::character, "it is a device"},
+        {"symlink to a named pipe", store,
+         [&](const std::string& at) {
+             fifo(other + "/pipe");
+             fs::create_symlink(other + "/pipe", at);
+         },
+         fs::file_type::fifo, "it is a named pipe"},
+        {"named pipe as the -wal", store + "-wal", fifo, fs::file_type::fifo,
+         "its side file '" + store + "-wal' is a named pipe"},
+        {"named pipe as the -journal", store + "-journal", fifo, fs::file_type::fifo,
+         "its side file '" + store + "-journal' is a named pipe"},
+        // A backup that cannot be read does not stop the store; it is kept, never replaced.
+        {"named pipe as the backup", store + ".bak", fifo, fs::file_type::fifo, "",
+         "Preferences backup '" + store + ".bak' cannot be read (it is a named pipe); it is kept rather than replaced"},
+        {"symlink to a regular store", store,
+         [&](const std::string& at) {
+             {
+                 auto real = SqlitePreferences::Open(other + "/real.db");
+                 ASSERT_TRUE(real.pOk()) << real.ErrorMessage();
+                 (*real)->SetInt("stars", 9);
+             }
+             fs::create_symlink(other + "/real.db", at);
+         },
+         fs::file_type::regular, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(_folder.pPath())) fs::remove_all(entry.path());
+        fs::create_directory(other);
+        if (c.at != store) {
+            auto made = SqlitePreferences::Open(store);
+            ASSERT_TRUE(made.pOk()) << made.ErrorMessage();
+            (*made)->SetInt("stars", 9);
+        }
+        fs::remove(c.at);
+        c.make(c.at);
+        if (HasFatalFailure()) return;
+        ScopedLogCapture cap;
+        WithoutWaiting("opening, using and closing the store", _folder.pPath(), [&] {
+            SCOPED_TRACE(c.name);  // the trace above belongs to the test's own thread
+            auto opened = SqlitePreferences::Open(store);
+            if (!c.message.empty()) {
+                EXPECT_FALSE(opened.pOk());
+                EXPECT_EQ(opened.ErrorMessage(), "Cannot open preferences file '" + store + "': " + c.message);
+                return;
+            }
+            ASSERT_TRUE(opened.pOk()) << opened.ErrorMessage();
+            EXPECT_EQ((*opened)->GetInt("stars"), 9);
+            (*opened)->SetInt("moons", 2);
+            (*opened)->Save();
+        });
+        if (!c.logged.empty()) {
+            EXPECT_TRUE(cap->Contains(c.logged, LogLevel::Error)) << c.logged;
+        }
+        EXPECT_EQ(fs::status(c.at).type(), c.madeType) << "left as it was";
+        EXPECT_TRUE(FilesStartingWith("prefs.db.corrupt").empty()) << "nothing is moved aside";
+    }
 }
 
 class EnvironmentVariable {
