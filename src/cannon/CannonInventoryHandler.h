@@ -230,7 +230,6 @@ private:
     void OnMatching(int count);
     void OnDropping(int count);
     void OnRewardedBooster(BubbleType type);
-    void OnGameEnded();
 
     IBubbleSpawner& _spawner;
     CannonView& _cannonView;

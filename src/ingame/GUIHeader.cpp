@@ -37,7 +37,7 @@ GUIHeader::GUIHeader(const HeaderTemplates::HeaderParts& parts, const Settings& 
     _subscriptions.push_back(
         _signalBus.Subscribe<Header_ScoreUpdated>([this](const Header_ScoreUpdated& s) { OnScoreUpdated(s); }));
     _subscriptions.push_back(_signalBus.Subscribe<Header_Aiming>([this](const Header_Aiming& s) { OnAiming(s); }));
-    _subscriptions.push_back(_signalBus.Subscribe<TutorialOnGameEnded>([this] { Reset(); }));
+    _subscriptions.push_back(_signalBus.Subscribe<TutorialOnGameEnded>([this] { OnLevelEnded(); }));
     Reset();
 }
 
@@ -66,7 +66,16 @@ void GUIHeader::Reset() {
     SetEffectOn(false);
 }
 
+void GUIHeader::OnLevelEnded() {
+    // The end-of-level panel opens over the header: it keeps the final score and the stars (those
+    // on their way land), and only the dimming of an aim goes. The next level's goals reset it.
+    _tweens.KillById(FADING_IN_SEQUENCE);
+    _tweens.KillById(FADING_OUT_SEQUENCE);
+    _parts.canvasGroup->SetAlpha(1);
+}
+
 void GUIHeader::OnGoalScoresUpdated(const Header_GoalScoresUpdated& signal) {
+    Reset();
     _goals = signal.goals;
     if (_goals.size() < STAR_COUNT) {
         Log::ErrorF("Header: {0} goal(s) given where the stars need {1}", _goals.size(), STAR_COUNT);
