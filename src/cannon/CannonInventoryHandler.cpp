@@ -39,6 +39,7 @@ CannonInventoryHandler::CannonInventoryHandler(const Services& s, const Settings
       _aimSettings(aimSettings),
       _fitSearch(s.board, s.aim, aimSettings.bubbleColliderTag) {
     _bubbleQueue.reserve(TRIPLE_SWAP_SLOTS);
+    _colorsLeft.reserve(COLOR_COUNT);
 }
 
 CannonInventoryHandler::~CannonInventoryHandler() {
@@ -82,9 +83,16 @@ BubbleColor CannonInventoryHandler::NewBubbleColor() {
         _preloadColors.pop_front();
         return color;
     }
-    const std::vector<BubbleColor>& colors = _board.pColorsInBoard();
-    if (colors.empty()) return BubbleColor::Blue;
-    return colors[static_cast<size_t>(_random.Range(0, static_cast<int>(colors.size())))];
+    return ColorLeft();
+}
+
+BubbleColor CannonInventoryHandler::ColorLeft() {
+    // The board's colours while it has any; once the last colour has gone (the winning shot's
+    // reload, the win's throw) the colours it had last, so no bubble shows a colour the level
+    // never had.
+    if (!_board.pColorsInBoard().empty()) _colorsLeft = _board.pColorsInBoard();
+    if (_colorsLeft.empty()) return BubbleColor::Blue;
+    return _colorsLeft[static_cast<size_t>(_random.Range(0, static_cast<int>(_colorsLeft.size())))];
 }
 
 BubbleFacade& CannonInventoryHandler::SpawnQueueBubble(BubbleColor color, int slot, float scale) {
@@ -136,6 +144,7 @@ const BubbleFacade* CannonInventoryHandler::pLoadedBubble() const {
 void CannonInventoryHandler::LoadLevel(const std::vector<BubbleColor>& preloadColors, int bubbleQuantity) {
     const int level = CurrentLevel();
     _preloadColors.assign(preloadColors.begin(), preloadColors.end());
+    _colorsLeft.clear();
     ReadRewardingBoosterConditions();
     CleanBubbleQueue();
     _shootedBubbleCount = 0;
@@ -444,7 +453,7 @@ Task<void> CannonInventoryHandler::RunCleanInventory(CancellationToken token) {
             co_await Delay(delay, token);
         }
         for (int k = 0; k < n; ++k) {
-            BubbleFacade& bubble = SpawnQueueBubble(static_cast<BubbleColor>(_random.Range(0, COLOR_COUNT)), 0, 0.0f);
+            BubbleFacade& bubble = SpawnQueueBubble(ColorLeft(), 0, 0.0f);
             throws.push_back(bubble.AsyncThrowParabola());
             scored();
             co_await Delay(delay, token);

@@ -197,6 +197,8 @@ public:
 
 private:
     BubbleColor NewBubbleColor();
+    // One of the colours the level has left, drawn with the cannon's generator.
+    BubbleColor ColorLeft();
     // A new colour bubble in the queue's look, at the slot, at that scale.
     BubbleFacade& SpawnQueueBubble(BubbleColor color, int slot, float scale);
     BubbleFacade& SpawnRandomColorBubble(int slot, float scale) { return SpawnQueueBubble(NewBubbleColor(), slot, scale); }
@@ -249,6 +251,7 @@ private:
 
     std::vector<BubbleFacade*> _bubbleQueue;
     std::deque<BubbleColor> _preloadColors;
+    std::vector<BubbleColor> _colorsLeft;  // the board's colours when it last had any
     int _bubbleQuantity = 0;
     int _shootedBubbleCount = 0;
     bool _shooting = false;
