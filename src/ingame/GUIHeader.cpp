@@ -36,6 +36,9 @@ GUIHeader::GUIHeader(const HeaderTemplates::HeaderParts& parts, const Settings& 
         [this](const Header_GoalScoresUpdated& s) { OnGoalScoresUpdated(s); }));
     _subscriptions.push_back(
         _signalBus.Subscribe<Header_ScoreUpdated>([this](const Header_ScoreUpdated& s) { OnScoreUpdated(s); }));
+    _subscriptions.push_back(_signalBus.Subscribe<Header_LevelUpdated>([this](const Header_LevelUpdated& s) {
+        _parts.levelText->SetText("LEVEL " + std::to_string(s.level));
+    }));
     _subscriptions.push_back(_signalBus.Subscribe<Header_Aiming>([this](const Header_Aiming& s) { OnAiming(s); }));
     _subscriptions.push_back(_signalBus.Subscribe<TutorialOnGameEnded>([this] { OnLevelEnded(); }));
     Reset();

@@ -104,8 +104,12 @@ HeaderParts Header(Scene& scene, Transform& parent, const HeaderLook& look) {
                                       {scoreCentre, -22}),
                              "0", 74, true, Color::White());
 
+    // The level's number over the bar, clear of the stars' tops.
+    parts.levelText = &Label(UiObject(scene, root, "Level", {0.5f, 0.5f}, {0.5f, 0.5f}, {look.barWidth, 44},
+                                      {barCentre, 60}),
+                             "", 34, true, SCORE_LABEL_COLOR);
     RectTransform& frame = UiObject(scene, root, "Bar Frame", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                    {look.barWidth + 12, look.barHeight + 12}, {barCentre, -6});
+                                    {look.barWidth + 12, look.barHeight + 12}, {barCentre, -22});
     Picture(frame, "white", BAR_FRAME_COLOR);
     RectTransform& bar = UiObject(scene, frame.transform(), "Bar", {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {look.barWidth, look.barHeight}, {});

@@ -7,6 +7,7 @@
 //   Header                 anchored to the top centre of its parent; CanvasGroup (the aiming fade)
 //     Panel                the background
 //     Score Label / Score  "SCORE" and the shown score
+//     Level                "LEVEL n" over the bar
 //     Bar Frame
 //       Bar                the stars' parent: its width is the whole bar
 //         Fill             horizontal fill image over the whole bar
@@ -57,6 +58,7 @@ struct HeaderParts {
     Tolva::Platform::RectTransform* starsParent = nullptr;
     Tolva::Platform::Image* scoreProgress = nullptr;
     Tolva::Platform::Text* scoreText = nullptr;
+    Tolva::Platform::Text* levelText = nullptr;
     BurstParts achieveStarEffect;
 };
 

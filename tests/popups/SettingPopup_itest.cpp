@@ -23,6 +23,7 @@
 #include "cannon/CannonInventoryHandler.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/SettingsInstaller.h"
+#include "ingame/GUIHeader.h"
 #include "platform/app/App.h"
 #include "platform/app/AppSignals.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -319,8 +320,16 @@ TEST_F(PausePanel, AHardLevelShowsItsBannerSlidingOverTheBoardWhileItOpens) {
             EXPECT_FALSE(seen) << "no banner on a level that is not hard";
             continue;
         }
+        EXPECT_EQ(scope().Resolve<GUIHeader>().pParts().levelText->GetText(), "LEVEL " + std::to_string(level))
+            << "the header names the level";
         ASSERT_TRUE(seen);
         EXPECT_TRUE(rose) << "it faded in";
+        // Its words stand at least 30 pixels tall on the 960-pixel screen.
+        GameObject* label = banner.pTransform().gameObject().FindChild("Label");
+        ASSERT_NE(label, nullptr);
+        const float fontSize = label->GetComponent<TextRenderer>()->GetFontSize();
+        const Transform& at = label->transform();
+        EXPECT_GE(OnScreen(at.TransformPoint({0, fontSize, 0})).y - OnScreen(at.GetPosition()).y, 30.0f);
         EXPECT_NEAR(firstY, HardLevelAlert::START_HEIGHT, 0.5f);
         EXPECT_LT(lastY, firstY - 1) << "it slid down over the board";
         app->pLoop().RunFrames(30);  // the 0.3 s fade after the scroll

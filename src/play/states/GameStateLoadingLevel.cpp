@@ -43,6 +43,7 @@ Task<void> GameStateLoadingLevel::Load() {
     _s.inventory.LoadLevel(level->colorInQueue, level->bubbleQuantity);
     _s.inventory.FullReload();
     _s.score.LoadGoalScores(std::vector<int>(level->goals.begin(), level->goals.end()));
+    _s.signals.Fire(Header_LevelUpdated{selected});
     _s.cameraSize.UpdateSizeDependOnLevel();
     _s.background.UpdateBackgroundSizeDependOnLevel();
     _s.bounds.UpdateBoundPositionsDependOnLevel();
