@@ -181,7 +181,7 @@ Task<void> GUIHeader::AchieveGoal(size_t i) {
         message = e.what();
     }
     if (cancelled) {
-        Log::Error("Header achieve goal error: " + message);
+        Log::Info("Header achieve goal error: " + message);
         if (animation) animation->Despawn();
         // A forced score shown since the reset may have lit the star again: that stands.
         if (!_reachedGoals[i]) SetStarLit(i, false);

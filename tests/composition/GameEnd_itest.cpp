@@ -22,6 +22,7 @@
 #include "cannon/CannonView.h"
 #include "board/BoardView.h"
 #include "composition/GameSceneInstaller.h"
+#include "composition/support/GameFinger.h"
 #include "ingame/InGameEffectsInstaller.h"
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreController.h"
@@ -212,11 +213,7 @@ protected:
 
     // Presses at `world` from the next frame, holds and lets go; runs up to the frame of the release.
     void Tap(Vec3 world, int holdFrames = 4) {
-        const Vec2 screen = scope().Resolve<BoardView>().pCamera().WorldToScreen(world, backend().pScreen());
-        const int64_t next = backend().pFrame() + 1;
-        backend().pPointer().PressAt(next, screen);
-        backend().pPointer().ReleaseAt(next + holdFrames);
-        app->pLoop().RunFrames(holdFrames + 1);
+        PressHoldRelease(*app, scope().Resolve<BoardView>().pCamera(), world, holdFrames);
     }
     void Shoot(double degrees) {
         Tap(CannonAimHandler::PointTowards(scope().Resolve<CannonView>().pCannonPosition(), degrees, 6));
