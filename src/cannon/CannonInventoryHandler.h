@@ -121,6 +121,9 @@ public:
     // At a win: every queue bubble the player still has, then as many new ones as there were
     // bubbles left, thrown out of the cannon one after another, each scoring; then the queue empties.
     Tolva::Platform::Task<void> AsyncCleanInventory();
+    // The player hurries the throw on: the bubbles not thrown yet score at once and the throw ends
+    // without waiting for those in the air, so it ends on the score the whole throw would reach.
+    void SkipCleanInventory();
     // Replay or home: the queue emptied, the shot count 0.
     void Reset();
 
@@ -260,6 +263,8 @@ private:
     Tolva::Platform::CancellationTokenSource _swapCTS;
     Tolva::Platform::CancellationTokenSource _fitCTS;    // the fit searches of this level
     Tolva::Platform::CancellationTokenSource _cleanCTS;  // the end-of-level throw
+    Tolva::Platform::CancellationTokenSource _skipCleanCTS;  // cancelled by a skip of that throw
+    bool _cleaningSkipped = false;
     bool _usingBoosterTripleSwap = false;
     BubbleFacade* _loadedBooster = nullptr;
     BubbleType _usedBoosterType = BubbleType::Color;

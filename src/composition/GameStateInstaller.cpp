@@ -23,6 +23,7 @@
 #include "platform/app/SceneManager.h"
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/input/Pointer.h"
 #include "platform/time/FrameTime.h"
 #include "popups/IMoreBubblesController.h"
 #include "rewards/IHardLevelController.h"
@@ -193,6 +194,7 @@ void InstallGameStates(Container& c) {
             .prefs = c.Resolve<IPreferences>(),
             .random = c.Resolve<Random>(),
             .time = c.Resolve<FrameTime>(),
+            .pointer = c.Resolve<Tolva::Platform::PointerState>(),
         });
     });
 }

@@ -23,6 +23,7 @@
 #include "board/BoardView.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/support/GameFinger.h"
+#include "ingame/GUIHeader.h"
 #include "ingame/InGameEffectsInstaller.h"
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreController.h"
@@ -325,6 +326,59 @@ TEST_F(GameEnd, AWinThrowsTheCannonOutScoresItAndStoresTheRecordAndTheProgress) 
     app->pSignals().Fire(GUIRewarding_Showing{.coinAmount = 15});
     EXPECT_EQ(coins.GetText(), "Coins 15");
     EXPECT_EQ(Prefs().GetInt(CoinController::PREFS_COINS), 15);
+}
+
+// The end of a win can be hurried: a finger held through the throw speeds it on, a tap skips to the
+// panel. Either way the panel opens sooner on the very score watching the whole throw reaches, and
+// the header behind it reads that score.
+TEST_F(GameEnd, AHeldFingerSpeedsTheWinsThrowAndATapSkipsToThePanelOnTheSameScore) {
+    enum class Finger { Watch, Hold, Tap };
+    struct Run {
+        int64_t frames = 0;  // from the win to its panel
+        int score = 0;
+        std::string header, panel;
+    };
+    auto play = [&](Finger finger) {
+        TearDownApp();
+        WriteStem(2);
+        Start(2, 2);
+        Run run;
+        Shoot(WINNING_AIM);
+        if (!RunUntilState(GameStates::Win)) return run;
+        const int64_t won = backend().pFrame();
+        const Vec3 away = scope().Resolve<CannonView>().pCannonPosition() + Vec3{2, 6, 0};
+        const Vec2 at = scope().Resolve<BoardView>().pCamera().WorldToScreen(away, backend().pScreen());
+        if (finger == Finger::Hold) backend().pPointer().PressAt(won + 2, at);
+        if (finger == Finger::Tap) {
+            app->pLoop().RunFrames(30);  // a few bubbles are out
+            Tap(away, 3);
+        }
+        RunUntil([this] { return !winShown.empty(); });
+        run.frames = backend().pFrame() - won;
+        if (finger == Finger::Hold) backend().pPointer().ReleaseAt(backend().pFrame() + 1);
+        app->pLoop().RunFrames(2);
+        run.score = scope().Resolve<ScoreController>().pCurrentScore();
+        run.header = scope().Resolve<GUIHeader>().pParts().scoreText->GetText();
+        Transform* card = scope().Resolve<TemporaryWinPanel>().pPanel().pRoot().transform().Find("Card");
+        run.panel = card ? card->Find("Score")->gameObject().GetComponent<Text>()->GetText() : "";
+        return run;
+    };
+    const Run watched = play(Finger::Watch);
+    ASSERT_GT(watched.frames, 0);
+    ASSERT_GT(watched.score, 0);
+    EXPECT_EQ(app->pTime().pTimeScale(), 1.0);
+    for (Finger finger : {Finger::Hold, Finger::Tap}) {
+        SCOPED_TRACE(finger == Finger::Hold ? "held" : "tapped");
+        const Run hurried = play(finger);
+        EXPECT_EQ(hurried.score, watched.score);
+        EXPECT_EQ(hurried.panel, "Score " + std::to_string(watched.score));
+        EXPECT_GT(hurried.frames, 0);
+        EXPECT_LT(hurried.frames * 2, watched.frames) << "less than half the wait";
+        if (finger == Finger::Tap) {
+            EXPECT_EQ(hurried.header, std::to_string(watched.score)) << "shown at once";
+        }
+        EXPECT_EQ(app->pTime().pTimeScale(), 1.0) << "game time is back to its pace";
+    }
 }
 
 TEST_F(GameEnd, FireworksGoUpEveryHalfSecondWhileTheCannonThrows) {
