@@ -87,6 +87,14 @@ BurstParts Burst(Scene& scene, Transform& parent) {
 
 HeaderParts Header(Scene& scene, Transform& parent, const HeaderLook& look) {
     HeaderParts parts;
+    // Not under the header's canvas group: dimmed while aiming, the header shows the backdrop.
+    RectTransform& backdrop = scene.CreateObject("Header Backdrop", &parent).AddComponent<RectTransform>();
+    backdrop.SetAnchors({0, 1}, {1, 1});
+    backdrop.SetPivot({0.5f, 1});
+    backdrop.SetSizeDelta({0, look.topMargin + look.size.y});
+    backdrop.SetAnchoredPosition({0, 0});
+    Picture(backdrop, "white", look.backdropColor);
+    parts.backdrop = &backdrop;
     RectTransform& container = UiObject(scene, parent, "Header", {0.5f, 1}, {0.5f, 1}, look.size, {0, -look.topMargin});
     parts.container = &container;
     parts.canvasGroup = &container.gameObject().AddComponent<CanvasGroup>();
