@@ -70,11 +70,20 @@ void GUIHeader::Reset() {
 }
 
 void GUIHeader::OnLevelEnded() {
-    // The end-of-level panel opens over the header: it keeps the final score and the stars (those
-    // on their way land), and only the dimming of an aim goes. The next level's goals reset it.
+    // The end-of-level panel opens over the header: it shows the final score at once, with the
+    // stars that score earned (those on their way land), at full opacity. The next level's goals
+    // reset it.
     _tweens.KillById(FADING_IN_SEQUENCE);
     _tweens.KillById(FADING_OUT_SEQUENCE);
     _parts.canvasGroup->SetAlpha(1);
+    if (_currentScore == _targetScore) return;
+    _currentScore = _targetScore;
+    ShowScore();
+    for (size_t i = 0; i < GoalCount(); ++i) {
+        if (_reachedGoals[i] || _currentScore < static_cast<float>(_goals[i])) continue;
+        _reachedGoals[i] = true;
+        SetStarLit(i, true);
+    }
 }
 
 void GUIHeader::OnGoalScoresUpdated(const Header_GoalScoresUpdated& signal) {

@@ -4,6 +4,9 @@
 // Replay and BackToMap leaving nothing of the level alive in the pools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +32,7 @@
 #include "ingame/ScoreController.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/support/HeadlessSettings.h"
@@ -163,6 +167,7 @@ protected:
         IPreferences& prefs = app->pProject().Resolve<IPreferences>();
         prefs.SetInt(Constants::PREFS_CURRENT_LEVEL_ID, highest);
         prefs.SetInt(Constants::PREFS_LAST_LEVEL_ID, selected);
+        if (startingCoins > 0) prefs.SetInt(CoinController::PREFS_COINS, startingCoins);
         SignalBus& bus = app->pProject().Resolve<SignalBus>();
         subs = {
             bus.Subscribe<PopupWin_Show>([this](const PopupWin_Show& s) {
@@ -286,6 +291,7 @@ protected:
     std::vector<bool> leftUnderTheScene;
     int loseShown = 0;
     int leftWin = 0;
+    int startingCoins = 0;  // the balance the player starts with
 };
 
 TEST_F(GameEnd, AWinThrowsTheCannonOutScoresItAndStoresTheRecordAndTheProgress) {
@@ -379,6 +385,75 @@ TEST_F(GameEnd, AHeldFingerSpeedsTheWinsThrowAndATapSkipsToThePanelOnTheSameScor
         }
         EXPECT_EQ(app->pTime().pTimeScale(), 1.0) << "game time is back to its pace";
     }
+}
+
+// Every text the frame draws, drawn alone in white on black: the ones with a lit pixel left or
+// right of their box (the text's rect), named by their text.
+std::vector<std::string> TextsOutsideTheirBoxes(const DrawList& frame, int width, int height) {
+    std::vector<std::string> overflowing;
+    OffscreenRenderer image(width, height);
+    const float perUnit = static_cast<float>(height) / (2 * frame.camera.orthographicSize);
+    for (const DrawItem& item : frame.items) {
+        // World texts (the cannon's count) have no box.
+        if (item.kind != DrawItem::Kind::Text || item.text.empty() || item.color.a <= 0 || item.size.x <= 0) continue;
+        DrawList alone;
+        alone.camera = frame.camera;
+        alone.clearColor = Color{0, 0, 0, 1};
+        DrawItem white = item;
+        white.color = Color::White();
+        alone.items.push_back(white);
+        image.Draw(alone);
+        const float centre = (item.center.x - frame.camera.center.x) * perUnit + static_cast<float>(width) / 2;
+        const int left = static_cast<int>(std::floor(centre - item.size.x * perUnit / 2)) - 1;
+        const int right = static_cast<int>(std::ceil(centre + item.size.x * perUnit / 2)) + 1;
+        bool outside = false;
+        for (int y = 0; y < height && !outside; ++y)
+            for (int x = 0; x < width && !outside; ++x)
+                if ((x < left || x > right) && (image.PixelAt(x, y) & 0x00FFFFFF) != 0) outside = true;
+        if (outside) overflowing.push_back(item.text);
+    }
+    return overflowing;
+}
+
+// Text fits its box: the panels and the header drawn with their longest texts — level 2500, a
+// balance of 9,999,999 coins — draw no glyph outside their boxes.
+TEST_F(GameEnd, ThePanelsAndTheHeaderFitTheirLongestTexts) {
+    const Screen screen{540, 960};
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        app->pLoop().RunFrames(30);  // the panel has faded in
+        const DrawList* frame = backend().pLastFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(TextsOutsideTheirBoxes(*frame, screen.width, screen.height), std::vector<std::string>{});
+        if (const char* keep = std::getenv("GLIMMER_KEEP_SCREENSHOT")) {
+            OffscreenRenderer image(screen.width, screen.height);
+            image.Draw(*frame);
+            std::string name = what;
+            std::replace(name.begin(), name.end(), ' ', '_');
+            image.SavePng((fs::path(keep).parent_path() / ("fit_" + name + ".png")).string());
+        }
+    };
+    startingCoins = 9999999;
+    WriteStem(2500);
+    Start(2500, 2500);
+    ASSERT_EQ(backend().pScreen().width, screen.width);
+    WinToPopup();
+    Transform* card = scope().Resolve<TemporaryWinPanel>().pPanel().pRoot().transform().Find("Card");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->Find("Title")->gameObject().GetComponent<Text>()->GetText(), "Level 2500 complete!");
+    EXPECT_EQ(card->Find("Coins")->gameObject().GetComponent<Text>()->GetText(), "Coins 9999999");
+    check("the win panel");
+
+    TearDownApp();
+    WriteLevel(2500, oneBubble);
+    Start(2500, 2500);
+    Shoot(WINNING_AIM);
+    TemporaryPanel& outOfMoves = scope().Resolve<TemporaryOutOfMovesPanel>().pPanel();
+    ASSERT_TRUE(RunUntil([&] { return outOfMoves.pIsShown(); }));
+    check("the out-of-moves panel");
+    Tap(ButtonOf(outOfMoves, "Give up"), 1);
+    ASSERT_TRUE(RunUntil([this] { return loseShown > 0; }));
+    check("the lose panel");
 }
 
 TEST_F(GameEnd, FireworksGoUpEveryHalfSecondWhileTheCannonThrows) {

@@ -258,17 +258,21 @@ TEST_F(Header, ThreeStarsPassedAtOnceFlyTogetherFromThePoolOfThree) {
 TEST_F(Header, TheEndOfALevelKeepsTheFinalScoreAndStarsUntilTheNextLevelLoads) {
     ASSERT_NO_FATAL_FAILURE(FirstStarInFlightWhileAiming());
 
+    Add(10);  // the last points, still counting up when the level ends
     ScopedLogCapture capture;
     bus.Fire(TutorialOnGameEnded{});
+    EXPECT_EQ(Shown(), "2100") << "the final score at once";
+    EXPECT_TRUE(Lit(1)) << "with the star it earned";
     EXPECT_EQ(Alpha(), 1.0f) << "the dimming that was waiting went";
     EXPECT_TRUE(header().pReachedGoal(0));
-    EXPECT_EQ(header().pTargetScore(), 1100.0f);
+    EXPECT_EQ(header().pTargetScore(), 2100.0f);
     ASSERT_GT(FramesUntil([&] { return Lit(0) && pool().pActiveCount() == 0; }, 120), 0) << "the star lands";
     Frames(120);
-    EXPECT_EQ(Shown(), "1100");
+    EXPECT_EQ(Shown(), "2100");
     EXPECT_GT(Fill(), 0.0f);
     EXPECT_TRUE(Lit(0));
-    EXPECT_FALSE(Lit(1));
+    EXPECT_TRUE(Lit(1));
+    EXPECT_FALSE(Lit(2));
     EXPECT_EQ(Alpha(), 1.0f);
     EXPECT_FALSE(capture->Contains("Header", LogLevel::Error));
 }
