@@ -15,10 +15,12 @@
 #include "board/Board.h"
 #include "cannon/CannonInventoryHandler.h"
 #include "cannon/CannonView.h"
+#include "cannon/GUIDebug.h"
 #include "composition/BoardStage.h"
 #include "composition/GameSceneInstaller.h"
 #include "ingame/HeaderSignals.h"
 #include "platform/app/App.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SqlitePreferences.h"
@@ -94,6 +96,7 @@ protected:
     void NewApp() {
         app.reset();
         AppSettings s = Platform::Testing::HeadlessSettings(dir + "/data", 7, dir + "/assets");
+        s.debugOverlay = debugOverlay;
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
             if (extraBindings) extraBindings(ctx.container);
@@ -145,6 +148,7 @@ protected:
     std::shared_ptr<CaptureLogSink> log;
     std::unique_ptr<App> app;
     std::function<void(Container&)> extraBindings;
+    bool debugOverlay = false;  // read by NewApp
     std::vector<Subscription> subscriptions;
     int frame = 0;
     int scrollFrames = 0;
@@ -271,6 +275,31 @@ TEST_F(GameScene, EveryStartCountsAMatchResetsTheOutOfMovesCountAndGrantsThePreL
     EXPECT_EQ(GlobalData::StartMatchCount, 2);
     EXPECT_EQ(GlobalData::OutOfMovesPopupShownCount, 0);
     EXPECT_EQ(rewards.size(), 1u);
+}
+
+TEST_F(GameScene, TheDebugOverlayShowsTheFrameTimeTheStateAndTheFitMessage) {
+    debugOverlay = true;
+    NewApp();
+    Open({.selected = 2, .highest = 2});
+    ASSERT_TRUE(RunUntil(GameStates::WaitingForInput));
+    app->pLoop().RunFrames(2);
+    const GUIDebug& debug = scope().Resolve<GUIDebug>();
+    ASSERT_TRUE(debug.pShown());
+    EXPECT_EQ(debug.pOverlayText().rfind("frame 16.7 ms\nstate WaitingForInput", 0), 0u) << debug.pOverlayText();
+    EXPECT_NE(app->pScenes().pActiveScene()->FindObject("Debug Overlay Line"), nullptr);
+    // Drawn over the header, which the scene builds later on the same canvas.
+    const DrawList& drawn = *app->pHeadless()->pLastFrame();
+    auto drawnAt = [&](const std::string& text) {
+        for (size_t i = 0; i < drawn.items.size(); ++i)
+            if (drawn.items[i].text == text) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_GT(drawnAt("state WaitingForInput"), drawnAt("LEVEL 2"));
+    EXPECT_GE(drawnAt("LEVEL 2"), 0);
+    // The cannon's fit decision reaches it.
+    signals().Fire(GUIDebugSignal_SpawningBubbleFit{true, 3, 4, BubbleColor::Red, 5});
+    app->pLoop().RunFrames(1);
+    EXPECT_NE(debug.pOverlayText().find("Spawn fit color"), std::string::npos) << debug.pOverlayText();
 }
 
 TEST_F(GameScene, AMissingLevelLeavesTheSceneLoadingOnTheTransitionScreen) {
