@@ -38,6 +38,7 @@
 #include "play/GameStateManager.h"
 #include "play/GlobalData.h"
 #include "popups/SettingPopup.h"
+#include "popups/TemporaryPanelParts.h"
 #include "rewards/HardLevelAlert.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/sound/SettingsSignals.h"
@@ -237,6 +238,27 @@ TEST_F(PausePanel, ReplayAwaitsTheInterstitialOnlyOnlineAndWhenTheGameOverRuleAl
         app->pLoop().RunFrames(3);
         EXPECT_TRUE(replayed);
         EXPECT_FALSE(panel().pHasShown());
+    }
+}
+
+// The pause panel says by colour which button goes on and which leave: Resume is the primary green
+// button, Replay and Map the secondary blue ones, as on the end-of-level panels.
+TEST_F(PausePanel, ResumeIsThePrimaryButtonAndReplayAndMapTheSecondaryOnes) {
+    Launch(2);
+    ASSERT_TRUE(RunUntil(GameStates::WaitingForInput));
+    TapPause();
+    struct Case {
+        const char* name;
+        const char* sprite;
+        bool secondaryTint;
+    };
+    for (const Case& c : {Case{"Resume", "button", false}, Case{"Replay", "panel", true}, Case{"Map", "panel", true}}) {
+        SCOPED_TRACE(c.name);
+        Button* button = panel().pButton(c.name);
+        ASSERT_NE(button, nullptr);
+        const Image& image = *button->gameObject().GetComponent<Image>();
+        EXPECT_EQ(image.GetSprite(), c.sprite);
+        EXPECT_EQ(image.GetColor() == TemporaryPanelLook::SECONDARY, c.secondaryTint);
     }
 }
 
