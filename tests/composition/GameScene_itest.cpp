@@ -35,6 +35,7 @@
 #include "popups/NoRewardPopups.h"
 #include "popups/PopupSignals.h"
 #include "services/analytics/AnalyticsHelper.h"
+#include "services/shell/IFrameRateController.h"
 #include "services/shell/TransitionSignals.h"
 
 namespace Tolva::Glimmer::Testing {
@@ -275,6 +276,28 @@ TEST_F(GameScene, EveryStartCountsAMatchResetsTheOutOfMovesCountAndGrantsThePreL
     EXPECT_EQ(GlobalData::StartMatchCount, 2);
     EXPECT_EQ(GlobalData::OutOfMovesPopupShownCount, 0);
     EXPECT_EQ(rewards.size(), 1u);
+}
+
+// The level's frame waits run at the screen's full rate: at the battery-saving rate the 88 frames
+// behind the transition screen took twice as long. The normal rate is asked for as the loading
+// begins (after a cold start the loading screen left the battery-saving one) and again as the
+// transition screen goes, and the battery-saving rate never.
+class RecordingFrameRate final : public IFrameRateController {
+public:
+    void SetBatterySavingFPS() override { calls.push_back("battery saving at " + std::to_string(*frame)); }
+    void SetNormalFPS() override { calls.push_back("normal at " + std::to_string(*frame)); }
+    const int* frame = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST_F(GameScene, TheLevelsFrameWaitsRunAtTheFullFrameRate) {
+    RecordingFrameRate rate;
+    rate.frame = &frame;
+    extraBindings = [&rate](Container& c) { c.Bind<RecordingFrameRate>().FromInstance(rate).As<IFrameRateController>(); };
+    Open({.selected = 2, .highest = 2});
+    ASSERT_TRUE(RunUntil(GameStates::WaitingForInput));
+    ASSERT_TRUE(transitionHidden);
+    EXPECT_EQ(rate.calls, (std::vector<std::string>{"normal at 0", "normal at " + std::to_string(*transitionHidden)}));
 }
 
 TEST_F(GameScene, TheDebugOverlayShowsTheFrameTimeTheStateAndTheFitMessage) {
