@@ -8,6 +8,9 @@ the lines it prints: "Scene N (...) loaded" and "First interactive frame (...)".
   returning   a data folder where levels beyond 1 are unlocked: loading, then the level chooser
   first       a fresh data folder: loading, then level 1 (its first frame, and the first frame
               that waits for a shot, after the level's own entrance)
+  chooser     a returning start, then a click (xdotool) on level 3 in the level chooser: the
+              seconds from the click to the first shot awaited ("tap to shot", wall clock) and the
+              game's own figure from the transition screen covering the chooser ("covered to shot")
 
 Needs a display: run it under Xvfb, e.g.
   Xvfb :85 -screen 0 720x1100x24 &
@@ -30,10 +33,26 @@ INTERACTIVE = re.compile(r"First interactive frame \(([^)]*)\)")
 # The window is made hidden and shown with the first frame; the game says how long that frame took
 # to reach the screen once the window was shown (what the player sees of an empty window).
 SHOWN = re.compile(r"window shown with its first frame on screen (\d+) ms later")
+READY = re.compile(r"Level ready for its first shot ([0-9.]+) s after the transition screen covered")
+# Level 3's button in the chooser of a player with levels 1 to 3 open, in window pixels (540 x 960).
+LEVEL_3_BUTTON = (330, 210)
 
 
-def one_run(glimmer, data_dir, extra, limit):
-    """Seconds from the start of the process to each line of interest (None when never seen)."""
+def click_level_3():
+    """Clicks level 3 in the game's window; the wall-clock time of the click."""
+    window = subprocess.run(["xdotool", "search", "--sync", "--name", "Glimmer"], capture_output=True,
+                            text=True, timeout=10).stdout.split()[0]
+    x, y = LEVEL_3_BUTTON
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], check=True, timeout=10)
+    at = time.monotonic()
+    subprocess.run(["xdotool", "click", "1"], check=True, timeout=10)
+    return at
+
+
+def one_run(glimmer, data_dir, extra, limit, choose=False):
+    """Seconds from the start of the process to each line of interest (None when never seen).
+    With `choose`, level 3 is clicked once the chooser is interactive, and the run lasts until
+    that level awaits its first shot."""
     args = [glimmer, "--data-dir", data_dir, "--seconds", str(limit), "--log-level", "info"] + extra
     start = time.monotonic()
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -51,6 +70,14 @@ def one_run(glimmer, data_dir, extra, limit):
             m = INTERACTIVE.search(line)
             if m:
                 seen["interactive"] = now
+                if not choose:
+                    break
+                time.sleep(0.3)  # the chooser's first frames are on screen
+                clicked = click_level_3()
+            m = READY.search(line)
+            if m and choose:
+                seen["tap to shot"] = time.monotonic() - clicked
+                seen["covered to shot"] = float(m.group(1))
                 break
     finally:
         proc.terminate()
@@ -66,14 +93,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("glimmer", help="the game executable")
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--kind", choices=["returning", "first", "both"], default="both")
+    parser.add_argument("--kind", choices=["returning", "first", "chooser", "both", "all"], default="both")
     parser.add_argument("--limit", type=float, default=20, help="seconds a run may take")
     # Anything else is handed to the game (--network online, --ads off, ...).
     opts, opts.extra = parser.parse_known_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("cold_start: no DISPLAY: run it under Xvfb (see --help)")
 
-    kinds = ["returning", "first"] if opts.kind == "both" else [opts.kind]
+    kinds = {"both": ["returning", "first"], "all": ["returning", "first", "chooser"]}.get(opts.kind, [opts.kind])
     folder = tempfile.mkdtemp(prefix="glimmer-cold-start-")
     try:
         for kind in kinds:
@@ -81,11 +108,11 @@ def main():
             for run in range(opts.runs):
                 data = os.path.join(folder, f"{kind}-{run}")
                 shutil.rmtree(data, ignore_errors=True)
-                if kind == "returning":
+                if kind in ("returning", "chooser"):
                     # A player who has been here before: level 3 unlocked, a start counted.
                     one_run(opts.glimmer, data, ["--level", "3", "--seconds", "1.5"] + opts.extra, opts.limit)
-                seen = one_run(opts.glimmer, data, opts.extra, opts.limit)
-                if kind == "returning" and "scene 1" not in seen:
+                seen = one_run(opts.glimmer, data, opts.extra, opts.limit, choose=kind == "chooser")
+                if kind in ("returning", "chooser") and "scene 1" not in seen:
                     sys.exit(f"cold_start: the returning start did not open the level chooser: {seen}")
                 for key, value in seen.items():
                     marks.setdefault(key, []).append(value)

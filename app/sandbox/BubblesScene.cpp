@@ -300,7 +300,7 @@ void Install(SceneContext& ctx, const IBackend& backend) {
                 c.Resolve<CannonInventoryHandler>());
         })
         .WithLifecycle();
-    DevScenes::InstallDebugOverlay(ctx, canvas);
+    InstallDebugOverlay(ctx, canvas);
 
     // Lazy: the buttons exist before the container has built the showcase.
     auto showcase = std::make_shared<Lazy<BubblesShowcase>>(c.ResolveLazy<BubblesShowcase>());

@@ -2,33 +2,13 @@
 
 #include <memory>
 
-#include "cannon/GUIDebug.h"
 #include "platform/scene/Renderers.h"
 
-#include "platform/app/AppSettings.h"
 #include "platform/scene/RectTransform.h"
-#include "play/GameStateManager.h"
 
 namespace Tolva::Glimmer::DevScenes {
 
 using namespace Tolva::Platform;
-
-void InstallDebugOverlay(SceneContext& ctx, Canvas& canvas) {
-    Container& c = ctx.container;
-    const AppSettings* settings = c.TryResolve<AppSettings>();
-    const bool shown = settings && settings->debugOverlay;
-    std::vector<Text*> lines = shown ? GUIDebug::CreateOverlayLines(ctx.scene, canvas) : std::vector<Text*>{};
-    GUIDebug::StateSource state;
-    if (c.HasBinding<GameStateManager>()) {
-        auto states = std::make_shared<Lazy<GameStateManager>>(c.ResolveLazy<GameStateManager>());
-        state = [states] { return ToText((*states)->CurrentState()); };
-    }
-    c.Bind<GUIDebug>()
-        .FromFactory([lines, state](Container& c) {
-            return std::make_unique<GUIDebug>(c.Resolve<SignalBus>(), c.Resolve<FrameTime>(), lines, state);
-        })
-        .WithLifecycle();
-}
 
 Button& AddButton(Scene& scene, Canvas& canvas, const std::string& label, Vec2 anchoredPosition, Vec2 size) {
     GameObject& object = scene.CreateObject(label + " Button", &canvas.transform());

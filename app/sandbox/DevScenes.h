@@ -23,10 +23,6 @@ Tolva::Platform::Button& AddButton(Tolva::Platform::Scene& scene, Tolva::Platfor
                                    const std::string& label, Tolva::Platform::Vec2 anchoredPosition,
                                    Tolva::Platform::Vec2 size = {200, 100});
 
-// The cannon's fit read-out (GUIDebug), shown on `canvas` with the frame time and the game state
-// when the App runs with --debug-overlay.
-void InstallDebugOverlay(Tolva::Platform::SceneContext& ctx, Tolva::Platform::Canvas& canvas);
-
 // A line of text across the canvas at `height` canvas units above its bottom.
 Tolva::Platform::Text& AddStatusLine(Tolva::Platform::Scene& scene, Tolva::Platform::Canvas& canvas,
                                      const std::string& text, float height);

@@ -5,6 +5,7 @@
 
 #include "DevScenes.h"
 #include "Sandbox.h"
+#include "composition/CannonInstaller.h"
 #include "board/Board.h"
 #include "bubbles/BubbleEntitiesInstaller.h"
 #include "bubbles/BubbleSpawner.h"
@@ -271,7 +272,7 @@ void Install(SceneContext& ctx, const IBackend& backend) {
     canvas.SetWorldCamera(&board.camera);
     Text& status = DevScenes::AddStatusLine(scene, canvas, "effects", 420);
     InstallScoreAndHeader(c, canvas.transform());
-    DevScenes::InstallDebugOverlay(ctx, canvas);
+    InstallDebugOverlay(ctx, canvas);
 
     c.Bind<EffectsShowcase>()
         .FromFactory([&status](Container& c) {

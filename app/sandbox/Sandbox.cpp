@@ -7,6 +7,7 @@
 #include "BubblesScene.h"
 #include "DevScenes.h"
 #include "EffectsScene.h"
+#include "composition/CannonInstaller.h"
 #include "platform/backends/Backend.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/render/SpriteRecipes.h"
@@ -183,7 +184,7 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
     // With the ads bound, an "ads" button opens a panel for trying them.
     Tolva::Glimmer::DevScenes::AddAdsPanel(ctx, canvas);
 
-    Tolva::Glimmer::DevScenes::InstallDebugOverlay(ctx, canvas);
+    Tolva::Glimmer::InstallDebugOverlay(ctx, canvas);
     ctx.container.Bind<FingerFollower>()
         .FromFactory([&finger, &camera, &pointer, &backend, &audio, &statusText](Container&) {
             return std::make_unique<FingerFollower>(finger.transform(), camera, pointer, backend, audio, statusText);

@@ -21,8 +21,8 @@ class BoardMoving final : public Tolva::Platform::ITickable {
 public:
     struct Settings {
         float inGameSpeed = 6.0f;           // world units per second, the glide after a turn
-        float onStartingGameSpeed = 12.0f;  // the slide into place when a level starts
-        float quickSpeed = 36.0f;           // the same slide while the finger is held
+        float onStartingGameSpeed = 40.0f;  // the slide into place when a level starts
+        float quickSpeed = 100.0f;          // the same slide while the finger is held
     };
     // Where the board container starts, below the screen, before it slides into place.
     static constexpr Tolva::Platform::Vec3 STARTING_LOCAL_POSITION{0, -12, 0};

@@ -73,8 +73,6 @@ void CannonInventoryHandler::SubscribeToTurns() {
         _signalBus.Subscribe<BoardSignal_Dropping>([this](const BoardSignal_Dropping& d) { OnDropping(d.count); }));
     _subscriptions.push_back(_signalBus.Subscribe<BoosterSignal_RewardedBooster>(
         [this](const BoosterSignal_RewardedBooster& r) { OnRewardedBooster(r.boosterType); }));
-    _subscriptions.push_back(
-        _signalBus.Subscribe<TutorialOnGameEnded>(std::function<void()>([this] { OnGameEnded(); })));
 }
 
 void CannonInventoryHandler::UnsubscribeFromTurns() {
@@ -188,12 +186,6 @@ void CannonInventoryHandler::OnRewardedBooster(BubbleType type) {
         state = BoosterButtonState::Rewarded;
     }
     FireButtonState(type);
-}
-
-void CannonInventoryHandler::OnGameEnded() {
-    // The buttons stop showing what was being earned; the states stay until the next level load.
-    _signalBus.Fire(BoosterSignal_ButtonStateChange{BubbleType::Fireball, BoosterButtonState::WaitingForRewards});
-    _signalBus.Fire(BoosterSignal_ButtonStateChange{BubbleType::Bomb, BoosterButtonState::WaitingForRewards});
 }
 
 // ---- rewards ------------------------------------------------------------------------------------------

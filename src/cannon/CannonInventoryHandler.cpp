@@ -39,6 +39,7 @@ CannonInventoryHandler::CannonInventoryHandler(const Services& s, const Settings
       _aimSettings(aimSettings),
       _fitSearch(s.board, s.aim, aimSettings.bubbleColliderTag) {
     _bubbleQueue.reserve(TRIPLE_SWAP_SLOTS);
+    _colorsLeft.reserve(COLOR_COUNT);
 }
 
 CannonInventoryHandler::~CannonInventoryHandler() {
@@ -82,9 +83,16 @@ BubbleColor CannonInventoryHandler::NewBubbleColor() {
         _preloadColors.pop_front();
         return color;
     }
-    const std::vector<BubbleColor>& colors = _board.pColorsInBoard();
-    if (colors.empty()) return BubbleColor::Blue;
-    return colors[static_cast<size_t>(_random.Range(0, static_cast<int>(colors.size())))];
+    return ColorLeft();
+}
+
+BubbleColor CannonInventoryHandler::ColorLeft() {
+    // The board's colours while it has any; once the last colour has gone (the winning shot's
+    // reload, the win's throw) the colours it had last, so no bubble shows a colour the level
+    // never had.
+    if (!_board.pColorsInBoard().empty()) _colorsLeft = _board.pColorsInBoard();
+    if (_colorsLeft.empty()) return BubbleColor::Blue;
+    return _colorsLeft[static_cast<size_t>(_random.Range(0, static_cast<int>(_colorsLeft.size())))];
 }
 
 BubbleFacade& CannonInventoryHandler::SpawnQueueBubble(BubbleColor color, int slot, float scale) {
@@ -136,6 +144,7 @@ const BubbleFacade* CannonInventoryHandler::pLoadedBubble() const {
 void CannonInventoryHandler::LoadLevel(const std::vector<BubbleColor>& preloadColors, int bubbleQuantity) {
     const int level = CurrentLevel();
     _preloadColors.assign(preloadColors.begin(), preloadColors.end());
+    _colorsLeft.clear();
     ReadRewardingBoosterConditions();
     CleanBubbleQueue();
     _shootedBubbleCount = 0;
@@ -423,16 +432,33 @@ Task<void> CannonInventoryHandler::AsyncCleanInventory() {
     co_await RunCleanInventory(_cleanCTS.Token());
 }
 
+void CannonInventoryHandler::SkipCleanInventory() {
+    if (_cleaningSkipped) return;
+    _cleaningSkipped = true;
+    _skipCleanCTS.Cancel();
+}
+
 Task<void> CannonInventoryHandler::RunCleanInventory(CancellationToken token) {
     const int n = _bubbleQuantity;
     const double delay = _settings.throwForCleaningDelayBetweenShoots;
     std::vector<Task<void>> throws;
     throws.reserve(static_cast<size_t>(std::max(0, n)) + TRIPLE_SWAP_SLOTS);
-    auto scored = [this] {
+    // Every bubble this throw scores: the queue's bubbles within the count, then n new ones.
+    int left = std::max(0, n);
+    for (size_t i = 0; i < _bubbleQueue.size(); ++i)
+        if (_bubbleQueue[i] && static_cast<int>(i) < n) ++left;
+    auto scored = [this, &left] {
         _scoreController.AddScoreByClearingBoard();
         _bubbleQuantity = std::max(0, _bubbleQuantity - 1);
         ShowQuantity();
+        --left;
     };
+    // A skip (the player's tap) ends the pause between two throws at once.
+    _cleaningSkipped = false;
+    _skipCleanCTS.Replace();
+    const CancellationTokenSource pauses = CancellationTokenSource::CreateLinked({token, _skipCleanCTS.Token()});
+    const CancellationToken pause = pauses.Token();
+    bool skipped = false;
     try {
         for (size_t i = 0; i < _bubbleQueue.size(); ++i) {
             BubbleFacade* bubble = _bubbleQueue[i];
@@ -441,20 +467,35 @@ Task<void> CannonInventoryHandler::RunCleanInventory(CancellationToken token) {
             _bubbleQueue[i] = nullptr;
             throws.push_back(bubble->AsyncThrowParabola());
             scored();
-            co_await Delay(delay, token);
+            co_await Delay(delay, pause);
         }
         for (int k = 0; k < n; ++k) {
-            BubbleFacade& bubble = SpawnQueueBubble(static_cast<BubbleColor>(_random.Range(0, BUBBLE_COLOR_COUNT)), 0, 0.0f);
+            BubbleFacade& bubble = SpawnQueueBubble(ColorLeft(), 0, 0.0f);
             throws.push_back(bubble.AsyncThrowParabola());
             scored();
-            co_await Delay(delay, token);
+            co_await Delay(delay, pause);
         }
     } catch (const OperationCanceledException&) {
         // Stopped between two throws: those in the air still land and go back to the spawner.
         for (Task<void>& thrown : throws) thrown.Forget();
-        throw;
+        if (!_cleaningSkipped || token.pIsCancellationRequested()) throw;
+        skipped = true;
     }
-    co_await WhenAll(std::move(throws));
+    if (!skipped) {
+        auto landedOrSkipped = [this, &throws] {
+            return _cleaningSkipped ||
+                   std::all_of(throws.begin(), throws.end(), [](const Task<void>& t) { return t.pIsDone(); });
+        };
+        co_await WaitUntil(std::move(landedOrSkipped));
+        if (_cleaningSkipped) {
+            for (Task<void>& thrown : throws) thrown.Forget();
+        } else {
+            co_await WhenAll(std::move(throws));
+        }
+    }
+    // Skipped: what was not thrown scores at once, so the final score is the one the whole throw
+    // would have reached.
+    while (left > 0) scored();
     CleanBubbleQueue();
 }
 

@@ -121,6 +121,9 @@ public:
     // At a win: every queue bubble the player still has, then as many new ones as there were
     // bubbles left, thrown out of the cannon one after another, each scoring; then the queue empties.
     Tolva::Platform::Task<void> AsyncCleanInventory();
+    // The player hurries the throw on: the bubbles not thrown yet score at once and the throw ends
+    // without waiting for those in the air, so it ends on the score the whole throw would reach.
+    void SkipCleanInventory();
     // Replay or home: the queue emptied, the shot count 0.
     void Reset();
 
@@ -197,6 +200,8 @@ public:
 
 private:
     BubbleColor NewBubbleColor();
+    // One of the colours the level has left, drawn with the cannon's generator.
+    BubbleColor ColorLeft();
     // A new colour bubble in the queue's look, at the slot, at that scale.
     BubbleFacade& SpawnQueueBubble(BubbleColor color, int slot, float scale);
     BubbleFacade& SpawnRandomColorBubble(int slot, float scale) { return SpawnQueueBubble(NewBubbleColor(), slot, scale); }
@@ -230,7 +235,6 @@ private:
     void OnMatching(int count);
     void OnDropping(int count);
     void OnRewardedBooster(BubbleType type);
-    void OnGameEnded();
 
     IBubbleSpawner& _spawner;
     CannonView& _cannonView;
@@ -250,6 +254,7 @@ private:
 
     std::vector<BubbleFacade*> _bubbleQueue;
     std::deque<BubbleColor> _preloadColors;
+    std::vector<BubbleColor> _colorsLeft;  // the board's colours when it last had any
     int _bubbleQuantity = 0;
     int _shootedBubbleCount = 0;
     bool _shooting = false;
@@ -258,6 +263,8 @@ private:
     Tolva::Platform::CancellationTokenSource _swapCTS;
     Tolva::Platform::CancellationTokenSource _fitCTS;    // the fit searches of this level
     Tolva::Platform::CancellationTokenSource _cleanCTS;  // the end-of-level throw
+    Tolva::Platform::CancellationTokenSource _skipCleanCTS;  // cancelled by a skip of that throw
+    bool _cleaningSkipped = false;
     bool _usingBoosterTripleSwap = false;
     BubbleFacade* _loadedBooster = nullptr;
     BubbleType _usedBoosterType = BubbleType::Color;

@@ -26,6 +26,8 @@ class CannonView final : public ICannonView {
 public:
     static constexpr int SLOT_COUNT = 3;
     static constexpr int TEXT_SORTING_ORDER = 1110;  // over the queue bubbles (1100)
+    // The cannon's body: over the board, which slides and scrolls past it, under the queue.
+    static constexpr int BODY_SORTING_ORDER = 1090;
     // The booster buttons' radius at the layout's scale.
     static constexpr float BOOSTER_BUTTON_RADIUS = 0.42f;
 

@@ -86,6 +86,10 @@ std::vector<Text*> GUIDebug::CreateOverlayLines(Scene& scene, Canvas& canvas) {
     panelRect.SetSizeDelta({LINE_WIDTH + 2 * MARGIN, 2 * MARGIN});
     panelRect.SetAnchoredPosition({});
     Image& backdrop = panel.AddComponent<Image>();
+    // Its own sorting: over what the scene builds on the canvas later (the game's header, panels).
+    Canvas& over = panel.AddComponent<Canvas>();
+    over.SetOverrideSorting(true);
+    over.SetSortingOrder(SORTING_ORDER);
     backdrop.SetColor(BACKDROP);
     backdrop.SetRaycastTarget(false);
     std::vector<Text*> lines;

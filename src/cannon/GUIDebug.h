@@ -26,6 +26,7 @@ public:
     static constexpr const char* FIT_MESSAGE = "Spawn fit color {0}\n at column {1} - row {2}\n can match {3} bubbles";
     static constexpr size_t FRAME_AVERAGE = 30;
     static constexpr int OVERLAY_LINES = 5;  // frame time, state, the fit message's three lines
+    static constexpr int SORTING_ORDER = 2000;  // over every panel and popup
     // The current game state's name, or "" when the scene has none.
     using StateSource = std::function<std::string()>;
 

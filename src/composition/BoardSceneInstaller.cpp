@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bubbles/BubbleEntitiesInstaller.h"
+#include "cannon/CannonView.h"
 #include "ingame/InGameEffectsInstaller.h"
 #include "platform/random/Random.h"
 #include "art/BackgroundRecipes.h"
@@ -25,7 +26,7 @@ BoardScene InstallBoardScene(SceneContext& ctx, const IBackend& backend) {
     const BoardSceneObjects objects = CreateBoardSceneObjects(scene, camera);
     GameObject& cannonSprite = scene.CreateObject("Cannon Sprite", objects.cannon);
     cannonSprite.transform().SetLocalPosition({0, -0.9f, 0});
-    cannonSprite.AddComponent<SpriteRenderer>("cannon").SetSortingOrder(40);
+    cannonSprite.AddComponent<SpriteRenderer>("cannon").SetSortingOrder(CannonView::BODY_SORTING_ORDER);
 
     c.Bind<BoardView>()
         .FromFactory([objects](Container&) { return std::make_unique<BoardView>(objects.view); })

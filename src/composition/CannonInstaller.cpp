@@ -6,12 +6,16 @@
 #include "cannon/CannonInputHandler.h"
 #include "cannon/CannonInventoryHandler.h"
 #include "cannon/CannonView.h"
+#include "cannon/GUIDebug.h"
 #include "contracts/IBoosterInventoryController.h"
+#include "platform/app/AppSettings.h"
 #include "platform/backends/Backend.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
+#include "platform/scene/Renderers.h"
 #include "platform/scene/UIEventSystem.h"
+#include "play/GameStateManager.h"
 
 namespace Tolva::Glimmer {
 
@@ -98,6 +102,23 @@ void InstallCannon(Container& c, const BoardSceneObjects& objects) {
                                                             c.Resolve<CannonAimHandlerSettings>());
         })
         .As<ICannonLoadout>()
+        .WithLifecycle();
+}
+
+void InstallDebugOverlay(SceneContext& ctx, Canvas& canvas) {
+    Container& c = ctx.container;
+    const AppSettings* settings = c.TryResolve<AppSettings>();
+    const bool shown = settings && settings->debugOverlay;
+    std::vector<Text*> lines = shown ? GUIDebug::CreateOverlayLines(ctx.scene, canvas) : std::vector<Text*>{};
+    GUIDebug::StateSource state;
+    if (c.HasBinding<GameStateManager>()) {
+        auto states = std::make_shared<Lazy<GameStateManager>>(c.ResolveLazy<GameStateManager>());
+        state = [states] { return ToText((*states)->CurrentState()); };
+    }
+    c.Bind<GUIDebug>()
+        .FromFactory([lines, state](Container& c) {
+            return std::make_unique<GUIDebug>(c.Resolve<SignalBus>(), c.Resolve<FrameTime>(), lines, state);
+        })
         .WithLifecycle();
 }
 

@@ -10,10 +10,16 @@
 // are some (the input handler then reads the UI event system's world pointer, which leaves out
 // every touch that began over the UI).
 #include "composition/BoardStage.h"
+#include "platform/app/SceneManager.h"
 #include "platform/container/Container.h"
+#include "platform/scene/Canvas.h"
 
 namespace Tolva::Glimmer {
 
 void InstallCannon(Tolva::Platform::Container& container, const BoardSceneObjects& objects);
+
+// The cannon's fit read-out (GUIDebug), shown on `canvas` with the frame time and, when the scene
+// has a GameStateManager bound already, the game state, when the App runs with --debug-overlay.
+void InstallDebugOverlay(Tolva::Platform::SceneContext& ctx, Tolva::Platform::Canvas& canvas);
 
 }  // namespace Tolva::Glimmer

@@ -119,6 +119,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
         });
     // Last, so that everything the states drive has started before the first state is entered.
     InstallGameStates(c);
+    InstallDebugOverlay(ctx, canvas);
 }
 
 void SelectLevelToTry(IPreferences& prefs, int level) {

@@ -12,6 +12,7 @@
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/WinFirework.h"
 #include "platform/app/SceneManager.h"
+#include "platform/input/Pointer.h"
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
@@ -193,6 +194,7 @@ void InstallGameStates(Container& c) {
             .prefs = c.Resolve<IPreferences>(),
             .random = c.Resolve<Random>(),
             .time = c.Resolve<FrameTime>(),
+            .pointer = c.Resolve<Tolva::Platform::PointerState>(),
         });
     });
 }

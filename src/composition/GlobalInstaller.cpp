@@ -29,6 +29,7 @@
 #include "services/shell/ApplicationFocusHandler.h"
 #include "services/shell/FrameRateController.h"
 #include "services/shell/GUITransition.h"
+#include "contracts/TransitionSignals.h"
 #include "services/shell/LoadingController.h"
 #include "services/shell/LoadingView.h"
 #include "services/sound/SoundInstaller.h"
@@ -40,18 +41,32 @@ using namespace Tolva::Platform;
 namespace {
 
 // One line when the player can first act: the level chooser's first frame, or the first shot
-// awaited in a level. Start-up is measured by it.
+// awaited in a level. Start-up is measured by it. And at each level start behind the transition
+// screen (a chooser's tap, Next, Replay), one line with the seconds from the screen being covered
+// to the first shot awaited: the player's wait between levels.
 class FirstInteractiveFrameLog final : public IInitializable, public ITickable, public IDisposable {
 public:
     FirstInteractiveFrameLog(SignalBus& signals, SceneManager& scenes, const FrameTime& time)
         : _signals(signals), _scenes(scenes), _time(time) {}
     void Initialize() override {
-        _subscription = _signals.Subscribe<TutorialOnStartWaitingInput>(std::function<void()>([this] { Note("level"); }));
+        _subscription = _signals.Subscribe<TutorialOnStartWaitingInput>(std::function<void()>([this] {
+            Note("level");
+            if (_coveredAt < 0) return;
+            Log::InfoF("Level ready for its first shot {0} s after the transition screen covered the last one",
+                       std::round((_time.pRealtimeSinceStartup() - _coveredAt) * 1000) / 1000);
+            _coveredAt = -1;
+        }));
+        _covered = _signals.Subscribe<GUITransition_Showing>([this](const GUITransition_Showing&) {
+            if (_noted) _coveredAt = _time.pRealtimeSinceStartup();
+        });
     }
     void Tick() override {
         if (_scenes.pActiveBuildIndex() == SceneIndices::MAP) Note("level chooser");
     }
-    void Dispose() override { _signals.Unsubscribe(_subscription); }
+    void Dispose() override {
+        _signals.Unsubscribe(_subscription);
+        _signals.Unsubscribe(_covered);
+    }
 
 private:
     void Note(const char* where) {
@@ -64,6 +79,8 @@ private:
     SceneManager& _scenes;
     const FrameTime& _time;
     Subscription _subscription;
+    Subscription _covered;
+    double _coveredAt = -1;  // real time the transition screen came up for a level, or -1
     bool _noted = false;
 };
 

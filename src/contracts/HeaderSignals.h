@@ -13,6 +13,11 @@ struct Header_GoalScoresUpdated {
     std::vector<int> goals;
 };
 
+// The number of the level being loaded, shown in the header.
+struct Header_LevelUpdated {
+    int level = 0;
+};
+
 // The running score. forceUpdate shows it at once (a level load) instead of counting up to it.
 struct Header_ScoreUpdated {
     int score = 0;

@@ -36,8 +36,11 @@ GUIHeader::GUIHeader(const HeaderTemplates::HeaderParts& parts, const Settings& 
         [this](const Header_GoalScoresUpdated& s) { OnGoalScoresUpdated(s); }));
     _subscriptions.push_back(
         _signalBus.Subscribe<Header_ScoreUpdated>([this](const Header_ScoreUpdated& s) { OnScoreUpdated(s); }));
+    _subscriptions.push_back(_signalBus.Subscribe<Header_LevelUpdated>([this](const Header_LevelUpdated& s) {
+        _parts.levelText->SetText("LEVEL " + std::to_string(s.level));
+    }));
     _subscriptions.push_back(_signalBus.Subscribe<Header_Aiming>([this](const Header_Aiming& s) { OnAiming(s); }));
-    _subscriptions.push_back(_signalBus.Subscribe<TutorialOnGameEnded>([this] { Reset(); }));
+    _subscriptions.push_back(_signalBus.Subscribe<TutorialOnGameEnded>([this] { OnLevelEnded(); }));
     Reset();
 }
 
@@ -66,7 +69,25 @@ void GUIHeader::Reset() {
     SetEffectOn(false);
 }
 
+void GUIHeader::OnLevelEnded() {
+    // The end-of-level panel opens over the header: it shows the final score at once, with the
+    // stars that score earned (those on their way land), at full opacity. The next level's goals
+    // reset it.
+    _tweens.KillById(FADING_IN_SEQUENCE);
+    _tweens.KillById(FADING_OUT_SEQUENCE);
+    _parts.canvasGroup->SetAlpha(1);
+    if (_currentScore == _targetScore) return;
+    _currentScore = _targetScore;
+    ShowScore();
+    for (size_t i = 0; i < GoalCount(); ++i) {
+        if (_reachedGoals[i] || _currentScore < static_cast<float>(_goals[i])) continue;
+        _reachedGoals[i] = true;
+        SetStarLit(i, true);
+    }
+}
+
 void GUIHeader::OnGoalScoresUpdated(const Header_GoalScoresUpdated& signal) {
+    Reset();
     _goals = signal.goals;
     if (_goals.size() < STAR_COUNT) {
         Log::ErrorF("Header: {0} goal(s) given where the stars need {1}", _goals.size(), STAR_COUNT);
@@ -169,7 +190,7 @@ Task<void> GUIHeader::AchieveGoal(size_t i) {
         message = e.what();
     }
     if (cancelled) {
-        Log::Error("Header achieve goal error: " + message);
+        Log::Info("Header achieve goal error: " + message);
         if (animation) animation->Despawn();
         // A forced score shown since the reset may have lit the star again: that stands.
         if (!_reachedGoals[i]) SetStarLit(i, false);

@@ -6,7 +6,8 @@
 // header dims, and it comes back when the finger lifts.
 //
 // It hears the score controller's Header_GoalScoresUpdated and Header_ScoreUpdated, the aim's
-// Header_Aiming and the end of a level (TutorialOnGameEnded, which resets it). It stays where its
+// Header_Aiming and the end of a level (TutorialOnGameEnded: the final score and stars stay under the
+// end-of-level panel until the next level's goals reset it). It stays where its
 // template puts it, at the top of its canvas, so Header_PositionUpdated leaves it as it is.
 //
 // Ticked every frame; the count-up works on every second tick, and each working tick moves the
@@ -72,6 +73,7 @@ public:
     const HeaderTemplates::HeaderParts& pParts() const { return _parts; }
 
 private:
+    void OnLevelEnded();
     void OnGoalScoresUpdated(const Header_GoalScoresUpdated& signal);
     void OnScoreUpdated(const Header_ScoreUpdated& signal);
     void OnAiming(const Header_Aiming& signal);

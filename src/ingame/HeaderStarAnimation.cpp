@@ -29,7 +29,7 @@ Task<void> Header_StarAnimation::Show(Transform& container, Vec3 target, Cancell
         co_await Delay(FLIGHT_SECONDS, token);
         transform.SetLocalScale(0.0f);
     } catch (const OperationCanceledException& e) {
-        Log::Error(std::string("Header star show error: ") + e.what());
+        Log::Info(std::string("Header star show error: ") + e.what());
         throw;
     }
 }

@@ -87,6 +87,14 @@ BurstParts Burst(Scene& scene, Transform& parent) {
 
 HeaderParts Header(Scene& scene, Transform& parent, const HeaderLook& look) {
     HeaderParts parts;
+    // Not under the header's canvas group: dimmed while aiming, the header shows the backdrop.
+    RectTransform& backdrop = scene.CreateObject("Header Backdrop", &parent).AddComponent<RectTransform>();
+    backdrop.SetAnchors({0, 1}, {1, 1});
+    backdrop.SetPivot({0.5f, 1});
+    backdrop.SetSizeDelta({0, look.topMargin + look.size.y});
+    backdrop.SetAnchoredPosition({0, 0});
+    Picture(backdrop, "white", look.backdropColor);
+    parts.backdrop = &backdrop;
     RectTransform& container = UiObject(scene, parent, "Header", {0.5f, 1}, {0.5f, 1}, look.size, {0, -look.topMargin});
     parts.container = &container;
     parts.canvasGroup = &container.gameObject().AddComponent<CanvasGroup>();
@@ -104,8 +112,12 @@ HeaderParts Header(Scene& scene, Transform& parent, const HeaderLook& look) {
                                       {scoreCentre, -22}),
                              "0", 74, true, Color::White());
 
+    // The level's number over the bar, clear of the stars' tops.
+    parts.levelText = &Label(UiObject(scene, root, "Level", {0.5f, 0.5f}, {0.5f, 0.5f}, {look.barWidth, 44},
+                                      {barCentre, 60}),
+                             "", 34, true, SCORE_LABEL_COLOR);
     RectTransform& frame = UiObject(scene, root, "Bar Frame", {0.5f, 0.5f}, {0.5f, 0.5f},
-                                    {look.barWidth + 12, look.barHeight + 12}, {barCentre, -6});
+                                    {look.barWidth + 12, look.barHeight + 12}, {barCentre, -22});
     Picture(frame, "white", BAR_FRAME_COLOR);
     RectTransform& bar = UiObject(scene, frame.transform(), "Bar", {0.5f, 0.5f}, {0.5f, 0.5f},
                                   {look.barWidth, look.barHeight}, {});

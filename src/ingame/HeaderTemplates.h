@@ -4,9 +4,12 @@
 // pieces that light a star — the star that flies up to it and the burst of sparkles where it
 // lands. Sizes are canvas units (1920 high).
 //
+//   Header Backdrop        opaque, the parent's whole width from its top to the header's bottom:
+//                          the rows above the playing area never show round or through the header
 //   Header                 anchored to the top centre of its parent; CanvasGroup (the aiming fade)
 //     Panel                the background
 //     Score Label / Score  "SCORE" and the shown score
+//     Level                "LEVEL n" over the bar
 //     Bar Frame
 //       Bar                the stars' parent: its width is the whole bar
 //         Fill             horizontal fill image over the whole bar
@@ -35,6 +38,7 @@ struct HeaderLook {
     float barHeight = 44;
     float starSize = 104;
     Tolva::Platform::Color panelColor{0.09f, 0.11f, 0.24f, 0.96f};
+    Tolva::Platform::Color backdropColor{0.05f, 0.06f, 0.14f, 1.0f};
     Tolva::Platform::Color barColor{0.03f, 0.04f, 0.10f, 1.0f};
     Tolva::Platform::Color fillColor{1.0f, 0.78f, 0.18f, 1.0f};
 };
@@ -51,12 +55,14 @@ struct BurstParts {
 };
 
 struct HeaderParts {
+    Tolva::Platform::RectTransform* backdrop = nullptr;
     Tolva::Platform::RectTransform* container = nullptr;
     Tolva::Platform::CanvasGroup* canvasGroup = nullptr;
     std::array<Tolva::Platform::Image*, 3> stars{};
     Tolva::Platform::RectTransform* starsParent = nullptr;
     Tolva::Platform::Image* scoreProgress = nullptr;
     Tolva::Platform::Text* scoreText = nullptr;
+    Tolva::Platform::Text* levelText = nullptr;
     BurstParts achieveStarEffect;
 };
 

@@ -6,6 +6,7 @@
 #include "contracts/Constants.h"
 #include "contracts/SettingsSignals.h"
 #include "play/GameStateManager.h"
+#include "popups/TemporaryPanelParts.h"
 #include "services/ads/AdOverlayCanvas.h"
 #include "services/analytics/AnalyticsHelper.h"
 
@@ -19,6 +20,15 @@ constexpr float PANEL_WIDTH = 820;
 constexpr Color PANEL_TINT{0.20f, 0.24f, 0.42f, 0.97f};  // dark, so white words read on it
 constexpr float ROW_HEIGHT = 150;
 constexpr int MAP_SCENE = 1;  // the map (the level chooser) by build index
+
+// The ways out of the level (Replay, Map) look secondary, beside the primary green Resume.
+Button& Secondary(Button& button) {
+    if (Image* image = button.gameObject().GetComponent<Image>()) {
+        image->SetSprite("panel");
+        image->SetColor(TemporaryPanelLook::SECONDARY);
+    }
+    return button;
+}
 
 }  // namespace
 
@@ -42,7 +52,7 @@ SettingPopup::SettingPopup(SettingScreen screen, Transform& parent, const Servic
     _buttons.emplace_back("Close", &close);
     _closeButtonZoneObject = &zone;
 
-    const int rows = inGame ? 5 : 3;
+    const int rows = inGame ? 5 : 4;
     const float height = 260 + ROW_HEIGHT * static_cast<float>(rows);
     GameObject& panel = AddRect(root, "Container", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {PANEL_WIDTH, height});
     panel.AddComponent<Image>("panel").SetColor(PANEL_TINT);
@@ -68,12 +78,12 @@ SettingPopup::SettingPopup(SettingScreen screen, Transform& parent, const Servic
     addSwitch("Music", _musicImage, &SettingPopup::SwitchMusic);
     addSwitch("Colour-blind", _colorBlindImage, &SettingPopup::SwitchColorBlind);
     if (inGame) {
-        Button& replay = AddLabelledButton(panel, "Replay", {-185, y}, {330, 120});
+        Button& replay = Secondary(AddLabelledButton(panel, "Replay", {-185, y}, {330, 120}));
         replay.AddListener([this] {
             _s.sound.PlayClick();
             PressReplay();
         });
-        Button& home = AddLabelledButton(panel, "Map", {185, y}, {330, 120});
+        Button& home = Secondary(AddLabelledButton(panel, "Map", {185, y}, {330, 120}));
         home.AddListener([this] {
             _s.sound.PlayClick();
             BackToHome();
@@ -87,6 +97,14 @@ SettingPopup::SettingPopup(SettingScreen screen, Transform& parent, const Servic
             Hide();
         });
         _buttons.emplace_back("Resume", &resume);
+    } else {
+        // The chooser's panel has no Resume: a button says how to close it besides a tap around it.
+        Button& done = AddLabelledButton(panel, "Close", {0, y}, {700, 120});
+        done.AddListener([this] {
+            _s.sound.PlayClick();
+            Hide();
+        });
+        _buttons.emplace_back("Close Button", &done);
     }
 
     _containerCanvasGroup->SetAlpha(0);

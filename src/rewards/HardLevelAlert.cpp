@@ -32,6 +32,7 @@ HardLevelAlert::HardLevelAlert(Scene& scene, Transform* parent, SignalBus& signa
     : _signals(signals), _tweens(tweens) {
     GameObject& banner = scene.CreateObject("Hard Level Alert", parent);
     _transform = &banner.transform();
+    _transform->SetLocalScale(BANNER_SCALE);
     _objects = banner.pLifetime();
     _renderer = &banner.AddComponent<SpriteRenderer>("hard_banner");
     _renderer->SetSortingOrder(SORTING_ORDER);

@@ -23,6 +23,9 @@ public:
     static constexpr float FADE_SECONDS = 0.3f;
     static constexpr float MOVE_SECONDS = 3.0f;
     static constexpr int SORTING_ORDER = 1500;  // over the board, its effects and the cannon
+    // The ribbon and its words at this scale span most of a phone's width, large enough to read
+    // at a glance while the board moves under them.
+    static constexpr float BANNER_SCALE = 1.6f;
 
     HardLevelAlert(Tolva::Platform::Scene& scene, Tolva::Platform::Transform* parent,
                    Tolva::Platform::SignalBus& signals, Tolva::Platform::TweenManager& tweens);

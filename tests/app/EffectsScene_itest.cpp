@@ -38,19 +38,20 @@ TEST_F(EffectsSceneTest, TheTallBoardSlidesInFasterWhileTheMouseIsHeldAndRestsAt
     const float target = stage().moving.GetCorrectBoardPosition(28).y;
     ASSERT_GT(target - BoardY(), 2 * camera.GetOrthographicSize()) << "the board is taller than the screen";
 
+    // Per frame: the slide is short, so each stretch is a few frames.
     float y = BoardY();
-    app->pLoop().RunFrames(10);
-    const float slow = BoardY() - y;
+    app->pLoop().RunFrames(4);
+    const float slow = (BoardY() - y) / 4;
     Picture("GLIMMER_KEEP_SLIDE_SCREENSHOT");
     EXPECT_GT(slow, 0.0f);
     // Held down on empty space (over the board, clear of the buttons).
     const int64_t frame = app->pTime().pFrameCount();
     app->pHeadless()->pPointer().PressAt(frame + 1, ScreenOf({0, 0, 0}));
-    app->pLoop().RunFrames(40);  // past the half second the speed change takes
+    app->pLoop().RunFrames(25);  // most of the half second the speed change takes
     y = BoardY();
-    app->pLoop().RunFrames(10);
-    const float fast = BoardY() - y;
-    EXPECT_GT(fast, 2 * slow) << "holding speeds the slide up";
+    app->pLoop().RunFrames(2);
+    const float fast = (BoardY() - y) / 2;
+    EXPECT_GT(fast, 2 * slow) << "holding speeds the slide up (" << target - BoardY() << " left)";
     app->pHeadless()->pPointer().ReleaseAt(app->pTime().pFrameCount() + 1);
 
     WaitUntilInPlace();

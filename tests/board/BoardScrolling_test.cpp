@@ -254,7 +254,7 @@ TEST_F(BoardScrollingTest, ACancelledScrollSnapsToItsTargetAndSwitchesTheCollide
 }
 
 TEST_F(BoardScrollingTest, HoldingTheFingerRampsTheStartingSlideUpInHalfASecondAndBackOnRelease) {
-    Load(21, 40);  // a tall board: the slide lasts long enough to watch the ramp
+    Load(21, 100);  // a tall board: the slide lasts long enough to watch the ramp
     const BoardMoving::Settings& s = stage.moving.pSettings();
     Task<void> scroll = stage.moving.MoveToCorrectPosition({}, MovingType::GameStarting);
     Frames(5);
@@ -276,7 +276,7 @@ TEST_F(BoardScrollingTest, HoldingTheFingerRampsTheStartingSlideUpInHalfASecondA
 
     // Arriving with the finger down: the slide waits for it to lift before it ends.
     holding = true;
-    for (int i = 0; i < 600 && boardView.pPosition().y != stage.moving.GetCorrectBoardPosition(40).y; ++i) Frames(1);
+    for (int i = 0; i < 600 && boardView.pPosition().y != stage.moving.GetCorrectBoardPosition(100).y; ++i) Frames(1);
     Frames(2);
     EXPECT_TRUE(AllCellCollidersAre(true));
     EXPECT_FALSE(scroll.pIsDone());

@@ -156,13 +156,19 @@ TEST_F(CannonBoosters, AFreeUseIsGrantedWhateverTheStateAndLoadedAtOnceWhenAsked
     EXPECT_EQ(stocks.GetBoosterQuantity(B::Fireball), 4);
 }
 
-TEST_F(CannonBoosters, ALevelsEndShowsTheEarnedBoostersAsWaitingAndKeepsTheirStates) {
-    StartOnLevel(6);
-    cannon->RewardBooster(B::Fireball, false);
-    heard.clear();
-    signals.Fire(TutorialOnGameEnded{});
-    EXPECT_EQ(heard, (std::vector<std::string>{"state Fireball WaitingForRewards", "state Bomb WaitingForRewards"}));
-    EXPECT_EQ(cannon->pBoosterState(B::Fireball), S::Rewarded);
+// The end-of-level panel opens over the booster row: a padlocked button must not turn open, nor an
+// earned one go back to being earned, under it. The next level's load sets the row again.
+TEST_F(CannonBoosters, ALevelsEndLeavesTheBoosterRowAsItIs) {
+    for (int level : {1, 6}) {
+        SCOPED_TRACE(level);
+        StartOnLevel(level);
+        cannon->RewardBooster(B::Fireball, false);
+        heard.clear();
+        signals.Fire(TutorialOnGameEnded{});
+        EXPECT_TRUE(heard.empty()) << heard.front();
+        EXPECT_EQ(cannon->pBoosterState(B::Fireball), S::Rewarded);
+        EXPECT_EQ(cannon->pBoosterState(B::Bomb), level < 2 ? S::Lock : S::WaitingForRewards);
+    }
 }
 
 TEST_F(CannonBoosters, AFireballOrBombAlreadyEarnedIsNotEarnedAgain) {

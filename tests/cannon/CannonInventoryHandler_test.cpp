@@ -528,6 +528,26 @@ TEST_F(Inventory, AtAWinTheCannonThrowsWhatIsLeftAndOneNewBubblePerBubbleLeft) {
     }
 }
 
+// A win empties the board of colours before the cannon throws out its bubbles: the new ones, and
+// the queue's reload after the winning shot, take the colours the board had last, not any of six.
+TEST_F(Inventory, TheWinsThrowAndTheLastReloadTakeTheColoursTheLevelHadLeft) {
+    const BubbleColor rows[] = {BubbleColor::Red, BubbleColor::Green};
+    Start(Testing::FullRows(2, [&rows](int, int y) { return rows[y]; }), 2, 20);
+    board.Reset();  // the winning shot took the last colour
+    ShootAndReload();
+    effects.effects.clear();
+    Task<void> throwing = cannon->AsyncCleanInventory();
+    for (int i = 0; i < 900 && !throwing.pIsDone(); ++i) Frames(1);
+    ASSERT_TRUE(throwing.pIsDone());
+    throwing.Result();
+    std::set<BubbleColor> thrown;
+    for (const Testing::RecordedEffect& e : effects.effects)
+        if (e.kind == "color") thrown.insert(static_cast<BubbleColor>(e.value));
+    ASSERT_GE(thrown.size(), 1u);
+    for (BubbleColor c : thrown)
+        EXPECT_TRUE(c == BubbleColor::Red || c == BubbleColor::Green) << ToText(c) << " was never on the board";
+}
+
 // ---- remote payloads ---------------------------------------------------------------------------------
 
 TEST(InventoryPayloads, EmptyTextIsTheDefaultsAndBrokenTextTheDefaultsWithAnErrorLine) {

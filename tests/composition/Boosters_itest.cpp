@@ -27,6 +27,7 @@
 #include "contracts/GlobalData.h"
 #include "contracts/LevelSignals.h"
 #include "contracts/PopupSignals.h"
+#include "composition/support/GameFinger.h"
 #include "ingame/BoosterInventories.h"
 #include "ingame/GUIButtonBooster.h"
 #include "ingame/support/CountingSoundController.h"
@@ -157,11 +158,7 @@ protected:
     HeadlessBackend& backend() { return dynamic_cast<HeadlessBackend&>(app->pBackend()); }
 
     void PressHoldRelease(Vec3 world, int holdFrames = 4) {
-        const Vec2 screen = scope().Resolve<BoardView>().pCamera().WorldToScreen(world, backend().pScreen());
-        const int64_t next = backend().pFrame() + 1;
-        backend().pPointer().PressAt(next, screen);
-        backend().pPointer().ReleaseAt(next + holdFrames);
-        app->pLoop().RunFrames(holdFrames + 1);
+        Glimmer::Testing::PressHoldRelease(*app, scope().Resolve<BoardView>().pCamera(), world, holdFrames);
     }
     // A tap on the booster button of `type`, or on the cancel button for Color.
     void Tap(BubbleType type) {

@@ -4,6 +4,9 @@
 // Replay and BackToMap leaving nothing of the level alive in the pools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -28,11 +31,14 @@
 #include "contracts/PopupSignals.h"
 #include "contracts/RewardSignals.h"
 #include "contracts/RewardSignals.h"
+#include "composition/support/GameFinger.h"
+#include "ingame/GUIHeader.h"
 #include "ingame/InGameEffectsInstaller.h"
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreController.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/support/HeadlessSettings.h"
@@ -162,6 +168,7 @@ protected:
         IPreferences& prefs = app->pProject().Resolve<IPreferences>();
         prefs.SetInt(Constants::PREFS_CURRENT_LEVEL_ID, highest);
         prefs.SetInt(Constants::PREFS_LAST_LEVEL_ID, selected);
+        if (startingCoins > 0) prefs.SetInt(CoinController::PREFS_COINS, startingCoins);
         SignalBus& bus = app->pProject().Resolve<SignalBus>();
         subs = {
             bus.Subscribe<PopupWin_Show>([this](const PopupWin_Show& s) {
@@ -213,11 +220,7 @@ protected:
 
     // Presses at `world` from the next frame, holds and lets go; runs up to the frame of the release.
     void Tap(Vec3 world, int holdFrames = 4) {
-        const Vec2 screen = scope().Resolve<BoardView>().pCamera().WorldToScreen(world, backend().pScreen());
-        const int64_t next = backend().pFrame() + 1;
-        backend().pPointer().PressAt(next, screen);
-        backend().pPointer().ReleaseAt(next + holdFrames);
-        app->pLoop().RunFrames(holdFrames + 1);
+        PressHoldRelease(*app, scope().Resolve<BoardView>().pCamera(), world, holdFrames);
     }
     void Shoot(double degrees) {
         Tap(CannonAimHandler::PointTowards(scope().Resolve<CannonView>().pCannonPosition(), degrees, 6));
@@ -289,6 +292,7 @@ protected:
     std::vector<bool> leftUnderTheScene;
     int loseShown = 0;
     int leftWin = 0;
+    int startingCoins = 0;  // the balance the player starts with
 };
 
 TEST_F(GameEnd, AWinThrowsTheCannonOutScoresItAndStoresTheRecordAndTheProgress) {
@@ -329,6 +333,128 @@ TEST_F(GameEnd, AWinThrowsTheCannonOutScoresItAndStoresTheRecordAndTheProgress) 
     app->pSignals().Fire(GUIRewarding_Showing{.coinAmount = 15});
     EXPECT_EQ(coins.GetText(), "Coins 15");
     EXPECT_EQ(Prefs().GetInt(CoinController::PREFS_COINS), 15);
+}
+
+// The end of a win can be hurried: a finger held through the throw speeds it on, a tap skips to the
+// panel. Either way the panel opens sooner on the very score watching the whole throw reaches, and
+// the header behind it reads that score.
+TEST_F(GameEnd, AHeldFingerSpeedsTheWinsThrowAndATapSkipsToThePanelOnTheSameScore) {
+    enum class Finger { Watch, Hold, Tap };
+    struct Run {
+        int64_t frames = 0;  // from the win to its panel
+        int score = 0;
+        std::string header, panel;
+    };
+    auto play = [&](Finger finger) {
+        TearDownApp();
+        WriteStem(2);
+        Start(2, 2);
+        Run run;
+        Shoot(WINNING_AIM);
+        if (!RunUntilState(GameStates::Win)) return run;
+        const int64_t won = backend().pFrame();
+        const Vec3 away = scope().Resolve<CannonView>().pCannonPosition() + Vec3{2, 6, 0};
+        const Vec2 at = scope().Resolve<BoardView>().pCamera().WorldToScreen(away, backend().pScreen());
+        if (finger == Finger::Hold) backend().pPointer().PressAt(won + 2, at);
+        if (finger == Finger::Tap) {
+            app->pLoop().RunFrames(30);  // a few bubbles are out
+            Tap(away, 3);
+        }
+        RunUntil([this] { return !winShown.empty(); });
+        run.frames = backend().pFrame() - won;
+        if (finger == Finger::Hold) backend().pPointer().ReleaseAt(backend().pFrame() + 1);
+        app->pLoop().RunFrames(2);
+        run.score = scope().Resolve<ScoreController>().pCurrentScore();
+        run.header = scope().Resolve<GUIHeader>().pParts().scoreText->GetText();
+        Transform* card = scope().Resolve<TemporaryWinPanel>().pPanel().pRoot().transform().Find("Card");
+        run.panel = card ? card->Find("Score")->gameObject().GetComponent<Text>()->GetText() : "";
+        return run;
+    };
+    const Run watched = play(Finger::Watch);
+    ASSERT_GT(watched.frames, 0);
+    ASSERT_GT(watched.score, 0);
+    EXPECT_EQ(app->pTime().pTimeScale(), 1.0);
+    for (Finger finger : {Finger::Hold, Finger::Tap}) {
+        SCOPED_TRACE(finger == Finger::Hold ? "held" : "tapped");
+        const Run hurried = play(finger);
+        EXPECT_EQ(hurried.score, watched.score);
+        EXPECT_EQ(hurried.panel, "Score " + std::to_string(watched.score));
+        EXPECT_GT(hurried.frames, 0);
+        EXPECT_LT(hurried.frames * 2, watched.frames) << "less than half the wait";
+        if (finger == Finger::Tap) {
+            EXPECT_EQ(hurried.header, std::to_string(watched.score)) << "shown at once";
+        }
+        EXPECT_EQ(app->pTime().pTimeScale(), 1.0) << "game time is back to its pace";
+    }
+}
+
+// Every text the frame draws, drawn alone in white on black: the ones with a lit pixel left or
+// right of their box (the text's rect), named by their text.
+std::vector<std::string> TextsOutsideTheirBoxes(const DrawList& frame, int width, int height) {
+    std::vector<std::string> overflowing;
+    OffscreenRenderer image(width, height);
+    const float perUnit = static_cast<float>(height) / (2 * frame.camera.orthographicSize);
+    for (const DrawItem& item : frame.items) {
+        // World texts (the cannon's count) have no box.
+        if (item.kind != DrawItem::Kind::Text || item.text.empty() || item.color.a <= 0 || item.size.x <= 0) continue;
+        DrawList alone;
+        alone.camera = frame.camera;
+        alone.clearColor = Color{0, 0, 0, 1};
+        DrawItem white = item;
+        white.color = Color::White();
+        alone.items.push_back(white);
+        image.Draw(alone);
+        const float centre = (item.center.x - frame.camera.center.x) * perUnit + static_cast<float>(width) / 2;
+        const int left = static_cast<int>(std::floor(centre - item.size.x * perUnit / 2)) - 1;
+        const int right = static_cast<int>(std::ceil(centre + item.size.x * perUnit / 2)) + 1;
+        bool outside = false;
+        for (int y = 0; y < height && !outside; ++y)
+            for (int x = 0; x < width && !outside; ++x)
+                if ((x < left || x > right) && (image.PixelAt(x, y) & 0x00FFFFFF) != 0) outside = true;
+        if (outside) overflowing.push_back(item.text);
+    }
+    return overflowing;
+}
+
+// Text fits its box: the panels and the header drawn with their longest texts — level 2500, a
+// balance of 9,999,999 coins — draw no glyph outside their boxes.
+TEST_F(GameEnd, ThePanelsAndTheHeaderFitTheirLongestTexts) {
+    const Screen screen{540, 960};
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        app->pLoop().RunFrames(30);  // the panel has faded in
+        const DrawList* frame = backend().pLastFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(TextsOutsideTheirBoxes(*frame, screen.width, screen.height), std::vector<std::string>{});
+        if (const char* keep = std::getenv("GLIMMER_KEEP_SCREENSHOT")) {
+            OffscreenRenderer image(screen.width, screen.height);
+            image.Draw(*frame);
+            std::string name = what;
+            std::replace(name.begin(), name.end(), ' ', '_');
+            image.SavePng((fs::path(keep).parent_path() / ("fit_" + name + ".png")).string());
+        }
+    };
+    startingCoins = 9999999;
+    WriteStem(2500);
+    Start(2500, 2500);
+    ASSERT_EQ(backend().pScreen().width, screen.width);
+    WinToPopup();
+    Transform* card = scope().Resolve<TemporaryWinPanel>().pPanel().pRoot().transform().Find("Card");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->Find("Title")->gameObject().GetComponent<Text>()->GetText(), "Level 2500 complete!");
+    EXPECT_EQ(card->Find("Coins")->gameObject().GetComponent<Text>()->GetText(), "Coins 9999999");
+    check("the win panel");
+
+    TearDownApp();
+    WriteLevel(2500, oneBubble);
+    Start(2500, 2500);
+    Shoot(WINNING_AIM);
+    TemporaryPanel& outOfMoves = scope().Resolve<TemporaryOutOfMovesPanel>().pPanel();
+    ASSERT_TRUE(RunUntil([&] { return outOfMoves.pIsShown(); }));
+    check("the out-of-moves panel");
+    Tap(ButtonOf(outOfMoves, "Give up"), 1);
+    ASSERT_TRUE(RunUntil([this] { return loseShown > 0; }));
+    check("the lose panel");
 }
 
 TEST_F(GameEnd, FireworksGoUpEveryHalfSecondWhileTheCannonThrows) {

@@ -15,6 +15,7 @@
 #include "board/Board.h"
 #include "cannon/CannonInventoryHandler.h"
 #include "cannon/CannonView.h"
+#include "cannon/GUIDebug.h"
 #include "composition/BoardStage.h"
 #include "composition/GameSceneInstaller.h"
 #include "contracts/Constants.h"
@@ -24,6 +25,7 @@
 #include "contracts/PopupSignals.h"
 #include "contracts/TransitionSignals.h"
 #include "platform/app/App.h"
+#include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/prefs/SqlitePreferences.h"
@@ -34,6 +36,8 @@
 #include "play/states/GameStateLoadingLevel.h"
 #include "popups/NoRewardPopups.h"
 #include "services/analytics/AnalyticsHelper.h"
+#include "services/shell/IFrameRateController.h"
+#include "contracts/TransitionSignals.h"
 
 namespace Tolva::Glimmer::Testing {
 namespace {
@@ -94,6 +98,7 @@ protected:
     void NewApp() {
         app.reset();
         AppSettings s = Platform::Testing::HeadlessSettings(dir + "/data", 7, dir + "/assets");
+        s.debugOverlay = debugOverlay;
         app = std::make_unique<App>(s, "");
         app->pScenes().Register(SceneIndices::GAME, "game", [this](SceneContext& ctx) {
             if (extraBindings) extraBindings(ctx.container);
@@ -145,6 +150,7 @@ protected:
     std::shared_ptr<CaptureLogSink> log;
     std::unique_ptr<App> app;
     std::function<void(Container&)> extraBindings;
+    bool debugOverlay = false;  // read by NewApp
     std::vector<Subscription> subscriptions;
     int frame = 0;
     int scrollFrames = 0;
@@ -271,6 +277,53 @@ TEST_F(GameScene, EveryStartCountsAMatchResetsTheOutOfMovesCountAndGrantsThePreL
     EXPECT_EQ(GlobalData::StartMatchCount, 2);
     EXPECT_EQ(GlobalData::OutOfMovesPopupShownCount, 0);
     EXPECT_EQ(rewards.size(), 1u);
+}
+
+// The level's frame waits run at the screen's full rate: at the battery-saving rate the 88 frames
+// behind the transition screen took twice as long. The normal rate is asked for as the loading
+// begins (after a cold start the loading screen left the battery-saving one) and again as the
+// transition screen goes, and the battery-saving rate never.
+class RecordingFrameRate final : public IFrameRateController {
+public:
+    void SetBatterySavingFPS() override { calls.push_back("battery saving at " + std::to_string(*frame)); }
+    void SetNormalFPS() override { calls.push_back("normal at " + std::to_string(*frame)); }
+    const int* frame = nullptr;
+    std::vector<std::string> calls;
+};
+
+TEST_F(GameScene, TheLevelsFrameWaitsRunAtTheFullFrameRate) {
+    RecordingFrameRate rate;
+    rate.frame = &frame;
+    extraBindings = [&rate](Container& c) { c.Bind<RecordingFrameRate>().FromInstance(rate).As<IFrameRateController>(); };
+    Open({.selected = 2, .highest = 2});
+    ASSERT_TRUE(RunUntil(GameStates::WaitingForInput));
+    ASSERT_TRUE(transitionHidden);
+    EXPECT_EQ(rate.calls, (std::vector<std::string>{"normal at 0", "normal at " + std::to_string(*transitionHidden)}));
+}
+
+TEST_F(GameScene, TheDebugOverlayShowsTheFrameTimeTheStateAndTheFitMessage) {
+    debugOverlay = true;
+    NewApp();
+    Open({.selected = 2, .highest = 2});
+    ASSERT_TRUE(RunUntil(GameStates::WaitingForInput));
+    app->pLoop().RunFrames(2);
+    const GUIDebug& debug = scope().Resolve<GUIDebug>();
+    ASSERT_TRUE(debug.pShown());
+    EXPECT_EQ(debug.pOverlayText().rfind("frame 16.7 ms\nstate WaitingForInput", 0), 0u) << debug.pOverlayText();
+    EXPECT_NE(app->pScenes().pActiveScene()->FindObject("Debug Overlay Line"), nullptr);
+    // Drawn over the header, which the scene builds later on the same canvas.
+    const DrawList& drawn = *app->pHeadless()->pLastFrame();
+    auto drawnAt = [&](const std::string& text) {
+        for (size_t i = 0; i < drawn.items.size(); ++i)
+            if (drawn.items[i].text == text) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_GT(drawnAt("state WaitingForInput"), drawnAt("LEVEL 2"));
+    EXPECT_GE(drawnAt("LEVEL 2"), 0);
+    // The cannon's fit decision reaches it.
+    signals().Fire(GUIDebugSignal_SpawningBubbleFit{true, 3, 4, BubbleColor::Red, 5});
+    app->pLoop().RunFrames(1);
+    EXPECT_NE(debug.pOverlayText().find("Spawn fit color"), std::string::npos) << debug.pOverlayText();
 }
 
 TEST_F(GameScene, AMissingLevelLeavesTheSceneLoadingOnTheTransitionScreen) {

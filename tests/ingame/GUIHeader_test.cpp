@@ -70,6 +70,15 @@ protected:
         }
         return -1;
     }
+    // 1100 points on goals of 1000, 2000 and 3000: the first star is in flight, the finger down.
+    void FirstStarInFlightWhileAiming() {
+        score().LoadGoalScores({1000, 2000, 3000});
+        Add(11);
+        ASSERT_GT(FramesUntil([&] { return header().pReachedGoal(0); }, 900), 0);
+        Frames(40);
+        ASSERT_EQ(pool().pActiveCount(), 1u);
+        bus.Fire(Header_Aiming{true});
+    }
     void Add(int drops) {
         for (int i = 0; i < drops; ++i) score().AddScoreByAction(MatchingActionType::Drop);
     }
@@ -244,16 +253,36 @@ TEST_F(Header, ThreeStarsPassedAtOnceFlyTogetherFromThePoolOfThree) {
     ASSERT_GT(FramesUntil([&] { return Lit(0) && Lit(1) && Lit(2) && pool().pActiveCount() == 0; }, 300), 0);
 }
 
-TEST_F(Header, TheEndOfALevelResetsItAndCancelsAStarOnItsWay) {
-    score().LoadGoalScores({1000, 2000, 3000});
-    Add(11);
-    ASSERT_GT(FramesUntil([&] { return header().pReachedGoal(0); }, 900), 0);
-    Frames(40);  // the star is in flight
-    ASSERT_EQ(pool().pActiveCount(), 1u);
-    bus.Fire(Header_Aiming{true});
+// The end-of-level panel opens over the header: it must still read the level's final score with the
+// stars it earned, the star on its way landing, until the next level's goals reset it.
+TEST_F(Header, TheEndOfALevelKeepsTheFinalScoreAndStarsUntilTheNextLevelLoads) {
+    ASSERT_NO_FATAL_FAILURE(FirstStarInFlightWhileAiming());
 
+    Add(10);  // the last points, still counting up when the level ends
     ScopedLogCapture capture;
     bus.Fire(TutorialOnGameEnded{});
+    EXPECT_EQ(Shown(), "2100") << "the final score at once";
+    EXPECT_TRUE(Lit(1)) << "with the star it earned";
+    EXPECT_EQ(Alpha(), 1.0f) << "the dimming that was waiting went";
+    EXPECT_TRUE(header().pReachedGoal(0));
+    EXPECT_EQ(header().pTargetScore(), 2100.0f);
+    ASSERT_GT(FramesUntil([&] { return Lit(0) && pool().pActiveCount() == 0; }, 120), 0) << "the star lands";
+    Frames(120);
+    EXPECT_EQ(Shown(), "2100");
+    EXPECT_GT(Fill(), 0.0f);
+    EXPECT_TRUE(Lit(0));
+    EXPECT_TRUE(Lit(1));
+    EXPECT_FALSE(Lit(2));
+    EXPECT_EQ(Alpha(), 1.0f);
+    EXPECT_FALSE(capture->Contains("Header", LogLevel::Error));
+}
+
+TEST_F(Header, TheNextLevelsGoalsResetItAndCancelAStarOnItsWay) {
+    ASSERT_NO_FATAL_FAILURE(FirstStarInFlightWhileAiming());
+    bus.Fire(TutorialOnGameEnded{});
+
+    ScopedLogCapture capture;
+    score().LoadGoalScores({1000, 2000, 3000});
     EXPECT_EQ(Shown(), "0");
     EXPECT_EQ(Fill(), 0.0f);
     EXPECT_EQ(header().pCurrentScore(), 0.0f);
@@ -262,14 +291,13 @@ TEST_F(Header, TheEndOfALevelResetsItAndCancelsAStarOnItsWay) {
     EXPECT_EQ(Alpha(), 1.0f);
     EXPECT_FALSE(EffectOn());
     Frames(2);
-    EXPECT_TRUE(capture->Contains("Header star show error: The operation was canceled.", LogLevel::Error));
-    EXPECT_TRUE(capture->Contains("Header achieve goal error: The operation was canceled.", LogLevel::Error));
+    EXPECT_TRUE(capture->Contains("Header star show error: The operation was canceled."));
+    EXPECT_TRUE(capture->Contains("Header achieve goal error: The operation was canceled."));
     EXPECT_EQ(pool().pActiveCount(), 0u) << "the star went back";
     EXPECT_FALSE(header().pIsAchievingGoal(0));
     Frames(120);
     EXPECT_FALSE(Lit(0)) << "and its star stays unlit";
     EXPECT_FALSE(EffectOn());
-    EXPECT_EQ(Alpha(), 1.0f) << "the dimming that was waiting went with the reset";
     EXPECT_EQ(Shown(), "0") << "nothing counts on";
 }
 
@@ -279,7 +307,6 @@ TEST_F(Header, AStarCancelledByAResetLeavesAStarLitAgainByAForcedScoreAlone) {
     ASSERT_GT(FramesUntil([&] { return header().pReachedGoal(0); }, 900), 0);
     Frames(10);
     ScopedLogCapture capture;
-    bus.Fire(TutorialOnGameEnded{});
     score().LoadGoalScores({1000, 2000, 3000});
     bus.Fire(Header_ScoreUpdated{1500, true});  // before the cancelled star has woken
     Frames(3);

@@ -165,6 +165,16 @@ TEST_F(SettingsScene, TheMapFormTogglesOnTheMapsButtonAndEscapeAndHoldsOnlyTheSw
     app->pSignals().Fire(MapSettingPressed{});
     panel.Replay().Forget();
     EXPECT_FALSE(panel.pHasShown());
+
+    // Its own close button, under the switches, closes it as a tap around it does.
+    app->pSignals().Fire(MapSettingPressed{});
+    Seconds(0.6);
+    Button* close = panel.pButton("Close Button");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(close->gameObject().pActiveInHierarchy());
+    close->Click();
+    EXPECT_FALSE(panel.pHasShown());
+    EXPECT_EQ(hides, 4);
 }
 
 TEST_F(SettingsScene, TheHardLevelBannerFadesInGlidesDownAndGoesAfterItsFade) {

@@ -5,6 +5,7 @@
 // banner sliding over the board while the level opens.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -21,11 +22,13 @@
 #include "bubbles/ColorLooks.h"
 #include "cannon/CannonInputHandler.h"
 #include "cannon/CannonInventoryHandler.h"
+#include "composition/BoardStage.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "contracts/Constants.h"
 #include "contracts/GlobalData.h"
 #include "contracts/SettingsSignals.h"
+#include "ingame/GUIHeader.h"
 #include "platform/app/App.h"
 #include "platform/app/AppSignals.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -38,6 +41,7 @@
 #include "play/GameStateManager.h"
 #include "popups/SettingPopup.h"
 #include "popups/support/SettingsFakes.h"
+#include "popups/TemporaryPanelParts.h"
 #include "rewards/HardLevelAlert.h"
 #include "services/analytics/AnalyticsHelper.h"
 
@@ -69,7 +73,8 @@ private:
     std::unique_ptr<SqlitePreferences> _store = SqlitePreferences::OpenInMemory();
 };
 
-// The game scene on level 2's board, shipped as levels 2, 37 (not hard) and 38 (hard), with the
+// The game scene on level 2's board, shipped as levels 2, 37 (not hard) and 38 (hard), and on the
+// shipped level 38's taller board as level 39 (not hard), with the
 // project's settings services, a switch-keeping sound controller and a held interstitial.
 class PausePanel : public ::testing::Test {
 protected:
@@ -82,6 +87,7 @@ protected:
         fs::create_directories(levels);
         const fs::path shipped = fs::path(GLIMMER_TEST_ASSET_ROOT) / "Data/Levels";
         for (int copy : {2, 37, 38}) fs::copy_file(shipped / "level_2.json", levels / ("level_" + std::to_string(copy) + ".json"));
+        fs::copy_file(shipped / "level_38.json", levels / "level_39.json");  // taller than the screen
     }
     ~PausePanel() override {
         app.reset();
@@ -235,6 +241,27 @@ TEST_F(PausePanel, ReplayAwaitsTheInterstitialOnlyOnlineAndWhenTheGameOverRuleAl
     }
 }
 
+// The pause panel says by colour which button goes on and which leave: Resume is the primary green
+// button, Replay and Map the secondary blue ones, as on the end-of-level panels.
+TEST_F(PausePanel, ResumeIsThePrimaryButtonAndReplayAndMapTheSecondaryOnes) {
+    Launch(2);
+    ASSERT_TRUE(RunUntil(GameStates::WaitingForInput));
+    TapPause();
+    struct Case {
+        const char* name;
+        const char* sprite;
+        bool secondaryTint;
+    };
+    for (const Case& c : {Case{"Resume", "button", false}, Case{"Replay", "panel", true}, Case{"Map", "panel", true}}) {
+        SCOPED_TRACE(c.name);
+        Button* button = panel().pButton(c.name);
+        ASSERT_NE(button, nullptr);
+        const Image& image = *button->gameObject().GetComponent<Image>();
+        EXPECT_EQ(image.GetSprite(), c.sprite);
+        EXPECT_EQ(image.GetColor() == TemporaryPanelLook::SECONDARY, c.secondaryTint);
+    }
+}
+
 TEST_F(PausePanel, TheSwitchesShowTheControllerAndFlipIt) {
     sound.sound = false;
     sound.music = true;
@@ -319,13 +346,69 @@ TEST_F(PausePanel, AHardLevelShowsItsBannerSlidingOverTheBoardWhileItOpens) {
             EXPECT_FALSE(seen) << "no banner on a level that is not hard";
             continue;
         }
+        EXPECT_EQ(scope().Resolve<GUIHeader>().pParts().levelText->GetText(), "LEVEL " + std::to_string(level))
+            << "the header names the level";
         ASSERT_TRUE(seen);
         EXPECT_TRUE(rose) << "it faded in";
+        // Its words stand at least 30 pixels tall on the 960-pixel screen.
+        GameObject* label = banner.pTransform().gameObject().FindChild("Label");
+        ASSERT_NE(label, nullptr);
+        const float fontSize = label->GetComponent<TextRenderer>()->GetFontSize();
+        const Transform& at = label->transform();
+        EXPECT_GE(OnScreen(at.TransformPoint({0, fontSize, 0})).y - OnScreen(at.GetPosition()).y, 30.0f);
         EXPECT_NEAR(firstY, HardLevelAlert::START_HEIGHT, 0.5f);
         EXPECT_LT(lastY, firstY - 1) << "it slid down over the board";
         app->pLoop().RunFrames(30);  // the 0.3 s fade after the scroll
         EXPECT_FALSE(banner.pIsVisible());
     }
+}
+
+// The HUD stays over the board: while the board slides up past the cannon, the cannon's pixels are
+// those it shows once the board has settled; and once settled, nothing of the rows above the
+// playing area shows round or through the header (the strip down to the header's bottom reads the
+// same with the board moved far away).
+TEST_F(PausePanel, TheBoardSlidesUnderTheCannonAndNeverShowsRoundTheHeader) {
+    Launch(39);
+    const Screen screen = app->pBackend().pScreen();
+    auto shoot = [&] {
+        auto image = std::make_unique<OffscreenRenderer>(screen.width, screen.height);
+        image->Draw(*app->pHeadless()->pLastFrame());
+        return image;
+    };
+    const BoardStage& stage = scope().Resolve<BoardStage>();
+    auto cannonPatch = [&](const OffscreenRenderer& image) {
+        const Vec2 p = OnScreen(stage.cannon.pCannonPosition() + Vec3{0, -0.9f, 0});
+        std::vector<uint32_t> patch;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                patch.push_back(image.PixelAt(static_cast<int>(p.x) + dx, screen.height - 1 - static_cast<int>(p.y) + dy));
+        return patch;
+    };
+    std::vector<std::vector<uint32_t>> sliding;
+    while (manager().CurrentState() == GameStates::LoadingLevel && Frame() < 3000) {
+        app->pLoop().RunFrames(1);
+        if (stage.moving.pIsMoving() && Frame() % 3 == 0) sliding.push_back(cannonPatch(*shoot()));
+    }
+    ASSERT_TRUE(RunUntil(GameStates::WaitingForInput));
+    app->pLoop().RunFrames(60);
+    ASSERT_GT(sliding.size(), 10u);
+    const auto settled = shoot();
+    const std::vector<uint32_t> cannon = cannonPatch(*settled);
+    int covered = 0;
+    for (const auto& patch : sliding) covered += patch != cannon;
+    EXPECT_EQ(covered, 0) << "of " << sliding.size() << " frames of the slide drew the board over the cannon";
+
+    Transform& board = scope().Resolve<BoardView>().pBubbleContainer();
+    const Vec3 at = board.GetPosition();
+    board.SetPosition(at + Vec3{0, 200, 0});
+    app->pLoop().RunFrames(1);
+    const auto away = shoot();
+    board.SetPosition(at);
+    const int headerBottom = static_cast<int>(std::ceil(screen.height * (HeaderLook{}.topMargin + HeaderLook{}.size.y) / 1920.0f));
+    int differing = 0;
+    for (int y = 0; y < headerBottom; ++y)
+        for (int x = 0; x < screen.width; ++x) differing += settled->PixelAt(x, y) != away->PixelAt(x, y);
+    EXPECT_EQ(differing, 0) << "pixels of the board showed above the playing area";
 }
 
 // The two looks drawn by the software renderer that makes the screenshots: with symbols on, the

@@ -39,6 +39,9 @@ struct DrawItem {
     float fontSize = 0.3f;  // world units, cap height roughly
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // Above 0: a line wider than the quad is drawn smaller to fit its width, down to this cap
+    // height (world units); what is still too wide then is drawn at that size.
+    float minFontSize = 0;
 
     bool operator==(const DrawItem&) const = default;
 };

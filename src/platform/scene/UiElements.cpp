@@ -1,5 +1,6 @@
 #include "platform/scene/UiElements.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/log/Log.h"
@@ -64,6 +65,7 @@ void Text::AppendDrawItems(const ISpriteCatalog&, float groupAlpha, std::vector<
     item.fontSize = _fontSize * std::fabs(transform().pLossyScale().y);
     item.align = _align;
     item.bold = _bold;
+    if (_minFitShare > 0 && item.size.x > 0) item.minFontSize = item.fontSize * std::min(1.0f, _minFitShare);
 }
 
 // ---- Button ------------------------------------------------------------------------------

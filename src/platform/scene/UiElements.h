@@ -81,6 +81,11 @@ public:
     void SetAlignment(TextAlign align) { _align = align; }
     bool pBold() const { return _bold; }
     void SetBold(bool bold) { _bold = bold; }
+    // A line wider than the text's rect is drawn smaller to fit it, down to this share of the
+    // font size (0: never smaller; the rect's width is the box).
+    static constexpr float DEFAULT_MIN_FIT_SHARE = 0.4f;
+    float pMinFitShare() const { return _minFitShare; }
+    void SetMinFitShare(float share) { _minFitShare = share; }
 
     void AppendDrawItems(const ISpriteCatalog& catalog, float groupAlpha, std::vector<DrawItem>& out) const override;
 
@@ -89,6 +94,7 @@ private:
     float _fontSize = 40;
     TextAlign _align = TextAlign::Center;
     bool _bold = false;
+    float _minFitShare = DEFAULT_MIN_FIT_SHARE;
 };
 
 // Clicked by the UI event system when a touch begins and ends over it. The touch

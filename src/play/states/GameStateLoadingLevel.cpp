@@ -21,6 +21,9 @@ Vec3 GameStateLoadingLevel::HeaderPosition() const {
 }
 
 Task<void> GameStateLoadingLevel::Load() {
+    // The frame waits below run at the screen's full rate (the loading screen before a cold start
+    // left the battery-saving one): at 30 frames a second they would double the player's wait.
+    _s.frameRate.SetNormalFPS();
     _s.sound.PlayMusic();
     co_await DelayFrames(FRAMES_AFTER_MUSIC);
 
@@ -32,7 +35,6 @@ Task<void> GameStateLoadingLevel::Load() {
         Log::Error(LEVEL_MISSING);
         co_return;
     }
-    _s.frameRate.SetBatterySavingFPS();
     const int selected = _s.levels.GetSelectedLevelId();
     AnalyticsHelper::LogEvent("play_game", {{"level_name", std::to_string(selected)}});
 
@@ -43,6 +45,7 @@ Task<void> GameStateLoadingLevel::Load() {
     _s.inventory.LoadLevel(level->colorInQueue, level->bubbleQuantity);
     _s.inventory.FullReload();
     _s.score.LoadGoalScores(std::vector<int>(level->goals.begin(), level->goals.end()));
+    _s.signals.Fire(Header_LevelUpdated{selected});
     _s.cameraSize.UpdateSizeDependOnLevel();
     _s.background.UpdateBackgroundSizeDependOnLevel();
     _s.bounds.UpdateBoundPositionsDependOnLevel();

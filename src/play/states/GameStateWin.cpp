@@ -37,9 +37,32 @@ void GameStateWin::Unsubscribe() {
 void GameStateWin::ExitState() {
     Unsubscribe();
     _needToShowFireworks = false;
+    EndHurry();
+}
+
+void GameStateWin::EndHurry() {
+    if (!_hurrying) return;
+    _hurrying = false;
+    _s.time.SetTimeScale(1);
+}
+
+void GameStateWin::Hurry() {
+    const PointerState& finger = _s.pointer;
+    if (finger.pPressedThisFrame()) _heldSeconds = 0;
+    if (finger.pHeld()) _heldSeconds += _s.time.pUnscaledDeltaTime();
+    if (finger.pReleasedThisFrame() && _heldSeconds < TAP_SECONDS && !_skipped) {
+        _skipped = true;
+        _s.inventory.SkipCleanInventory();
+    }
+    // Towards the held pace and back, at a rate that covers the difference in the ramp's time.
+    const double target = finger.pHeld() ? HURRY_TIME_SCALE : 1.0;
+    const double step = (HURRY_TIME_SCALE - 1) * _s.time.pUnscaledDeltaTime() / HURRY_RAMP_SECONDS;
+    const double now = _s.time.pTimeScale();
+    _s.time.SetTimeScale(now < target ? std::min(target, now + step) : std::max(target, now - step));
 }
 
 void GameStateWin::Tick() {
+    if (_hurrying) Hurry();
     if (!_needToShowFireworks) return;
     _fireworkTimeCounter += _s.time.pDeltaTime();
     if (_fireworkTimeCounter < FIREWORK_INTERVAL) return;
@@ -56,9 +79,13 @@ Task<void> GameStateWin::Run() {
     _s.board.DropAllBubbles();
     _needToShowFireworks = true;
     _fireworkTimeCounter = 0;
+    _skipped = false;
+    _heldSeconds = 0;
+    _hurrying = true;
 
     co_await _s.inventory.AsyncCleanInventory();
     _needToShowFireworks = false;
+    if (_skipped) _s.signals.Fire(Header_ScoreUpdated{.score = _s.score.pCurrentScore(), .forceUpdate = true});
 
     const int stars = _s.score.GetGoalAmountReached();
     const int level = _s.levels.GetSelectedLevelId();
@@ -68,7 +95,11 @@ Task<void> GameStateWin::Run() {
     _s.starChest.HandleGameWin();
 
     co_await ShowGameOverInterstitial(_s.ads, _s.reachability, InterstitialType::Win);
-    co_await Delay(PopupDelaySeconds(_s.prefs));
+    // The popup's delay, in game time; a tap ends it too.
+    const double popupAt = _s.time.pTime() + PopupDelaySeconds(_s.prefs);
+    auto popupDue = [this, popupAt] { return _skipped || _s.time.pTime() >= popupAt; };
+    co_await WaitUntil(std::move(popupDue));
+    EndHurry();
 
     const std::string levelName = std::to_string(level);
     AnalyticsHelper::LogEvent("win", {{"level_name", levelName}});

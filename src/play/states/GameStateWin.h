@@ -12,6 +12,12 @@
 // time); "win" {"level_name"} and, up to level WIN_LEVEL_EVENT_LAST, "win_level_<n>"; on the highest
 // unlocked level from PIGGY_BANK_FIRST_LEVEL with a star, the piggy bank's coin drop awaited; the
 // banner hidden, TutorialOnGameEnded and PopupWin_Show.
+//
+// The player may hurry the end on: while the finger is held during the throw, game time runs up to
+// HURRY_TIME_SCALE times faster (ramped in over HURRY_RAMP_SECONDS, as the board's opening slide
+// speeds up under a held finger); a tap (a press shorter than TAP_SECONDS) skips the rest of the
+// throw — every bubble not yet thrown scores at once, the header shows the final score — and the
+// popup's delay, so the panel opens on the score watching the throw would have reached.
 #include <cstdint>
 
 #include "board/Board.h"
@@ -22,6 +28,7 @@
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreController.h"
 #include "ingame/WinFirework.h"
+#include "platform/input/Pointer.h"
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
@@ -47,6 +54,10 @@ public:
     // From this level on the next level opens through the level popup (its boosters); the levels
     // before it start at once after a win (so winning level 3 goes straight on to level 4).
     static constexpr int LEVEL_POPUP_FIRST_LEVEL = 5;
+    // The hurry: game time's pace under a held finger, the time to reach it, the longest tap.
+    static constexpr double HURRY_TIME_SCALE = 4.0;
+    static constexpr double HURRY_RAMP_SECONDS = 0.25;
+    static constexpr double TAP_SECONDS = 0.3;
 
     struct Services {
         GameStateManager& manager;
@@ -65,7 +76,8 @@ public:
         const Tolva::Platform::IReachability& reachability;
         Tolva::Platform::IPreferences& prefs;
         Tolva::Platform::Random& random;
-        const Tolva::Platform::FrameTime& time;
+        Tolva::Platform::FrameTime& time;  // its time scale is the hurry's
+        const Tolva::Platform::PointerState& pointer;
     };
 
     explicit GameStateWin(const Services& services) : _s(services) {}
@@ -74,18 +86,24 @@ public:
     void EnterState() override { Run().Forget(); }
     // Unsubscribes from a popup still awaited.
     void ExitState() override;
-    // The fireworks while the cannon throws.
+    // The fireworks while the cannon throws, and the player's hurry.
     void Tick() override;
 
     bool pShowsFireworks() const { return _needToShowFireworks; }
+    bool pWasSkipped() const { return _skipped; }
 
 private:
     Tolva::Platform::Task<void> Run();
     void OnWinHidden(bool shouldPlayNextLevel);
     void OnLevelHidden(bool shouldPlayGame);
     void Unsubscribe();
+    void Hurry();
+    void EndHurry();
 
     Services _s;
+    bool _hurrying = false;  // from the entry until the popup opens
+    bool _skipped = false;
+    double _heldSeconds = 0;  // how long the finger has been down (unscaled)
     bool _needToShowFireworks = false;
     double _fireworkTimeCounter = 0;
     Tolva::Platform::Subscription _winHidden;

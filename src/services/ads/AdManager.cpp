@@ -202,7 +202,7 @@ bool AdManager::IsInterstitialLoaded() {
         Log::TraceF("Available interstitial {0}, should be shown!", ToText(*found));
         return true;
     }
-    Log::Error("Not available interstitial!");
+    Log::Info("Not available interstitial!");
     return false;
 }
 

@@ -83,7 +83,7 @@ void FanAdapter::RequestBanner(BannerType, BannerPosition) {
         st.manager->HandleBannerAdLoaded();
     });
     events.didFail = WithState(weak, [](State& st, const std::string& error) {
-        Log::ErrorF("{0} Banner failed to load with: {1}", TAG, error);
+        Log::WarningF("{0} Banner failed to load with: {1}", TAG, error);
         st.bannerLoaded = false;
         st.manager->HandleBannerAdFailedToLoad();
     });
@@ -112,7 +112,7 @@ void FanAdapter::RequestInterstitial() {
         st.manager->HandleInterstitialAdLoaded();
     });
     events.didFail = WithState(weak, [](State& st, const std::string& error) {
-        Log::ErrorF("{0} Interstitial ad failed to load with error: {1}", TAG, error);
+        Log::WarningF("{0} Interstitial ad failed to load with error: {1}", TAG, error);
         st.interstitialLoaded = false;
         st.interstitialClosed = false;
         st.manager->HandleInterstitialAdFailedToLoad();
@@ -165,7 +165,7 @@ void FanAdapter::RequestRewardedVideo() {
         st.manager->HandleVideoAdLoaded();
     });
     events.didFailWithError = WithState(weak, [](State& st, const std::string& error) {
-        Log::ErrorF("{0} RewardedVideo ad failed to load with error: {1}", TAG, error);
+        Log::WarningF("{0} RewardedVideo ad failed to load with error: {1}", TAG, error);
         st.rewardedVideoLoaded = false;
         st.rewardedVideoClosed = false;
         st.manager->HandleVideoAdFailedToLoad();

@@ -50,11 +50,11 @@ public:
     }
     void OnUnityAdsFailedToLoad(const std::string& placementId, Sdk::LoadError, const std::string&) override {
         if (placementId == settings.InterstitialId) {
-            Log::ErrorF("{0} Interstitial failed to Load!", TAG);
+            Log::WarningF("{0} Interstitial failed to Load!", TAG);
             interstitialLoaded = false;
             manager->HandleInterstitialAdFailedToLoad();
         } else if (placementId == settings.RewardedVideoId) {
-            Log::ErrorF("{0} Rewarded Video failed to Load!", TAG);
+            Log::WarningF("{0} Rewarded Video failed to Load!", TAG);
             rewardedVideoLoaded = false;
             manager->HandleVideoAdFailedToLoad();
         }
@@ -131,7 +131,7 @@ void UnityAdsAdapter::RequestBanner(BannerType, BannerPosition) {
     };
     options.errorCallback = [weak](const std::string&) {
         if (auto l = weak.lock()) {
-            Log::ErrorF("{0} Banner failed to Load!", TAG);
+            Log::WarningF("{0} Banner failed to Load!", TAG);
             l->bannerLoaded = false;
             l->manager->HandleBannerAdFailedToLoad();
         }

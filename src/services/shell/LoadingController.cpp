@@ -83,7 +83,7 @@ Task<void> LoadingController::ShowOpenAppInterstitial() {
     const int opened = _s.prefs.GetInt(Constants::PREFS_OPENED_GAME_COUNT, 0);
     const bool loaded = _s.ads && !_s.waitForNothing && _s.ads->IsInterstitialLoaded();
     if (!(ReadStoredRemoteInt(_s.prefs, AdPrefs::CAN_SHOW_FIRST_OPEN_ADS) == 1 && opened > 0 && loaded)) {
-        if (_s.ads) Log::ErrorF("Can not show first open ads! IsInterstitialLoaded = {0}", loaded);
+        if (_s.ads) Log::InfoF("Can not show first open ads! IsInterstitialLoaded = {0}", loaded);
         co_return;
     }
     Log::Trace("Should be show first open ads");

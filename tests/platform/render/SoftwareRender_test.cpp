@@ -233,6 +233,50 @@ TEST_F(SoftwareRenderTest, TextDrawsWhenTheFontIsThere) {
     EXPECT_EQ(out.pRenderer()->pCachedTexts(), 1u);
 }
 
+// A line wider than its box shrinks to the box, but never below its smallest size; a line that
+// fits, or one that may not shrink, keeps its size.
+TEST_F(SoftwareRenderTest, ATextWiderThanItsBoxShrinksToItDownToItsSmallestSize) {
+    if (!std::filesystem::exists(SdlRendererOptions{}.fontPath)) GTEST_SKIP() << "DejaVu Sans is not installed";
+    auto inkWidth = [&](float boxWidth, float minFontSize) {
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.text = "Level 2500 complete!";
+        text.fontSize = 0.25f;
+        text.size = {boxWidth, 0.6f};
+        text.minFontSize = minFontSize;
+        text.color = Color{1, 1, 0, 1};
+        list.items = {text};
+        out.Draw(list);
+        int left = 540, right = -1;
+        for (int y = 400; y < 560; ++y)
+            for (int x = 0; x < 540; ++x)
+                if (Argb(out.PixelAt(x, y)).r > 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left + 1;
+    };
+    const int natural = inkWidth(100, 0);
+    ASSERT_GT(natural, 300) << "wider than the boxes below (100 px per unit)";
+    ASSERT_LT(natural, 500) << "and whole on the screen";
+    struct Case {
+        float box, minimum;
+        int low, high;  // the ink's width in pixels
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, natural, natural},         // may not shrink
+        {100, 0.1f, natural, natural},          // fits: as it is
+        {2.5f, 0.1f, 230, 250},                 // shrinks to the 250-pixel box
+        {1.0f, 0.1f, natural * 2 / 5 - 4, natural * 2 / 5 + 4},  // stops at 0.4 of its size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        const int width = inkWidth(c.box, c.minimum);
+        EXPECT_GE(width, c.low);
+        EXPECT_LE(width, c.high);
+    }
+}
+
 TEST(SoftwareRender, AMissingFontLogsOnceAndSkipsTextWithoutCrashing) {
     ScopedLogCapture cap;
     SdlRendererOptions options;

@@ -237,7 +237,7 @@ TEST_F(AdManagerInterstitialTest, AShowCountsItsTypeLogsItsEventAndRecordsTheTim
     // With nothing loaded nothing happens.
     manager->ShowInterstitial(InterstitialType::Win);
     EXPECT_EQ(manager->pShownInterstitialCount(), 5);
-    EXPECT_TRUE(log->Contains("Not available interstitial!", LogLevel::Error));
+    EXPECT_TRUE(log->Contains("Not available interstitial!", LogLevel::Info));
 }
 
 TEST_F(AdManagerInterstitialTest, TheTaskFormShowsALoadedInterstitialAndCompletesOnceItOpens) {

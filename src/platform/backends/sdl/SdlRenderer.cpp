@@ -597,8 +597,16 @@ void SdlRenderer::DrawText(const DrawItem& item, const View& view) {
 
     float scale = points / bucket;
     float w = cached->width * scale, h = cached->height * scale;
+    const float boxWidth = item.size.x * view.pixelsPerUnit;
+    if (item.minFontSize > 0 && w > boxWidth && item.fontSize > 0) {
+        // Shrink to the box, not below the smallest size; scaling the rendered line keeps the
+        // shrunk text exactly as wide as the box (a smaller point size is not exactly narrower).
+        const float shrink = std::max(boxWidth / w, std::min(1.0f, item.minFontSize / item.fontSize));
+        w *= shrink;
+        h *= shrink;
+    }
     SDL_FPoint c = view.ToPixel(item.center);
-    float boxHalf = item.size.x * view.pixelsPerUnit * 0.5f;
+    float boxHalf = boxWidth * 0.5f;
     float left = item.align == TextAlign::Left    ? c.x - boxHalf
                  : item.align == TextAlign::Right ? c.x + boxHalf - w
                                                   : c.x - w * 0.5f;
