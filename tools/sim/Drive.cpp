@@ -120,6 +120,11 @@ std::string CheckCommand(const Command& c) {
 
 // Reads the script; a line that does not read is reported with its number.
 std::optional<std::vector<Command>> ReadScript(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        error = "--script: " + path + " is not a file";
+        return std::nullopt;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "--script: cannot read " + path;
