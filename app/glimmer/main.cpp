@@ -11,6 +11,7 @@
 #include "Sandbox.h"
 #include "composition/BoosterInstaller.h"
 #include "composition/GameDigest.h"
+#include "composition/GameApp.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/GlobalInstaller.h"
 #include "contracts/Constants.h"
@@ -117,33 +118,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glimmer: --record: %s\n", app.pRecordingError().c_str());
         return 2;
     }
-    // Everything that lives for the whole run, then every scene by its build index. Each run
-    // starts in the loading scene, which opens the first real scene.
-    Tolva::Glimmer::InstallGlobalSettings(app.pProject(), *safeArea);
-    Tolva::Glimmer::InstallGlobal(app.pProject(), app.pScenes().pProjectScene(),
-                                  {settings, app.pDataDirectory(), *ads, app.pRandom().pSeed()});
-    app.pScenes().Register(Tolva::Glimmer::SceneIndices::LOADING, "loading", [&app, &settings](SceneContext& ctx) {
-        IPreferences* prefs = &app.pProject().Resolve<IPreferences>();
-        const int level = settings.level;
-        Tolva::Glimmer::InstallLoadingScene(ctx, app.pBackend(),
-                                            [prefs, level] { return Tolva::Glimmer::ChooseStartScene(*prefs, level); });
-    });
-    if (grantedReward) {
-        // Developer option: credit and present the reward once the first scene shows it.
-        app.pProject().Bind<Tolva::Glimmer::StartUpRewardGrant>().FromFactory([&grantedReward](Container& c) {
-            return std::make_unique<Tolva::Glimmer::StartUpRewardGrant>(
-                *grantedReward, c.Resolve<SignalBus>(), c.Resolve<Tolva::Glimmer::CoinController>(),
-                c.Resolve<Tolva::Glimmer::IBoosterInventoryController>());
-        }).WithLifecycle();
-    }
-    // The game scene plays the selected level.
-    app.pScenes().Register(Tolva::Glimmer::SceneIndices::GAME, "game", [&app](SceneContext& ctx) {
-        Tolva::Glimmer::InstallGameScene(ctx, app.pBackend());
-    });
-    // Until the map scene exists, a plain level chooser stands in for it.
-    app.pScenes().Register(Tolva::Glimmer::SceneIndices::MAP, "level chooser", [&app](SceneContext& ctx) {
-        Tolva::Glimmer::InstallMapScene(ctx, app.pBackend());
-    });
+    Tolva::Glimmer::InstallGameApp(app, *safeArea, *ads, grantedReward ? &*grantedReward : nullptr);
     // --sandbox opens the developer sandbox, whose buttons open the bubble entities' and the
     // effects' developer scenes.
     app.pScenes().Register(Sandbox::BUILD_INDEX, "sandbox", [&app](SceneContext& ctx) {

@@ -39,7 +39,7 @@ CannonInventoryHandler::CannonInventoryHandler(const Services& s, const Settings
       _aimSettings(aimSettings),
       _fitSearch(s.board, s.aim, aimSettings.bubbleColliderTag) {
     _bubbleQueue.reserve(TRIPLE_SWAP_SLOTS);
-    _colorsLeft.reserve(COLOR_COUNT);
+    _colorsLeft.reserve(BUBBLE_COLOR_COUNT);
 }
 
 CannonInventoryHandler::~CannonInventoryHandler() {

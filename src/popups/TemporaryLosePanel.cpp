@@ -17,8 +17,8 @@ TemporaryLosePanel::TemporaryLosePanel(Scene& scene, Transform& parent, SignalBu
     _title = &_panel.AddText("Title", "Level failed", 230, Look::TITLE_SIZE, Look::TITLE, true);
     _panel.AddText("Message", "Out of bubbles. Try again?", 90, 46, Look::TEXT);
     const float buttonX = TemporaryPanel::CARD_WIDTH / 4 + 10;
-    _panel.AddButton("Map", {-buttonX, -180}, Look::BUTTON, Kind::Secondary, [this] { PressMap(); });
-    _panel.AddButton("Replay", {buttonX, -180}, Look::BUTTON, Kind::Primary, [this] { PressReplay(); });
+    _panel.AddButton("PressMap", "Map", {-buttonX, -180}, Look::BUTTON, Kind::Secondary, [this] { PressMap(); });
+    _panel.AddButton("_replayButton", "Replay", {buttonX, -180}, Look::BUTTON, Kind::Primary, [this] { PressReplay(); });
     _shown = signals.Subscribe<PopupLose_Show>(std::function<void()>([this] { Show(); }));
 }
 

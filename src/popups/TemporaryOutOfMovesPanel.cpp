@@ -10,7 +10,7 @@ TemporaryOutOfMovesPanel::TemporaryOutOfMovesPanel(Scene& scene, Transform& pare
     : _signals(signals), _panel(scene, parent, "Temporary Out Of Moves Panel", 620) {
     _panel.AddText("Title", "Out of bubbles", 190, Look::TITLE_SIZE, Look::TITLE, true);
     _panel.AddText("Message", "The cannon is empty.", 60, 46, Look::TEXT);
-    _panel.AddButton("Give up", {0, -170}, {420, 130}, Kind::Secondary, [this] { PressGiveUp(); });
+    _panel.AddButton("PressGiveUp", "Give up", {0, -170}, {420, 130}, Kind::Secondary, [this] { PressGiveUp(); });
     _shown = signals.Subscribe<GUIPopupOutOfMoves_Show>(std::function<void()>([this] { _panel.Show(); }));
 }
 

@@ -86,9 +86,9 @@ void TemporaryPanel::SetStars(int lit) {
         if (_stars[i]) _stars[i]->SetSprite(static_cast<int>(i) < lit ? "star" : "star_empty");
 }
 
-Button& TemporaryPanel::AddButton(const std::string& label, Vec2 position, Vec2 size, ButtonKind kind,
+Button& TemporaryPanel::AddButton(const std::string& name, const std::string& label, Vec2 position, Vec2 size, ButtonKind kind,
                                   std::function<void()> onClick) {
-    RectTransform& rect = Centred(_scene, *_card, label + " Button", size, position);
+    RectTransform& rect = Centred(_scene, *_card, name, size, position);
     if (kind == ButtonKind::Primary) rect.gameObject().AddComponent<Image>("button");
     else rect.gameObject().AddComponent<Image>("panel").SetColor(TemporaryPanelLook::SECONDARY);
     Button& button = rect.gameObject().AddComponent<Button>();

@@ -37,8 +37,9 @@ public:
     void SetStars(int lit);
     // The way on (green) or a way out (blue).
     enum class ButtonKind { Primary, Secondary };
-    // A labelled button centred at (x, y); the listener runs on its click.
-    Tolva::Platform::Button& AddButton(const std::string& label, Tolva::Platform::Vec2 position,
+    // A labelled button centred at (x, y), its object called `name` (what scripts tap it by: the
+    // field the real popup holds it in, else the method it calls); the listener runs on its click.
+    Tolva::Platform::Button& AddButton(const std::string& name, const std::string& label, Tolva::Platform::Vec2 position,
                                        Tolva::Platform::Vec2 size, ButtonKind kind, std::function<void()> onClick);
 
     void Show() { _root->SetActive(true); }

@@ -18,8 +18,8 @@ TemporaryWinPanel::TemporaryWinPanel(Scene& scene, Transform& parent, SignalBus&
     _coins.emplace(_panel.AddText("Coins", "", -185, 46, Look::TITLE, true), coins, signals, "Coins ");
     const float buttonY = -330;
     const float buttonX = TemporaryPanel::CARD_WIDTH / 4 + 10;
-    _panel.AddButton("Map", {-buttonX, buttonY}, Look::BUTTON, Kind::Secondary, [this] { PressMap(); });
-    _panel.AddButton("Next", {buttonX, buttonY}, Look::BUTTON, Kind::Primary, [this] { PressNext(); });
+    _panel.AddButton("PressMap", "Map", {-buttonX, buttonY}, Look::BUTTON, Kind::Secondary, [this] { PressMap(); });
+    _panel.AddButton("_nextButton", "Next", {buttonX, buttonY}, Look::BUTTON, Kind::Primary, [this] { PressNext(); });
     _shown = signals.Subscribe<PopupWin_Show>([this](const PopupWin_Show& shown) { Show(shown.levelId); });
 }
 

@@ -226,9 +226,9 @@ protected:
         Tap(CannonAimHandler::PointTowards(scope().Resolve<CannonView>().pCannonPosition(), degrees, 6));
     }
     // Where a panel's button is, to tap it with the finger.
-    static Vec3 ButtonOf(TemporaryPanel& panel, const std::string& label) {
+    static Vec3 ButtonOf(TemporaryPanel& panel, const std::string& name) {
         Transform* card = panel.pRoot().transform().Find("Card");
-        Transform* button = card ? card->Find(label + " Button") : nullptr;
+        Transform* button = card ? card->Find(name) : nullptr;
         return button ? button->GetPosition() : Vec3{};
     }
 
@@ -243,7 +243,7 @@ protected:
         Shoot(WINNING_AIM);
         TemporaryPanel& outOfMoves = scope().Resolve<TemporaryOutOfMovesPanel>().pPanel();
         ASSERT_TRUE(RunUntil([&] { return outOfMoves.pIsShown(); }));
-        Tap(ButtonOf(outOfMoves, "Give up"), 1);
+        Tap(ButtonOf(outOfMoves, "PressGiveUp"), 1);
         ASSERT_TRUE(RunUntil([this] { return loseShown > 0; }));
     }
 
@@ -452,7 +452,7 @@ TEST_F(GameEnd, ThePanelsAndTheHeaderFitTheirLongestTexts) {
     TemporaryPanel& outOfMoves = scope().Resolve<TemporaryOutOfMovesPanel>().pPanel();
     ASSERT_TRUE(RunUntil([&] { return outOfMoves.pIsShown(); }));
     check("the out-of-moves panel");
-    Tap(ButtonOf(outOfMoves, "Give up"), 1);
+    Tap(ButtonOf(outOfMoves, "PressGiveUp"), 1);
     ASSERT_TRUE(RunUntil([this] { return loseShown > 0; }));
     check("the lose panel");
 }
@@ -516,7 +516,7 @@ TEST_F(GameEnd, NextAfterLevelThreeReplaysLevelFourAtOnceAndAfterFourAsksTheLeve
         Start(c.won, c.won);
         WinToPopup();
         TemporaryWinPanel& panel = scope().Resolve<TemporaryWinPanel>();
-        Tap(ButtonOf(panel.pPanel(), "Next"), 1);
+        Tap(ButtonOf(panel.pPanel(), "_nextButton"), 1);
         ASSERT_TRUE(RunUntil([this] { return !replayedAt.empty(); }));
         EXPECT_EQ(levelPopups, c.levelPopups);
         EXPECT_EQ(replayedAt, std::vector<int>{c.won + 1});
@@ -531,7 +531,7 @@ TEST_F(GameEnd, MapOnTheWinPanelGoesBackToTheMap) {
     WriteStem(2);
     Start(2, 2);
     WinToPopup();
-    Tap(ButtonOf(scope().Resolve<TemporaryWinPanel>().pPanel(), "Map"), 1);
+    Tap(ButtonOf(scope().Resolve<TemporaryWinPanel>().pPanel(), "PressMap"), 1);
     ASSERT_TRUE(RunUntilState(GameStates::BackToMap));
     ASSERT_TRUE(RunUntil([this] { return app->pScenes().pActiveBuildIndex() == SceneIndices::MAP; }, 10));
 }
@@ -633,7 +633,7 @@ TEST_F(GameEnd, ReplayAndBackToMapLeaveNoBubbleColliderOrEffectAlive) {
         bool won;
         const char* button;
     };
-    for (const Case& c : {Case{false, "Replay"}, Case{false, "Map"}, Case{true, "Next"}, Case{true, "Map"}}) {
+    for (const Case& c : {Case{false, "_replayButton"}, Case{false, "PressMap"}, Case{true, "_nextButton"}, Case{true, "PressMap"}}) {
         SCOPED_TRACE(testing::Message() << (c.won ? "won, " : "lost, ") << c.button);
         TearDownApp();
         WriteLevel(7, c.won ? stem : oneBubble);

@@ -365,7 +365,7 @@ TEST_F(GameTurns, WithoutARewardOutOfMovesEndsInGameOver) {
     ASSERT_TRUE(panel.pIsShown());
     app->pLoop().RunFrames(30);
     EXPECT_EQ(manager().CurrentState(), GameStates::Matching);
-    PressHoldRelease(panel.pRoot().transform().Find("Card")->Find("Give up Button")->GetPosition(), 1);
+    PressHoldRelease(panel.pRoot().transform().Find("Card")->Find("PressGiveUp")->GetPosition(), 1);
     ASSERT_TRUE(RunUntil(GameStates::GameOver));
     EXPECT_FALSE(panel.pIsShown());
     EXPECT_EQ(outOfMovesCounts, std::vector<int>{1});

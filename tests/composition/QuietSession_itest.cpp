@@ -108,10 +108,10 @@ protected:
     void Shoot() {
         Tap(CannonAimHandler::PointTowards(scope().Resolve<CannonView>().pCannonPosition(), STRAIGHT_UP, 6));
     }
-    void TapButton(TemporaryPanel& panel, const std::string& label) {
+    void TapButton(TemporaryPanel& panel, const std::string& name) {
         Transform* card = panel.pRoot().transform().Find("Card");
-        Transform* button = card ? card->Find(label + " Button") : nullptr;
-        ASSERT_NE(button, nullptr) << label;
+        Transform* button = card ? card->Find(name) : nullptr;
+        ASSERT_NE(button, nullptr) << name;
         Tap(button->GetPosition(), 1);
     }
 
@@ -127,15 +127,15 @@ TEST_F(QuietSession, APlainOfflineSessionLogsNoError) {
     Shoot();
     ASSERT_TRUE(RunUntil([&] { return scope().Resolve<TemporaryWinPanel>().pPanel().pIsShown(); })) << "won";
     app->pLoop().RunFrames(30);
-    TapButton(scope().Resolve<TemporaryWinPanel>().pPanel(), "Next");
+    TapButton(scope().Resolve<TemporaryWinPanel>().pPanel(), "_nextButton");
 
     ASSERT_TRUE(RunUntil([&] { return ReadyToShoot(); })) << "level 2 opens";
     Shoot();
     ASSERT_TRUE(RunUntil([&] { return scope().Resolve<TemporaryOutOfMovesPanel>().pPanel().pIsShown(); }));
-    TapButton(scope().Resolve<TemporaryOutOfMovesPanel>().pPanel(), "Give up");
+    TapButton(scope().Resolve<TemporaryOutOfMovesPanel>().pPanel(), "PressGiveUp");
     ASSERT_TRUE(RunUntil([&] { return scope().Resolve<TemporaryLosePanel>().pPanel().pIsShown(); })) << "lost";
     app->pLoop().RunFrames(30);
-    TapButton(scope().Resolve<TemporaryLosePanel>().pPanel(), "Map");
+    TapButton(scope().Resolve<TemporaryLosePanel>().pPanel(), "PressMap");
 
     ASSERT_TRUE(RunUntil([&] { return app->pScenes().pActiveBuildIndex() == SceneIndices::MAP; })) << "the chooser";
     app->pLoop().RunFrames(120);

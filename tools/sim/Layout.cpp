@@ -24,23 +24,6 @@ const char* const LAYOUT_USAGE =
     "        per odd column above row 0, at the board's playing place; boardStart is where the board\n"
     "        container starts a level (below the screen), boardPlaying where it comes to rest.\n";
 
-namespace {
-
-// "W:H" with both sides positive numbers; the aspect width / height.
-std::optional<float> ParseAspect(const std::string& text) {
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos) return std::nullopt;
-    const std::optional<float> w = ParseFloat(text.substr(0, colon));
-    const std::optional<float> h = ParseFloat(text.substr(colon + 1));
-    if (!w || !h || *w <= 0 || *h <= 0) return std::nullopt;
-    const float aspect = *w / *h;
-    // A phone held upright, give or take: anything from a square to 1:4.
-    if (aspect < 0.25f || aspect > 1.0f) return std::nullopt;
-    return aspect;
-}
-
-}  // namespace
-
 int Layout(const std::map<std::string, std::string>& options) {
     if (!options.contains("level")) return InputError("layout", "--level is required");
     float aspect = 9.0f / 16.0f;

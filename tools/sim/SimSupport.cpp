@@ -42,6 +42,34 @@ std::optional<float> ParseFloat(const std::string& text) {
     return value;
 }
 
+std::string ReadOption(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value) {
+    const std::string& arg = args[i];
+    if (!arg.starts_with("--") || arg.size() == 2) return "unexpected argument '" + arg + "'";
+    name = arg.substr(2);
+    value.clear();
+    if (const size_t eq = name.find('='); eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name.resize(eq);
+    } else if (i + 1 < args.size()) {
+        value = args[++i];
+    } else {
+        return "--" + name + " needs a value";
+    }
+    return "";
+}
+
+std::optional<float> ParseAspect(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const std::optional<float> w = ParseFloat(text.substr(0, colon));
+    const std::optional<float> h = ParseFloat(text.substr(colon + 1));
+    if (!w || !h || *w <= 0 || *h <= 0) return std::nullopt;
+    const float aspect = *w / *h;
+    // A phone held upright, give or take: anything from a square to 1:4.
+    if (aspect < 0.25f || aspect > 1.0f) return std::nullopt;
+    return aspect;
+}
+
 std::optional<BoardData> ReadLevel(const std::string& path, std::vector<std::string>& problems) {
     LevelReport report = CheckLevelFile(path);
     problems = std::move(report.problems);

@@ -25,6 +25,11 @@ std::string ColorRefusal(const std::string& given);
 std::optional<int> ParseInt(const std::string& text);
 std::optional<uint64_t> ParseUnsigned(const std::string& text);  // digits only
 std::optional<float> ParseFloat(const std::string& text);  // finite numbers only
+// Reads the option at args[i], "--name value" or "--name=value", moving i past its value. The
+// problem in words, or "" when it reads.
+std::string ReadOption(const std::vector<std::string>& args, size_t& i, std::string& name, std::string& value);
+// "W:H", a portrait screen shape from 1:4 to 1:1: width / height; nullopt otherwise.
+std::optional<float> ParseAspect(const std::string& text);
 // The level as the game would load it, or the level checker's lines for a level it refuses.
 std::optional<BoardData> ReadLevel(const std::string& path, std::vector<std::string>& problems);
 // The same, the checker's lines printed on stderr for a refused level.

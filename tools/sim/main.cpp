@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Cannon.h"
+#include "Drive.h"
 #include "HeadlessBubbleSpawner.h"
 #include "SimSupport.h"
 #include "Layout.h"
@@ -52,6 +53,7 @@ const char* const USAGE =
     "       glimmer-sim queue --level FILE --seed S --shots N\n"
     "       glimmer-sim play --level FILE [--number N] [--seed S] --aim A1,A2,... [--swap-before T1,T2,...]\n"
     "                        [--press T:BOOSTER,...] [--give-boosters N] [--data-dir DIR]\n"
+    "       glimmer-sim drive --script FILE [--data-dir DIR] [--seed S] [--level N | --scene map] [...]\n"
     "       glimmer-sim --help\n"
     "\n"
     "shot    Puts a colour shot of COLOR into the board cell INDEX of the level in FILE and runs\n"
@@ -285,7 +287,17 @@ int main(int argc, char** argv) {
         std::fputs(Glimmer::Sim::FIT_USAGE, stdout);
         std::fputs(Glimmer::Sim::QUEUE_USAGE, stdout);
         std::fputs(Glimmer::Sim::PLAY_USAGE, stdout);
+        std::fputs(Glimmer::Sim::DRIVE_USAGE, stdout);
         return EXIT_OK;
+    }
+    if (args[0] == "drive") {
+        // Its own options: --pref may be given many times.
+        try {
+            return Glimmer::Sim::Drive({args.begin() + 1, args.end()});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "glimmer-sim: internal error: %s\n", e.what());
+            return EXIT_INTERNAL;
+        }
     }
     const auto command = COMMAND_OPTIONS.find(args[0]);
     if (command == COMMAND_OPTIONS.end()) return UsageError("unknown command '" + args[0] + "'");
@@ -297,16 +309,9 @@ int main(int argc, char** argv) {
             std::fputs(USAGE, stdout);
             return EXIT_OK;
         }
-        if (!arg.starts_with("--") || arg.size() == 2) return UsageError("unexpected argument '" + arg + "'");
-        std::string name = arg.substr(2), value;
-        if (const size_t eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.resize(eq);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return UsageError("--" + name + " needs a value");
-        }
+        std::string name, value;
+        if (const std::string problem = Glimmer::Sim::ReadOption(args, i, name, value); !problem.empty())
+            return UsageError(problem);
         const std::vector<std::string>& known = command->second;
         if (std::find(known.begin(), known.end(), name) == known.end())
             return UsageError(Format("{0}: unknown option '--{1}'", args[0], name));

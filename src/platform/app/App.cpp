@@ -1,5 +1,6 @@
 #include "platform/app/App.h"
 
+#include <charconv>
 #include <chrono>
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,26 @@
 
 namespace Tolva::Platform {
 namespace {
+
+// --pref values: a whole number is stored as an int, a number with a point as a float, the rest
+// as text, so "prefs_coins=300" lands as the int the game reads.
+void StoreStartPreferences(IPreferences& prefs, const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [key, text] : values) {
+        int whole = 0;
+        const char* end = text.data() + text.size();
+        if (auto [p, ec] = std::from_chars(text.data(), end, whole); !text.empty() && ec == std::errc() && p == end) {
+            prefs.SetInt(key, whole);
+            continue;
+        }
+        float number = 0;
+        if (auto [p, ec] = std::from_chars(text.data(), end, number);
+            text.find('.') != std::string::npos && ec == std::errc() && p == end) {
+            prefs.SetFloat(key, number);
+            continue;
+        }
+        prefs.SetString(key, text);
+    }
+}
 
 uint64_t SeedFrom(const AppSettings& s) {
     if (s.seed) return *s.seed;
@@ -176,6 +197,7 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
             _preferences = SqlitePreferences::OpenInMemory();
         }
     }
+    StoreStartPreferences(*_preferences, settings.prefs);
     if (parts.reachability) {
         _reachability = std::move(parts.reachability);
     } else {

@@ -36,7 +36,7 @@ bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
                                   "network", "remote-config", "analytics", "level", "ads", "record",
-                                  "replay", "export-audio", "give-boosters", "grant-reward", "safe-area"};
+                                  "replay", "export-audio", "give-boosters", "grant-reward", "safe-area", "pref"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -127,6 +127,10 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
     } else if (key == "grant-reward") {
         if (value.empty()) return bad("expected a reward such as coins=15,Bomb=2");
         s.grantReward = value;
+    } else if (key == "pref") {
+        const size_t eq = value.find('=');
+        if (eq == std::string::npos || eq == 0) return bad("expected KEY=VALUE");
+        s.prefs.emplace_back(value.substr(0, eq), value.substr(eq + 1));
     } else if (key == "debug-overlay") {
         if (value != "1" && value != "0") return bad("expected 1 or 0");
         s.debugOverlay = value == "1";
@@ -185,6 +189,8 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               after its clip (bubblePop.wav, music_1.wav, ...) into DIR and exit\n"
         "  --debug-overlay              show the frame time, the game state and the cannon's fit search\n"
         "                               over the game [GLIMMER_DEBUG_OVERLAY=1]\n"
+        "  --pref KEY=VALUE             store a preference before the game starts (repeatable): a whole\n"
+        "                               number as an int, a number with a point as a float, else a string\n"
         "  --help                       show this text\n"
         "\n"
         "Developer options:\n"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -46,6 +47,9 @@ struct AppSettings {
                                                   // added to the stock before the first scene opens
     std::string grantReward;                      // --grant-reward REWARD (developer): a reward the game credits
                                                   // and presents once the first scene opens, read by the game
+    // --pref KEY=VALUE (repeatable): stored before the game starts, in order; a whole number as an
+    // int, a number with a point as a float, anything else as a string.
+    std::vector<std::pair<std::string, std::string>> prefs;
     bool showHelp = false;                        // --help
 
     static std::string Usage(const std::string& program);

@@ -659,6 +659,12 @@ std::string SqlitePreferences::GetString(std::string_view key, std::string_view 
     return value ? *value : std::string(defaultValue);
 }
 
+std::optional<std::variant<int, float, std::string>> SqlitePreferences::Peek(std::string_view key) const {
+    auto it = _cache.find(key);
+    if (it == _cache.end()) return std::nullopt;
+    return it->second;
+}
+
 bool SqlitePreferences::HasKey(std::string_view key) const { return _cache.find(key) != _cache.end(); }
 
 void SqlitePreferences::SetInt(std::string_view key, int value) { Store(key, value); }

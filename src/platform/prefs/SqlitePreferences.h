@@ -38,6 +38,7 @@
 // Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -85,6 +86,10 @@ public:
     void DeleteAll() override;
     void Save() override;
     void Batch(const std::function<void()>& writes) override;
+
+    // The stored value as it was stored (an int, a float or a string), for tools that print it;
+    // nullopt when absent.
+    std::optional<std::variant<int, float, std::string>> Peek(std::string_view key) const;
 
     // "" for an in-memory store.
     const std::string& pFilePath() const { return _filePath; }

@@ -36,6 +36,7 @@ public:
     // They must outlive the event system or be replaced first.
     explicit UIEventSystem(std::vector<const Scene*> scenes = {}) : _scenes(std::move(scenes)) {}
     void SetScenes(std::vector<const Scene*> scenes) { _scenes = std::move(scenes); }
+    const std::vector<const Scene*>& pScenes() const { return _scenes; }
 
     // The screen pixels are measured on (Process keeps it up to date).
     void SetScreen(const Screen& screen) { _screen = screen; }

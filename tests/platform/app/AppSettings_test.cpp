@@ -56,12 +56,23 @@ TEST(AppSettings, BadInputIsAnErrorNamingTheOption) {
         {{"g", "--sandbox", "--replay", "b.rec"}, {}, "--sandbox opens the developer scenes"},
         {{"g", "--give-boosters", "-2"}, {}, "--give-boosters"},
         {{"g", "--give-boosters", "many"}, {}, "--give-boosters"},
+        {{"g", "--pref", "prefs_coins"}, {}, "--pref: expected KEY=VALUE"},
+        {{"g", "--pref", "=300"}, {}, "--pref: expected KEY=VALUE"},
     };
     for (const auto& c : cases) {
         auto r = ParseAppSettings(c.args, Env(c.env));
         ASSERT_FALSE(r.pOk()) << c.mentions;
         EXPECT_NE(r.ErrorMessage().find(c.mentions), std::string::npos) << r.ErrorMessage();
     }
+}
+
+TEST(AppSettings, PreferencesAreKeptInTheOrderGivenAndAValueMayHoldAnEqualsSign) {
+    auto r = ParseAppSettings({"g", "--pref", "prefs_coins=300", "--pref=payload=a=b", "--pref", "empty="}, Env({}));
+    ASSERT_TRUE(r.pOk()) << r.ErrorMessage();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"prefs_coins", "300"}, {"payload", "a=b"}, {"empty", ""}};
+    EXPECT_EQ(r->prefs, expected);
+    EXPECT_NE(AppSettings::Usage("g").find("--pref KEY=VALUE"), std::string::npos);
 }
 
 TEST(AppSettings, RemoteConfigurationAndAnalyticsUrlsComeFromEitherPlace) {

@@ -7,6 +7,7 @@
 #include "platform/app/AppSignals.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
+#include "platform/prefs/SqlitePreferences.h"
 #include "platform/scene/Renderers.h"
 #include "platform/tasks/Task.h"
 
@@ -263,6 +264,33 @@ TEST(App, ProgressWrittenInOneRunIsThereInTheNext) {
     App again(Headless(dir.pPath()), "");
     EXPECT_EQ(again.pPreferences().GetInt("prefs_current_level_id", 1), 12);
     EXPECT_TRUE(std::filesystem::exists(dir.pPath() + "/glimmer.log"));
+}
+
+// --pref values are stored before anything reads them, each typed as the game reads it: a count
+// read with GetInt must not have been stored as text, nor a fraction cut to a whole number.
+TEST(App, StartPreferencesAreStoredTypedByTheirText) {
+    TempDir dir;
+    AppSettings settings = Headless(dir.pPath());
+    settings.prefs = {{"coins", "300"}, {"negative", "-4"}, {"ratio", "0.25"}, {"name", "Bob"},
+                      {"payload", "{\"levels\":[5]}"}, {"empty", ""}, {"dotted", "1.2.3"}, {"coins", "301"}};
+    App app(settings, "");
+    const auto& prefs = dynamic_cast<const SqlitePreferences&>(app.pPreferences());
+    using Value = std::variant<int, float, std::string>;
+    const std::vector<std::pair<std::string, Value>> expected = {
+        {"coins", 301},  // given twice: the last one stands
+        {"negative", -4},
+        {"ratio", 0.25f},
+        {"name", std::string("Bob")},
+        {"payload", std::string("{\"levels\":[5]}")},
+        {"empty", std::string()},
+        {"dotted", std::string("1.2.3")},
+    };
+    for (const auto& [key, value] : expected) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(prefs.Peek(key).has_value());
+        EXPECT_EQ(*prefs.Peek(key), value);
+    }
+    EXPECT_FALSE(prefs.Peek("absent").has_value());
 }
 
 TEST(App, AnUnwritableDataFolderStillStartsWithPreferencesInMemory) {
