@@ -4,26 +4,15 @@
 // (its colours, that it all hangs, which cells hang from above), by board height up to the largest.
 #include <benchmark/benchmark.h>
 
-#include "BenchSupport.h"
-
-#include "board/Board.h"
-#include "board/support/TestSpawner.h"
-#include "platform/app/FrameLoop.h"
+#include "boardcore/BoardCore.h"
 
 using namespace Tolva::Glimmer;
-using namespace Tolva::Platform;
 
 namespace {
 
-using Bench::BenchView;
-
-// A board (21 columns, 30 rows unless told) with every lattice cell filled.
-struct FullBoard : Bench::BenchLoop {
-    Scene scene{"bench"};
-    GameObject& container = scene.CreateObject("Bubbles");
-    BenchView view{container.transform()};
-    Testing::TestSpawner spawner{scene};
-    Board board{view, spawner};
+// A board's core (21 columns, 30 rows unless told) with every lattice cell filled; no scene.
+struct FullBoard {
+    BoardCore board;
 
     explicit FullBoard(int columns = 21, int rows = 30) {
         BoardData data;
@@ -37,8 +26,7 @@ struct FullBoard : Bench::BenchLoop {
                 b.bubbleColor = static_cast<BubbleColor>((x + y) % 6);
                 data.bubbles.push_back(b);
             }
-        Task<void> t = board.LoadLevel(data);
-        while (!t.pIsDone()) loop.RunFrame();
+        board.LoadLevelCells(data);
     }
 };
 

@@ -1,7 +1,10 @@
 // How many whole plays of a mid-game level glimmer-bot gets through per second on one core: the
-// figure the tuning run's wall time follows from.
+// figure the tuning run's wall time follows from. plays_per_cpu_s counts the process's CPU time,
+// plays_per_wall_s the clock on the wall (the difference is what the plays wait for: the disk).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "BotPlay.h"
@@ -27,11 +30,18 @@ void BM_BotPlaysMidGameLevel(benchmark::State& state) {
     }
     uint64_t seed = 1;
     int shots = 0;
+    const std::clock_t cpuStart = std::clock();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const Bot::TryResult r = Bot::PlayOnce(level.Value(), text.Value(), number, seed++, Bot::PolicySettings{});
         shots += r.shots;
         benchmark::DoNotOptimize(r.score);
     }
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double plays = static_cast<double>(state.iterations());
+    state.counters["plays_per_cpu_s"] = benchmark::Counter(cpu > 0 ? plays / cpu : 0);
+    state.counters["plays_per_wall_s"] = benchmark::Counter(wall > 0 ? plays / wall : 0);
     state.SetItemsProcessed(state.iterations());
     state.counters["shots_per_play"] = benchmark::Counter(static_cast<double>(shots) / static_cast<double>(state.iterations()));
 }

@@ -17,6 +17,7 @@ FLOORS = [
     ["platform"],
     ["level"],
     ["contracts", "art"],
+    ["boardcore"],
     ["services/analytics", "services/sound"],
     ["services/remote"],
     ["services/ads"],
@@ -31,6 +32,12 @@ FLOORS = [
     ["composition"],
     ["app", "tools"],
 ]
+
+# Folders that may use only these parts of the platform: the board's core runs without a scene,
+# a window or a task, so nothing of those may reach it.
+PLATFORM_ONLY = {
+    "boardcore": ["platform/container/", "platform/core/", "platform/log/", "platform/math/"],
+}
 
 FLOOR_OF = {folder: level for level, floor in enumerate(FLOORS) for folder in floor}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -88,6 +95,11 @@ def check(root):
                         if not m:
                             continue
                         there = folder_of_include(m.group(1))
+                        allowed = PLATFORM_ONLY.get(here)
+                        if there == "platform" and allowed and not m.group(1).startswith(tuple(allowed)):
+                            problems.append(f'{rel}:{number}: #include "{m.group(1)}": {here} may use only '
+                                            + ", ".join(allowed) + " of the platform")
+                            continue
                         if there is None or there == here:
                             continue
                         if there not in FLOOR_OF:

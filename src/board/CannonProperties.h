@@ -2,7 +2,7 @@
 // Where the cannon and the board stand on screen: editor values read by the board's scrolling,
 // the cannon, the end-of-level throw and the board's own row windows. Level difficulty is tuned
 // against these numbers, so change them only together with a pass over the levels.
-#include "board/BoardRowSettings.h"
+#include "boardcore/BoardRowSettings.h"
 
 namespace Tolva::Glimmer {
 

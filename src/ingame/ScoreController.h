@@ -4,6 +4,7 @@
 // the header through the signal bus. One per game scene.
 #include <vector>
 
+#include "boardcore/TurnOutcome.h"
 #include "level/BubbleEnums.h"
 #include "platform/signals/SignalBus.h"
 
@@ -14,25 +15,8 @@ public:
     // What a bubble thrown out of the cannon after a win is worth.
     static constexpr int CLEARING_BOARD_POINTS = 100;
 
-    // The points of one board action: 100 for a booster's own pop and for a dropped bubble, 0 for
-    // a shot swallowed by a black hole or a sniper, 30 for everything else that pops or breaks.
-    static constexpr int PointsOf(MatchingActionType type) {
-        switch (type) {
-            case MatchingActionType::PopColorBubble: return 30;
-            case MatchingActionType::PopByBlackHole: return 0;
-            case MatchingActionType::PopBySniper: return 0;
-            case MatchingActionType::PopBomb: return 100;
-            case MatchingActionType::PopByBomb: return 30;
-            case MatchingActionType::PopLightning: return 100;
-            case MatchingActionType::PopByLightning: return 30;
-            case MatchingActionType::PopRainbow: return 100;
-            case MatchingActionType::PopByRainbow: return 30;
-            case MatchingActionType::PopByFireball: return 30;
-            case MatchingActionType::BreakShield: return 30;
-            case MatchingActionType::Drop: return 100;
-        }
-        return 0;
-    }
+    // The points of one board action (the core's rule, boardcore/TurnOutcome.h).
+    static constexpr int PointsOf(MatchingActionType type) { return Glimmer::PointsOf(type); }
 
     explicit ScoreController(Tolva::Platform::SignalBus& signalBus) : _signalBus(signalBus) {}
 

@@ -13,14 +13,7 @@ using Testing::TestView;
 
 BoardData_Bubble Cell(int x, int y, BubbleColor color = BubbleColor::Blue, BubbleType type = BubbleType::Color,
                       ShieldType shield = ShieldType::None, HalfColorType half = HalfColorType::None) {
-    BoardData_Bubble b;
-    b.x = x;
-    b.y = y;
-    b.bubbleType = type;
-    b.bubbleColor = type == BubbleType::Color ? color : BubbleColor::None;
-    b.shieldType = shield;
-    b.halfColorType = half;
-    return b;
+    return Testing::Cell(x, y, color, shield, half, type);
 }
 
 class BoardTest : public Tolva::Platform::Testing::LoopFixture {

@@ -8,6 +8,7 @@
 
 #include "HeadlessGame.h"
 #include "board/Board.h"
+#include "boardcore/TurnOutcome.h"
 #include "bubbles/AimTargets.h"
 #include "bubbles/BubbleCollider.h"
 #include "bubbles/BubbleFacade.h"
@@ -139,8 +140,7 @@ std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleS
         for (int cell : order) {
             const std::vector<float>& angles = byCell[cell];
             Choice c{color, swap, angles[angles.size() / 2], 0};
-            board.CalculatePoppingBubblesAfterShooting(shotId, -1, BubbleType::Color, color, cell);
-            board.CalculateDroppableBubblesAfterShooting();
+            CalculateShotLanding(board, shotId, -1, BubbleType::Color, color, cell);
             const ActionCounts n = CountActions(board.pMatchingActions());
             if (n.pops + n.drops + n.breaks == 0) {
                 int neighbours = 0;
@@ -184,15 +184,13 @@ std::optional<BoosterChoice> BestBoosterShot(HeadlessGame& game, BubbleType type
         if (type == BubbleType::Fireball) {
             if (!aim.CalculatePathByFireball(touch) || aim.FireballCells(fireballCells).empty()) continue;
             board.CalculatePoppingBubblesAfterShootingFireball(fireballCells, cannon, speed);
+            board.CalculateDroppableBubblesAfterShooting();
         } else {
             if (!aim.CalculatePath(touch, true, loaded->pBubbleColor())) continue;
             const int cell = LandingCell(board, aim.pHittedPoint());
             if (cell < 0) continue;
-            if (type == BubbleType::Bomb) board.CalculatePoppingBubblesAfterShootingBomb(loaded->pId(), -1, cell);
-            else if (type == BubbleType::Lightning) board.CalculatePoppingBubblesAfterShootingLightning(loaded->pId(), -1, cell);
-            else board.CalculatePoppingBubblesAfterShootingRainbow(loaded->pId(), -1, cell);
+            CalculateShotLanding(board, loaded->pId(), -1, type, loaded->pBubbleColor(), cell);
         }
-        board.CalculateDroppableBubblesAfterShooting();
         valued.emplace_back(a, CountActions(board.pMatchingActions()).Value());
     }
     board.RestoreCheckingBoard(untouched);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "board/MatchingAction.h"
+#include "boardcore/MatchingAction.h"
 #include "contracts/GameStates.h"
 #include "level/BubbleEnums.h"
 #include "platform/app/App.h"

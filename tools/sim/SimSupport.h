@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/MatchingAction.h"
+#include "boardcore/MatchingAction.h"
 #include "level/BoardData.h"
 #include "platform/math/Vector.h"
 

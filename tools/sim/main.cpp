@@ -16,17 +16,15 @@
 
 #include "Cannon.h"
 #include "Drive.h"
-#include "HeadlessBubbleSpawner.h"
 #include "SimSupport.h"
 #include "Layout.h"
 #include "Play.h"
 #include "Trace.h"
-#include "board/Board.h"
+#include "boardcore/BoardCore.h"
+#include "boardcore/TurnOutcome.h"
 #include "level/BoardData.h"
 #include "level/BubbleColors.h"
-#include "platform/app/FrameLoop.h"
 #include "platform/log/Format.h"
-#include "platform/scene/Scene.h"
 #include "play/LevelChecker.h"
 
 using namespace Tolva;
@@ -93,28 +91,21 @@ int InputError(const std::string& message) {
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "help"; }
 
-// The board of one level on a virtual clock, with no window and nothing drawn.
-struct HeadlessBoard {
-    Platform::FrameTime time;
-    Platform::VirtualClock clock;
-    Platform::Scheduler scheduler{time};
-    Platform::ScopedScheduler current{scheduler};
-    Platform::FrameLoop loop{time, scheduler, clock};
-    Platform::Scene scene{"sim"};
-    Platform::GameObject& container = scene.CreateObject("Bubbles");
-    Glimmer::ContainerBoardView view{container.transform()};
-    Glimmer::Sim::HeadlessBubbleSpawner spawner{scene};
-    Glimmer::Board board{view, spawner};
+// The board of one level as loaded, without a scene. The shot's bubble and its cell collider take
+// ids after the level's own.
+struct LoadedBoard {
+    Glimmer::BoardCore board;
+    int64_t shotId = 0, shotColliderId = 0;
 
-    explicit HeadlessBoard(const Glimmer::BoardData& level) {
-        Platform::Task<void> loading = board.LoadLevel(level);
-        while (!loading.pIsDone()) loop.RunFrame();
-        loading.Result();
+    explicit LoadedBoard(const Glimmer::BoardData& level) {
+        board.LoadLevelCells(level);
+        shotId = 2 * static_cast<int64_t>(level.bubbles.size()) + 1;
+        shotColliderId = shotId + 1;
     }
 };
 
 // Why a shot cannot come to rest in the cell, or empty when it can.
-std::string CellProblem(const Glimmer::Board& board, int cell) {
+std::string CellProblem(const Glimmer::BoardCore& board, int cell) {
     if (cell < 0) return Format("cell {0} is off the board: board indices start at 0", cell);
     const int column = board.Column(cell), row = board.Row(cell);
     const std::string where = Format("cell {0} (column {1}, row {2})", cell, column, row);
@@ -128,7 +119,7 @@ std::string CellProblem(const Glimmer::Board& board, int cell) {
 }
 
 // The shot's result: the actions in playback order and the colours left on the board.
-void PrintActions(const Glimmer::Board& board, int cell) {
+void PrintActions(const Glimmer::BoardCore& board, int cell) {
     nlohmann::ordered_json out;
     out["cell"] = cell;
     out["actions"] = Glimmer::Sim::ActionsJson(board.pMatchingActions());
@@ -152,25 +143,10 @@ int BoosterShot(const std::map<std::string, std::string>& options, Glimmer::Bubb
     const std::optional<Glimmer::BoardData> level = ReadLevelOrReport(options.at("level"));
     if (!level) return EXIT_BAD_INPUT;
 
-    HeadlessBoard headless(*level);
-    Glimmer::Board& board = headless.board;
+    LoadedBoard loaded(*level);
+    Glimmer::BoardCore& board = loaded.board;
     if (const std::string problem = CellProblem(board, *cell); !problem.empty()) return InputError(problem);
-    Glimmer::Sim::HeadlessBubbleSpawner& spawner = headless.spawner;
-    const int64_t colliderId = spawner.SpawnCollider().pId();
-    switch (type) {
-        case Glimmer::BubbleType::Bomb:
-            board.CalculatePoppingBubblesAfterShootingBomb(spawner.SpawnBoosterBomb().pId(), colliderId, *cell);
-            break;
-        case Glimmer::BubbleType::Lightning:
-            board.CalculatePoppingBubblesAfterShootingLightning(spawner.SpawnBoosterLightning().pId(), colliderId,
-                                                                *cell);
-            break;
-        default:
-            board.CalculatePoppingBubblesAfterShootingRainbow(spawner.SpawnBoosterRainbow().pId(), colliderId, *cell);
-            break;
-    }
-    board.CalculateDroppableBubblesAfterShooting();
-    board.CalculateWavingBubbles(*cell);
+    Glimmer::CalculateShotLanding(board, loaded.shotId, loaded.shotColliderId, type, BubbleColor::None, *cell);
     board.CalculateUniqueColorsInCheckingBoard();
     PrintActions(board, *cell);
     return EXIT_OK;
@@ -197,19 +173,16 @@ int Shot(const std::map<std::string, std::string>& options) {
     const std::optional<Glimmer::BoardData> level = ReadLevelOrReport(options.at("level"));
     if (!level) return EXIT_BAD_INPUT;
 
-    HeadlessBoard headless(*level);
-    Glimmer::Board& board = headless.board;
+    LoadedBoard loaded(*level);
+    Glimmer::BoardCore& board = loaded.board;
     if (const std::string problem = CellProblem(board, *cell); !problem.empty()) return InputError(problem);
 
     // What the shooting state does when a colour shot is fired at the cell.
-    const Glimmer::BubbleInBoard shot(Glimmer::BubbleType::Color, *color, Glimmer::HalfColorType::None,
-                                      Glimmer::ShieldType::None);
-    Glimmer::BubbleInBoard landed = shot;
-    landed.bubbleId = headless.spawner.SpawnBubble(shot).pId();
-    landed.colliderId = headless.spawner.SpawnCollider().pId();
-    board.CalculatePoppingBubblesAfterShooting(landed.bubbleId, landed.colliderId, shot.bubbleType, *color, *cell);
-    board.CalculateDroppableBubblesAfterShooting();
-    board.CalculateWavingBubbles(*cell);
+    Glimmer::BubbleInBoard landed(Glimmer::BubbleType::Color, *color, Glimmer::HalfColorType::None,
+                                  Glimmer::ShieldType::None);
+    landed.bubbleId = loaded.shotId;
+    landed.colliderId = loaded.shotColliderId;
+    Glimmer::CalculateShotLanding(board, landed.bubbleId, landed.colliderId, landed.bubbleType, *color, *cell);
     board.AddBubbleData(*cell, landed);
     board.CalculateUniqueColorsInCheckingBoard();
     PrintActions(board, *cell);
@@ -227,8 +200,8 @@ int Zone(const std::map<std::string, std::string>& options) {
     const std::optional<Glimmer::BoardData> level = ReadLevelOrReport(options.at("level"));
     if (!level) return EXIT_BAD_INPUT;
 
-    HeadlessBoard headless(*level);
-    Glimmer::Board& board = headless.board;
+    LoadedBoard loaded(*level);
+    Glimmer::BoardCore& board = loaded.board;
     const Glimmer::BubbleInBoard* zone = board.pCurrentBoardDict().TryGet(*cell);
     const bool blackHole = zone && zone->bubbleType == Glimmer::BubbleType::BlackHole;
     const bool sniper = zone && Glimmer::IsSniper(zone->bubbleType);
@@ -239,9 +212,7 @@ int Zone(const std::map<std::string, std::string>& options) {
         return InputError(Format("the {0} in cell {1} takes only shots of its own colour: a {2} shot passes its zone",
                                  zone->bubbleType, *cell, *color));
 
-    const Glimmer::BubbleInBoard shot(Glimmer::BubbleType::Color, *color, Glimmer::HalfColorType::None,
-                                      Glimmer::ShieldType::None);
-    const int64_t bubbleId = headless.spawner.SpawnBubble(shot).pId();
+    const int64_t bubbleId = loaded.shotId;
     if (blackHole) board.CalculatePoppingBubblesByCollidingWithBlackHole(bubbleId, *color, *cell);
     else board.CalculatePoppingBubblesByCollidingWithSniper(bubbleId, *color, *cell);
     board.CalculateDroppableBubblesAfterShooting();
@@ -257,11 +228,11 @@ int Spread(const std::map<std::string, std::string>& options) {
     const std::optional<Glimmer::BoardData> level = ReadLevelOrReport(options.at("level"));
     if (!level) return EXIT_BAD_INPUT;
 
-    HeadlessBoard headless(*level);
-    headless.board.CheckAndSpread();
+    LoadedBoard loaded(*level);
+    loaded.board.CheckAndSpread();
     nlohmann::ordered_json out;
     out["changes"] = nlohmann::ordered_json::array();
-    for (const Glimmer::ShieldChange& change : headless.board.pSpreadChanges()) {
+    for (const Glimmer::ShieldChange& change : loaded.board.pSpreadChanges()) {
         nlohmann::ordered_json c;
         c["cell"] = change.cell;
         c["from"] = Glimmer::ToText(change.from);

@@ -48,16 +48,16 @@ void GameStateMatching::PlayWaving() {
 Task<void> GameStateMatching::Run() {
     _actionTasks.clear();
     PlayWaving();
-    // The turn plays from its own copy: nothing may change the list under it.
-    _actions = _s.board.pMatchingActions();
-    const bool hasActions = !_actions.empty();
+    // The turn plays from its own copy of the core's outcome: nothing may change it under it.
+    _outcome = OutcomeOfShot(_s.board);
+    const bool hasActions = !_outcome.actions.empty();
 
     if (hasActions) {
-        Counters counters;
+        int dropped = 0;
         TurnSounds sounds;
         double t = 0;
-        for (size_t i = 0; i < _actions.size(); ++i) {
-            const MatchingAction action = _actions[i];
+        for (size_t i = 0; i < _outcome.actions.size(); ++i) {
+            const MatchingAction action = _outcome.actions[i];
             while (action.actionTime > t) {
                 t += _s.time.pDeltaTime();
                 co_await NextFrame();
@@ -66,12 +66,12 @@ Task<void> GameStateMatching::Run() {
             if (!entity)
                 throw GameStateError(Format("GameStateMatching: can not find bubble id: {0} | actionType: {1}",
                                             action.bubbleId, ToText(action.type)));
-            PlayAction(action, *entity, i, counters, sounds);
+            PlayAction(action, *entity, i, dropped, sounds);
             _s.score.AddScoreByAction(action.type);
         }
-        if (!_s.board.pColorsInBoard().empty()) {
-            _s.signals.Fire(BoardSignal_Matching{counters.matching});
-            _s.signals.Fire(BoardSignal_Dropping{counters.dropping});
+        if (_outcome.reportsCounts()) {
+            _s.signals.Fire(BoardSignal_Matching{_outcome.popped});
+            _s.signals.Fire(BoardSignal_Dropping{_outcome.dropped});
         }
         PlayTurnSounds(sounds);
     } else {
@@ -92,14 +92,16 @@ Task<void> GameStateMatching::Run() {
     _boardMovingCTS.Replace();
     co_await _s.boardMoving.MoveToCorrectPosition(_boardMovingCTS.Token(), MovingType::InGame);
 
-    if (!hasActions && _s.board.CheckAndSpread()) co_await Delay(SETTLE_SECONDS);
+    if (_outcome.spreads() && _s.board.CheckAndSpread()) co_await Delay(SETTLE_SECONDS);
 
     auto reloaded = [this] { return !_s.inventory.pIsShooting(); };
     co_await WaitUntil(std::move(reloaded));
 
-    if (_s.board.pColorsInBoard().empty()) _s.manager.ChangeState(GameStates::Win);
-    else if (_s.inventory.pBubbleQuantity() < 1) ShowOutOfMoves();
-    else _s.manager.ChangeState(GameStates::WaitingForInput);
+    switch (Decide(_outcome, _s.inventory.pBubbleQuantity())) {
+        case TurnDecision::Win: _s.manager.ChangeState(GameStates::Win); break;
+        case TurnDecision::OutOfMoves: ShowOutOfMoves(); break;
+        case TurnDecision::NextTurn: _s.manager.ChangeState(GameStates::WaitingForInput); break;
+    }
 }
 
 void GameStateMatching::PopAndDespawn(const MatchingAction& action) {
@@ -107,14 +109,13 @@ void GameStateMatching::PopAndDespawn(const MatchingAction& action) {
     _s.spawner.TryDespawnCollider(action.colliderId);
 }
 
-void GameStateMatching::PlayAction(const MatchingAction& a, BubbleFacade& entity, size_t order, Counters& counters,
+void GameStateMatching::PlayAction(const MatchingAction& a, BubbleFacade& entity, size_t order, int& dropped,
                                    TurnSounds& sounds) {
     const Vec3 at = entity.pTransform().GetPosition();
     auto pop = [&](auto&& showEffect) {
-        _s.board.RemoveBubble(a.bubbleIndexInBoard);
+        ApplyAction(_s.board, a);
         showEffect();
         PopAndDespawn(a);
-        ++counters.matching;
     };
     switch (a.type) {
         case MatchingActionType::PopColorBubble:
@@ -157,18 +158,17 @@ void GameStateMatching::PlayAction(const MatchingAction& a, BubbleFacade& entity
             if (shield == ShieldType::Chains || shield == ShieldType::DoubleChains) sounds.chainBreak = true;
             else if (shield == ShieldType::Water) sounds.waterBreak = true;
             else if (shield == ShieldType::Ice) sounds.iceBreak = true;
-            _s.board.BreakBubbleShield(a.bubbleIndexInBoard);
+            ApplyAction(_s.board, a);
             entity.BreakShield();
-            ++counters.matching;
             break;
         }
         case MatchingActionType::Drop:
-            _s.board.RemoveBubble(a.bubbleIndexInBoard);
-            if (PopEffectHandler::ShowsDropPuff(counters.dropping)) _s.effects.SpawnDropBubbleEffect(at);
+            ApplyAction(_s.board, a);
+            if (PopEffectHandler::ShowsDropPuff(dropped)) _s.effects.SpawnDropBubbleEffect(at);
             entity.Drop();
             entity.SetSortingOrder(static_cast<int>(order) * DROP_SORTING_STEP + DROP_SORTING_BASE);
             _s.spawner.TryDespawnCollider(a.colliderId);
-            ++counters.dropping;
+            ++dropped;
             sounds.drop = true;
             break;
     }

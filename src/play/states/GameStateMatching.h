@@ -1,10 +1,10 @@
 #pragma once
-// Plays what the shot did: the nudges, then every board action at its time (the pops with their
-// effects, sounds and score, the shield breaks, the falls), the black hole's and the sniper's
-// animations side by side; tells the cannon how many bubbles the turn popped and dropped (not on
-// the shot that clears the board); scrolls the board to its new height; lets ice and water spread
-// after a miss; waits for the cannon's reload; and decides: Win, the out-of-moves popup, or the
-// next turn.
+// Plays back the turn the board's core decided (boardcore/TurnOutcome.h): the nudges, then every
+// board action at its time (the pops with their effects, sounds and score, the shield breaks, the
+// falls), the black hole's and the sniper's animations side by side; tells the cannon how many
+// bubbles the turn popped and dropped when the outcome says so; scrolls the board to its new
+// height; lets ice and water spread when the outcome says so; waits for the cannon's reload; and
+// goes where the core's decision says: Win, the out-of-moves popup, or the next turn.
 //
 // An action naming a bubble the spawner does not hold, a black hole or sniper missing from its
 // cell, is a broken invariant between the board and the screen: GameStateError, which ends the
@@ -14,6 +14,7 @@
 
 #include "board/Board.h"
 #include "board/BoardMoving.h"
+#include "boardcore/TurnOutcome.h"
 #include "bubbles/IBubbleSpawner.h"
 #include "cannon/CannonInventoryHandler.h"
 #include "contracts/MatchingSettings.h"
@@ -58,15 +59,11 @@ private:
     struct TurnSounds {
         bool colorPop = false, drop = false, chainBreak = false, waterBreak = false, iceBreak = false;
     };
-    struct Counters {
-        int matching = 0;
-        int dropping = 0;
-    };
 
     Tolva::Platform::Task<void> Run();
     void PlayWaving();
-    void PlayAction(const MatchingAction& action, BubbleFacade& entity, size_t order, Counters& counters,
-                    TurnSounds& sounds);
+    // `dropped`: the turn's drops played so far (the first few show a puff).
+    void PlayAction(const MatchingAction& action, BubbleFacade& entity, size_t order, int& dropped, TurnSounds& sounds);
     void PopAndDespawn(const MatchingAction& action);
     void PlayTurnSounds(const TurnSounds& sounds);
     BubbleFacade& ZoneOwner(int cell, const char* what);
@@ -75,7 +72,7 @@ private:
     void ShowOutOfMoves();
 
     Services _s;
-    std::vector<MatchingAction> _actions;
+    TurnOutcome _outcome;
     std::vector<Tolva::Platform::Task<void>> _actionTasks;
     Tolva::Platform::CancellationTokenSource _boardMovingCTS;
     Tolva::Platform::CancellationTokenSource _popByBackHoleCTS;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "boardcore/TurnOutcome.h"
 #include "bubbles/BubbleCollider.h"
 #include "bubbles/BubbleHalfColorFacade.h"
 #include "bubbles/BubbleViews.h"
@@ -67,23 +68,7 @@ void GameStateShooting::ShootAtBoard(const RaycastHit2D& hit) {
 
     BubbleFacade& shot = TakeShot();
     BubbleCollider& cellCollider = _s.board.SpawnCellCollider(target);
-    switch (shot.pBubbleType()) {
-        case BubbleType::Lightning:
-            _s.board.CalculatePoppingBubblesAfterShootingLightning(shot.pId(), cellCollider.pId(), target);
-            break;
-        case BubbleType::Bomb:
-            _s.board.CalculatePoppingBubblesAfterShootingBomb(shot.pId(), cellCollider.pId(), target);
-            break;
-        case BubbleType::Rainbow:
-            _s.board.CalculatePoppingBubblesAfterShootingRainbow(shot.pId(), cellCollider.pId(), target);
-            break;
-        default:
-            _s.board.CalculatePoppingBubblesAfterShooting(shot.pId(), cellCollider.pId(), shot.pBubbleType(),
-                                                          shot.pBubbleColor(), target);
-            break;
-    }
-    _s.board.CalculateDroppableBubblesAfterShooting();
-    _s.board.CalculateWavingBubbles(target);
+    CalculateShotLanding(_s.board, shot.pId(), cellCollider.pId(), shot.pBubbleType(), shot.pBubbleColor(), target);
 
     BubbleInBoard record(shot.pBubbleType(), shot.pBubbleColor(),
                          shot.pHalfColorFacade() ? shot.pHalfColorFacade()->pHalfColorType() : HalfColorType::None,

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "boardcore/TurnOutcome.h"
 #include "bubbles/BubbleCollider.h"
 #include "contracts/LevelSignals.h"
 #include "contracts/PopupSignals.h"
@@ -22,12 +23,6 @@ namespace {
 Button* PauseButtonOf(BoardView& view) {
     Transform* pause = view.pPauseButton();
     return pause ? pause->gameObject().GetComponent<Button>() : nullptr;
-}
-
-bool IsAreaBooster(const BubbleFacade* shot) {
-    if (!shot) return false;
-    const BubbleType t = shot->pBubbleType();
-    return t == BubbleType::Lightning || t == BubbleType::Rainbow || t == BubbleType::Bomb;
 }
 
 }  // namespace
@@ -153,26 +148,20 @@ void GameStateWaitingForInput::ShowBoardHit(const RaycastHit2D& hit, bool holdin
                                     point, index));
     _s.highlights.HighlightAimTarget(_s.board.GetWorldPosition(target));
 
+    // Which preview a shot shows is the highlights' choice; its calculation is the real shot's.
     const BubbleFacade* shot = Shot();
-    if (!shot) {
-        _s.board.CleanTemporaryMatchingData();
-    } else if (!holding || _s.highlights.pCondition().enableHighlightBooster) {
-        switch (IsAreaBooster(shot) ? shot->pBubbleType() : BubbleType::Color) {
-            case BubbleType::Lightning:
-                _s.board.CalculatePoppingBubblesAfterShootingLightning(shot->pId(), -1, target);
-                break;
-            case BubbleType::Rainbow: _s.board.CalculatePoppingBubblesAfterShootingRainbow(shot->pId(), -1, target); break;
-            case BubbleType::Bomb: _s.board.CalculatePoppingBubblesAfterShootingBomb(shot->pId(), -1, target); break;
-            default: _s.board.CleanTemporaryMatchingData(); break;
-        }
-    } else if (_s.highlights.pCondition().enableHighlightMatching) {
-        _s.board.CalculatePoppingBubblesAfterShooting(shot->pId(), -1, shot->pBubbleType(), shot->pBubbleColor(),
-                                                      target);
+    bool preview = false;
+    if (shot && (!holding || _s.highlights.pCondition().enableHighlightBooster))
+        preview = TakesAreaCalculation(shot->pBubbleType());
+    else if (shot)
+        preview = _s.highlights.pCondition().enableHighlightMatching;
+    if (preview) {
+        CalculateShotLanding(_s.board, shot->pId(), -1, shot->pBubbleType(), shot->pBubbleColor(), target);
     } else {
         _s.board.CleanTemporaryMatchingData();
+        _s.board.CalculateDroppableBubblesAfterShooting();
+        _s.board.CalculateWavingBubbles(target);
     }
-    _s.board.CalculateDroppableBubblesAfterShooting();
-    _s.board.CalculateWavingBubbles(target);
     HighlightActions(_s.inventory.pLoadedBooster() != nullptr);
 }
 

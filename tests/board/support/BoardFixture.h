@@ -1,6 +1,5 @@
 #pragma once
-// A board on a test spawner, loaded from small fixture boards written as cell
-// lists, and the action list read back as (type, cell) steps.
+// A board on a test spawner, loaded from the core fixture's cell lists (boardcore/support/CoreFixture.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,63 +7,13 @@
 #include <vector>
 
 #include "board/Board.h"
+#include "boardcore/support/CoreFixture.h"
 #include "board/support/TestSpawner.h"
 #include "platform/support/LoopFixture.h"
 
 namespace Tolva::Glimmer::Testing {
 
-inline constexpr int COLUMNS = 21;
-constexpr int Idx(int c, int r, int columns = COLUMNS) { return c + r * columns; }
-
 using TestView = ContainerBoardView;
-
-inline BoardData_Bubble Cell(int x, int y, BubbleColor color, ShieldType shield = ShieldType::None,
-                             HalfColorType half = HalfColorType::None, BubbleType type = BubbleType::Color) {
-    BoardData_Bubble b;
-    b.x = x;
-    b.y = y;
-    b.bubbleType = type;
-    b.bubbleColor = type == BubbleType::Color ? color : BubbleColor::None;
-    b.shieldType = shield;
-    b.halfColorType = half;
-    return b;
-}
-inline BoardData_Bubble Special(int x, int y, BubbleType type) {
-    return Cell(x, y, BubbleColor::None, ShieldType::None, HalfColorType::None, type);
-}
-
-// Every lattice cell of `rows` rows, in one colour.
-inline std::vector<BoardData_Bubble> Filled(int rows, BubbleColor color, int columns = COLUMNS) {
-    std::vector<BoardData_Bubble> cells;
-    for (int y = 0; y < rows; ++y)
-        for (int x = y % 2; x < columns; x += 2) cells.push_back(Cell(x, y, color));
-    return cells;
-}
-// Replaces (or adds) the cell at the same place.
-inline std::vector<BoardData_Bubble> With(std::vector<BoardData_Bubble> cells,
-                                          const std::vector<BoardData_Bubble>& overrides) {
-    for (const BoardData_Bubble& o : overrides) {
-        auto it = std::find_if(cells.begin(), cells.end(), [&](const auto& c) { return c.x == o.x && c.y == o.y; });
-        if (it != cells.end()) *it = o;
-        else cells.push_back(o);
-    }
-    return cells;
-}
-inline std::vector<BoardData_Bubble> Without(std::vector<BoardData_Bubble> cells, const std::vector<int>& indices,
-                                             int columns = COLUMNS) {
-    std::erase_if(cells, [&](const auto& c) {
-        return std::find(indices.begin(), indices.end(), c.x + c.y * columns) != indices.end();
-    });
-    return cells;
-}
-
-// The type and cell of each action, in list order: what the playback sees.
-struct Step {
-    MatchingActionType type;
-    int index;
-    bool operator==(const Step&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& os, const Step& s) { return os << ToText(s.type) << "@" << s.index; }
 
 class BoardFixture : public Tolva::Platform::Testing::LoopFixture {
 protected:
@@ -77,30 +26,12 @@ protected:
     void Load(const std::vector<BoardData_Bubble>& cells, int columns = COLUMNS) {
         board.Reset();
         spawner.Reset();
-        BoardData data;
-        data.columns = columns;
-        data.rows = 0;
-        for (const auto& c : cells) data.rows = std::max(data.rows, c.y + 1);
-        data.bubbles = cells;
-        auto task = board.LoadLevel(data);
+        auto task = board.LoadLevel(LevelOf(cells, columns));
         for (int frames = 0; !task.pIsDone() && frames < 1000; ++frames) Frames(1);
         task.Result();
     }
-    std::vector<Step> Steps() const {
-        std::vector<Step> out;
-        for (const MatchingAction& a : board.pMatchingActions()) out.push_back({a.type, a.bubbleIndexInBoard});
-        return out;
-    }
-    // Plays the list on the current board the way the Matching state does: breaks downgrade the
-    // shield, every other action takes the cell off (the landing booster's cell is not there).
-    void Play() {
-        for (const MatchingAction& a : board.pMatchingActions()) {
-            if (a.type == MatchingActionType::BreakShield) board.BreakBubbleShield(a.bubbleIndexInBoard);
-            else if (a.type == MatchingActionType::PopByBlackHole || a.type == MatchingActionType::PopBySniper) continue;
-            else if (board.pCurrentBoardDict().Contains(a.bubbleIndexInBoard)) board.RemoveBubble(a.bubbleIndexInBoard);
-        }
-        board.RecalculateBoardSize();
-    }
+    std::vector<Step> Steps() const { return StepsOf(board); }
+    void Play() { PlayActions(board); }
     ShieldType CheckingShield(int index) const { return board.pCheckingBoardDict().TryGet(index)->shieldType; }
     ShieldType CurrentShield(int index) const { return board.pCurrentBoardDict().TryGet(index)->shieldType; }
 };

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "board/Board.h"
+#include "boardcore/BoardCore.h"
 #include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
 
@@ -38,7 +38,7 @@ bool SameColor(const BubbleInBoard& cell, BubbleColor color) {
 
 }  // namespace
 
-std::array<int, 6> Board::GetNeighborIndices(int hexIndex) const {
+std::array<int, 6> BoardCore::GetNeighborIndices(int hexIndex) const {
     const int c = Column(hexIndex), r = Row(hexIndex);
     std::array<int, 6> out;
     for (size_t k = 0; k < RING.size(); ++k) {
@@ -50,24 +50,24 @@ std::array<int, 6> Board::GetNeighborIndices(int hexIndex) const {
 
 // ---- shot placement ----------------------------------------------------------------------------
 
-float Board::HitAngle(Vec3 from, Vec3 to) {
+float BoardCore::HitAngle(Vec3 from, Vec3 to) {
     const double degrees =
         std::atan2(static_cast<double>(to.y) - from.y, static_cast<double>(to.x) - from.x) * 180.0 / std::numbers::pi;
     float angle = static_cast<float>(degrees < 0 ? degrees + 360.0 : degrees);
     return angle >= 360.0f ? 0.0f : angle;
 }
 
-int Board::GetIndexAfterShooting(int hittedBubbleIndex, Vec3 hittedPoint, Vec3 hittedBubblePosition) const {
+int BoardCore::GetIndexAfterShooting(int hittedBubbleIndex, Vec3 hittedPoint, Vec3 hittedBubblePosition) const {
     return GetIndexForHitAngle(hittedBubbleIndex, HitAngle(hittedBubblePosition, hittedPoint), _currentBoardDict,
                                hittedPoint);
 }
 
-int Board::GetIndexIfShootedTo(int hittedBubbleIndex, Vec3 hittedPoint, Vec3 hittedBubblePosition) const {
+int BoardCore::GetIndexIfShootedTo(int hittedBubbleIndex, Vec3 hittedPoint, Vec3 hittedBubblePosition) const {
     return GetIndexForHitAngle(hittedBubbleIndex, HitAngle(hittedBubblePosition, hittedPoint), _checkingBoardDict,
                                hittedPoint);
 }
 
-int Board::GetIndexForHitAngle(int hittedBubbleIndex, float angle, const CellMap& board, Vec3 hittedPoint) const {
+int BoardCore::GetIndexForHitAngle(int hittedBubbleIndex, float angle, const CellMap& board, Vec3 hittedPoint) const {
     // A roof collider stands above row 0 at the odd column −index: its lower cells are in row 0.
     const bool roof = hittedBubbleIndex < 0;
     const int c = roof ? -hittedBubbleIndex : Column(hittedBubbleIndex);
@@ -129,11 +129,11 @@ int Board::GetIndexForHitAngle(int hittedBubbleIndex, float angle, const CellMap
 
 // ---- colour matching ---------------------------------------------------------------------------
 
-bool Board::MatchesShot(const BubbleInBoard& cell, BubbleColor color) const {
+bool BoardCore::MatchesShot(const BubbleInBoard& cell, BubbleColor color) const {
     return cell.bubbleType == BubbleType::Color && SameColor(cell, color);
 }
 
-void Board::SearchColorMatch(BubbleColor color, int64_t bubbleId, int64_t colliderId, int shotIndex,
+void BoardCore::SearchColorMatch(BubbleColor color, int64_t bubbleId, int64_t colliderId, int shotIndex,
                              std::vector<MatchingAction>& actions, std::vector<int>& queue,
                              BoardIndexSet& checked) const {
     actions.clear();
@@ -189,7 +189,7 @@ void Board::SearchColorMatch(BubbleColor color, int64_t bubbleId, int64_t collid
     if (actions.size() <= 2) actions.clear();
 }
 
-void Board::CalculatePoppingBubblesAfterShooting(int64_t bubbleId, int64_t colliderId, BubbleType /*bubbleType*/,
+void BoardCore::CalculatePoppingBubblesAfterShooting(int64_t bubbleId, int64_t colliderId, BubbleType /*bubbleType*/,
                                                  BubbleColor bubbleColor, int shootedBubbleIndex) {
     CopyCurrentDataToCheckingData();
     SearchColorMatch(bubbleColor, bubbleId, colliderId, shootedBubbleIndex, _matchingActions, _checkingIndicesQueue,
@@ -203,27 +203,27 @@ void Board::CalculatePoppingBubblesAfterShooting(int64_t bubbleId, int64_t colli
     RecountCheckingRows();
 }
 
-int Board::CalculateMatchableBubblesCountIfShootedTo(int64_t bubbleId, BubbleType bubbleType, BubbleColor bubbleColor,
+int BoardCore::CalculateMatchableBubblesCountIfShootedTo(int64_t bubbleId, BubbleType bubbleType, BubbleColor bubbleColor,
                                                      int shootedBubbleIndex) const {
     // One scratch per thread: the fit search's workers each warm theirs up once.
     thread_local MatchingScratch scratch;
     return CalculateMatchableBubblesCountIfShootedTo(bubbleId, bubbleType, bubbleColor, shootedBubbleIndex, scratch);
 }
 
-int Board::CalculateMatchableBubblesCountIfShootedTo(int64_t bubbleId, BubbleType /*bubbleType*/,
+int BoardCore::CalculateMatchableBubblesCountIfShootedTo(int64_t bubbleId, BubbleType /*bubbleType*/,
                                                      BubbleColor bubbleColor, int shootedBubbleIndex,
                                                      MatchingScratch& scratch) const {
     SearchColorMatch(bubbleColor, bubbleId, -1, shootedBubbleIndex, scratch.actions, scratch.queue, scratch.checked);
     return static_cast<int>(scratch.actions.size());
 }
 
-void Board::CleanTemporaryMatchingData() {
+void BoardCore::CleanTemporaryMatchingData() {
     _matchingActions.clear();
     _checkingIndicesQueue.clear();
     _checkedIndices.Clear();
 }
 
-void Board::RecountCheckingRows() {
+void BoardCore::RecountCheckingRows() {
     if (_checkingTracked) {
         // Cells only went since the copy: the highest one is found from the old highest row upwards.
         for (int row = _checkingHighest < 0 ? -1 : _checkingHighest / _columns; row >= 0; --row)
@@ -244,7 +244,7 @@ void Board::RecountCheckingRows() {
 
 // ---- connectivity and dropping -----------------------------------------------------------------
 
-void Board::CalculateDroppableBubblesAfterShooting() {
+void BoardCore::CalculateDroppableBubblesAfterShooting() {
     _checkingIndicesQueue.clear();
     _checkedIndexDictionary.Clear();
     _connectedToTopDictionary.Clear();
@@ -257,7 +257,7 @@ void Board::CalculateDroppableBubblesAfterShooting() {
     RecountCheckingRows();
 }
 
-void Board::DropEveryCellCutOffFromTheTop() {
+void BoardCore::DropEveryCellCutOffFromTheTop() {
     // Flood from every cell of row 0 through touching cells: what it reaches still hangs.
     for (int top = 0; top < _columns; top += 2) {
         if (!_checkingBoardDict.Contains(top) || _checkedIndexDictionary.Contains(top)) continue;
@@ -289,7 +289,7 @@ void Board::DropEveryCellCutOffFromTheTop() {
 
 // Every cell cut off lies in a group touching a cell that went, so only those groups are searched;
 // the drops then go in the board's enumeration order, as the whole-board walk lists them.
-void Board::DropCellsCutOffByRemovals() {
+void BoardCore::DropCellsCutOffByRemovals() {
     _fallingCells.clear();
     const size_t removed = _checkingRemoved.size();
     for (size_t k = 0; k < removed; ++k)
@@ -311,7 +311,7 @@ void Board::DropCellsCutOffByRemovals() {
 // cell already known to hang (found so by an earlier search, or hanging from above the rows any
 // removal reached): then everything it met hangs. A search that runs out of cells has
 // found a whole group that no longer hangs: those cells fall.
-void Board::ClassifyComponent(int seed) {
+void BoardCore::ClassifyComponent(int seed) {
     std::vector<int>& stack = _checkingIndicesQueue;
     stack.clear();
     _componentScratch.clear();
@@ -350,7 +350,7 @@ void Board::ClassifyComponent(int seed) {
     stack.clear();
 }
 
-void Board::CalculateWavingBubbles(int shootedBubbleIndexInBoard) {
+void BoardCore::CalculateWavingBubbles(int shootedBubbleIndexInBoard) {
     _wavingBubbleDictionary.Clear();
     if (shootedBubbleIndexInBoard >= 0) {
         const Vec3 landing = GetWorldPosition(shootedBubbleIndexInBoard);

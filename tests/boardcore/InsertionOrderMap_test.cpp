@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "board/InsertionOrderMap.h"
+#include "boardcore/InsertionOrderMap.h"
 
 namespace Tolva::Glimmer {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "board/support/BoardFixture.h"
+#include "boardcore/support/CoreFixture.h"
 #include "platform/parallel/ParallelFor.h"
 
 namespace Tolva::Glimmer {
@@ -20,7 +20,7 @@ using Testing::Step;
 
 BoardData_Bubble Metal(int x, int y) { return Testing::Special(x, y, BubbleType::Metal); }
 
-class BoardMatchingTest : public Testing::BoardFixture {
+class BoardMatchingTest : public Testing::CoreFixture {
 protected:
     // What the game runs when a colour shot lands: the match, then the drops.
     std::vector<Step> Shoot(BubbleColor color, int cell) {
@@ -152,15 +152,15 @@ TEST_F(BoardMatchingTest, RoofHitsLandInRowZeroUnderTheRoofColumn) {
 
 TEST_F(BoardMatchingTest, HitPointsGiveAnglesCounterClockwiseFromRightAndEachBoardIsJudgedOnItsOwn) {
     Load({Cell(10, 4, BubbleColor::Red)});
-    containerObject.transform().SetPosition({2, 5, 0});  // the board scrolled: positions are world positions
+    board.SetWorldOffset({2, 5, 0});  // the board scrolled: positions are world positions
     const int hit = Idx(10, 4);
     const Vec3 centre = board.GetWorldPosition(hit);
     EXPECT_EQ(board.GetIndexAfterShooting(hit, centre + Vec3{0, -0.5f, 0}, centre), Idx(11, 5)) << "270: below";
     EXPECT_EQ(board.GetIndexAfterShooting(hit, centre + Vec3{-0.2f, -0.5f, 0}, centre), Idx(9, 5));
     EXPECT_EQ(board.GetIndexAfterShooting(hit, centre + Vec3{-0.5f, 0, 0}, centre), Idx(8, 4)) << "180: left";
     EXPECT_EQ(board.GetIndexAfterShooting(hit, centre + Vec3{0.3f, 0.4f, 0}, centre), Idx(11, 3)) << "53: upper right";
-    EXPECT_NEAR(Board::HitAngle({0, 0, 0}, {0, -1, 0}), 270.0f, 1e-4);
-    EXPECT_NEAR(Board::HitAngle({0, 0, 0}, {1, -0.0001f, 0}), 359.99f, 1e-2);
+    EXPECT_NEAR(BoardCore::HitAngle({0, 0, 0}, {0, -1, 0}), 270.0f, 1e-4);
+    EXPECT_NEAR(BoardCore::HitAngle({0, 0, 0}, {1, -0.0001f, 0}), 359.99f, 1e-2);
 
     board.pCheckingBoardDict().Add(Idx(11, 5), BubbleInBoard{});
     EXPECT_EQ(board.GetIndexIfShootedTo(hit, centre + Vec3{0, -0.5f, 0}, centre), Idx(9, 5))
@@ -335,7 +335,7 @@ TEST_F(BoardMatchingTest, ASavedCheckingBoardComesBackWithItsRowsAndActionsAfter
     const std::vector<int> keys = board.pCheckingBoardDict().Keys();
     const std::vector<MatchingAction> actions = board.pMatchingActions();
 
-    const Board::CheckingSnapshot saved = board.SaveCheckingBoard();
+    const BoardCore::CheckingSnapshot saved = board.SaveCheckingBoard();
     // Working out other shots restores the checking board from the current one first.
     board.CalculatePoppingBubblesAfterShooting(5, -1, BubbleType::Color, G, Idx(4, 2));
     board.CalculateDroppableBubblesAfterShooting();
@@ -371,7 +371,7 @@ TEST_F(BoardMatchingTest, AMissDropsNothingEvenWhenCellsHangLoose) {
 TEST_F(BoardMatchingTest, NeighboursArePushedAwayFromTheLandingCellAndFromEveryPoppedCell) {
     const BubbleColor R = BubbleColor::Red, G = BubbleColor::Green;
     Load({Cell(0, 0, R), Cell(2, 0, R), Cell(4, 0, G), Cell(3, 1, G)});
-    containerObject.transform().SetPosition({1, 2, 0});
+    board.SetWorldOffset({1, 2, 0});
     const int shot = Idx(1, 1), right = Idx(3, 1);
     Shoot(R, shot);
     board.CalculateWavingBubbles(shot);

@@ -5,7 +5,7 @@
 // nothing once it is warm.
 #include <algorithm>
 
-#include "board/Board.h"
+#include "boardcore/BoardCore.h"
 #include "level/BubbleColors.h"
 #include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
@@ -28,7 +28,7 @@ constexpr BubbleColor NO_COLOR = static_cast<BubbleColor>(0);
 
 }  // namespace
 
-void Board::AddBoosterHit(const BubbleInBoard& cell, int index, MatchingActionType pop, BubbleColor color,
+void BoardCore::AddBoosterHit(const BubbleInBoard& cell, int index, MatchingActionType pop, BubbleColor color,
                           float actionTime) {
     MatchingAction action;
     action.matchingBubbleColor = color;
@@ -48,7 +48,7 @@ void Board::AddBoosterHit(const BubbleInBoard& cell, int index, MatchingActionTy
     _matchingActions.push_back(action);
 }
 
-void Board::ApplyActionsToCheckingBoard() {
+void BoardCore::ApplyActionsToCheckingBoard() {
     for (const MatchingAction& action : _matchingActions) {
         if (action.type == MatchingActionType::BreakShield) {
             BreakCheckingShield(action.bubbleIndexInBoard);
@@ -74,7 +74,7 @@ MatchingAction BoosterLanding(MatchingActionType type, int64_t bubbleId, int64_t
 }
 }  // namespace
 
-void Board::CalculatePoppingBubblesAfterShootingBomb(int64_t bubbleId, int64_t colliderId, int shootedBubbleIndex) {
+void BoardCore::CalculatePoppingBubblesAfterShootingBomb(int64_t bubbleId, int64_t colliderId, int shootedBubbleIndex) {
     _matchingActions.clear();
     _checkingIndicesQueue.clear();
     CopyCurrentDataToCheckingData();
@@ -94,7 +94,7 @@ void Board::CalculatePoppingBubblesAfterShootingBomb(int64_t bubbleId, int64_t c
     ApplyActionsToCheckingBoard();
 }
 
-void Board::CalculatePoppingBubblesAfterShootingLightning(int64_t bubbleId, int64_t colliderId,
+void BoardCore::CalculatePoppingBubblesAfterShootingLightning(int64_t bubbleId, int64_t colliderId,
                                                           int shootedBubbleIndex) {
     _matchingActions.clear();
     _checkingIndicesQueue.clear();
@@ -112,7 +112,7 @@ void Board::CalculatePoppingBubblesAfterShootingLightning(int64_t bubbleId, int6
     ApplyActionsToCheckingBoard();
 }
 
-void Board::CalculatePoppingBubblesAfterShootingRainbow(int64_t bubbleId, int64_t colliderId, int shootedBubbleIndex) {
+void BoardCore::CalculatePoppingBubblesAfterShootingRainbow(int64_t bubbleId, int64_t colliderId, int shootedBubbleIndex) {
     _matchingActions.clear();
     _checkingIndicesQueue.clear();
     CopyCurrentDataToCheckingData();
@@ -159,7 +159,7 @@ void Board::CalculatePoppingBubblesAfterShootingRainbow(int64_t bubbleId, int64_
     ApplyActionsToCheckingBoard();
 }
 
-void Board::CalculatePoppingBubblesAfterShootingFireball(std::span<const int> hitCells, Vec3 cannonPosition,
+void BoardCore::CalculatePoppingBubblesAfterShootingFireball(std::span<const int> hitCells, Vec3 cannonPosition,
                                                          float shootingSpeed) {
     _matchingActions.clear();
     _checkingIndicesQueue.clear();
@@ -187,7 +187,7 @@ void Board::CalculatePoppingBubblesAfterShootingFireball(std::span<const int> hi
     ApplyActionsToCheckingBoard();
 }
 
-bool Board::ZoneTakesShot(int zoneCell, BubbleType shotType, BubbleColor shotColor) const {
+bool BoardCore::ZoneTakesShot(int zoneCell, BubbleType shotType, BubbleColor shotColor) const {
     if (IsBooster(shotType)) return false;
     const BubbleInBoard* cell = _currentBoardDict.TryGet(zoneCell);
     if (!cell) return false;
@@ -195,7 +195,7 @@ bool Board::ZoneTakesShot(int zoneCell, BubbleType shotType, BubbleColor shotCol
     return IsSniper(cell->bubbleType) && BubbleUtilities::CompareBubbleColorWithSniperType(shotColor, cell->bubbleType);
 }
 
-void Board::CalculatePoppingBubblesByCollidingWithBlackHole(int64_t bubbleId, BubbleColor /*bubbleColor*/,
+void BoardCore::CalculatePoppingBubblesByCollidingWithBlackHole(int64_t bubbleId, BubbleColor /*bubbleColor*/,
                                                             int zoneCell) {
     _matchingActions.clear();
     CopyCurrentDataToCheckingData();
@@ -215,7 +215,7 @@ void Board::CalculatePoppingBubblesByCollidingWithBlackHole(int64_t bubbleId, Bu
     _matchingActions.push_back(action);
 }
 
-void Board::CalculatePoppingBubblesByCollidingWithSniper(int64_t bubbleId, BubbleColor /*bubbleColor*/,
+void BoardCore::CalculatePoppingBubblesByCollidingWithSniper(int64_t bubbleId, BubbleColor /*bubbleColor*/,
                                                          int zoneCell) {
     _matchingActions.clear();
     CopyCurrentDataToCheckingData();

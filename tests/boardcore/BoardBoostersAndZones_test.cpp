@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "board/support/BoardFixture.h"
+#include "boardcore/support/CoreFixture.h"
 
 namespace Tolva::Glimmer {
 namespace {
@@ -13,7 +13,7 @@ using T = MatchingActionType;
 using S = ShieldType;
 constexpr BubbleColor R = BubbleColor::Red, G = BubbleColor::Green, B = BubbleColor::Blue, Y = BubbleColor::Yellow;
 
-class BoardBoostersAndZonesTest : public BoardFixture {
+class BoardBoostersAndZonesTest : public CoreFixture {
 protected:
     std::vector<Step> Bomb(int cell) {
         board.CalculatePoppingBubblesAfterShootingBomb(1000, 2000, cell);
@@ -248,7 +248,7 @@ TEST_F(BoardBoostersAndZonesTest, ARainbowTakesTheColoursItTouchesInTheRowsOnScr
 TEST_F(BoardBoostersAndZonesTest, TheFireballHitsEachCellOfItsBandOnceAtTheTimeItGetsThere) {
     Load({Cell(0, 0, R), Cell(2, 0, B, S::Chains), Special(4, 0, BubbleType::Diamond), Cell(6, 0, G, S::Ice),
           Cell(8, 0, R), Cell(9, 1, Y), Cell(10, 2, G), Special(20, 0, BubbleType::Metal)});
-    containerObject.transform().SetPosition({1, 3, 0});
+    board.SetWorldOffset({1, 3, 0});
     const Vec3 cannon{0, -10, 0};
     const float speed = 20;
     // Met out of distance order, with a repeat, an empty cell, an off-grid entry, a diamond and ice.

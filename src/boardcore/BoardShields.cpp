@@ -4,11 +4,11 @@
 // Only cells that carried water or ice in the level are sources; what they
 // spread never spreads on. A source is awake only among the lowest rows kept in
 // view, so a level designer can park ice higher up and let it wake as the board
-// comes down. Spreading changes the current board and the entities; the next
+// comes down. Spreading changes the current board (Board shows it on the entities); the next
 // evaluation copies the new shields onto the checking board.
 #include <algorithm>
 
-#include "board/Board.h"
+#include "boardcore/BoardCore.h"
 
 namespace Tolva::Glimmer {
 
@@ -20,15 +20,13 @@ bool IsBareColor(const BubbleInBoard& cell) {
 
 }  // namespace
 
-void Board::SpreadTo(int index, BubbleInBoard& cell, ShieldType shield) {
-    BubbleFacade& bubble = CellBubble(index, cell, "spreading shield");
+void BoardCore::SpreadTo(int index, BubbleInBoard& cell, ShieldType shield) {
     _spreadChanges.push_back({index, cell.shieldType, shield});
     cell.shieldType = shield;
     CurrentChanged(index);
-    bubble.SpreadShield(shield);
 }
 
-bool Board::SpreadIceFrom(std::vector<int>& frozen) {
+bool BoardCore::SpreadIceFrom(std::vector<int>& frozen) {
     // From the newest ice back to the source: the ice grows on from where it last grew.
     for (size_t k = frozen.size(); k-- > 0;) {
         const int c = Column(frozen[k]), r = Row(frozen[k]);
@@ -47,7 +45,7 @@ bool Board::SpreadIceFrom(std::vector<int>& frozen) {
     return false;
 }
 
-bool Board::SpreadWaterFrom(int source) {
+bool BoardCore::SpreadWaterFrom(int source) {
     // The nearest bare colour bubble, ring by ring, in ring order within a ring.
     for (int round = 1; round < _displayColumns; ++round) {
         for (int index : GetValidNeighborIndexArrayByRound(source, round, _ringScratch)) {
@@ -61,7 +59,7 @@ bool Board::SpreadWaterFrom(int source) {
     return false;
 }
 
-bool Board::CheckAndSpread() {
+bool BoardCore::CheckAndSpread() {
     _canSpreadIceIndices.clear();
     _canSpreadWaterIndices.clear();
     _spreadChanges.clear();
@@ -94,9 +92,9 @@ bool Board::CheckAndSpread() {
     return !_canSpreadIceIndices.empty() || !_canSpreadWaterIndices.empty();
 }
 
-std::vector<int> Board::FindIceThatCannotFall() const { return FindIceThatCannotFall(_currentBoardDict, _columns); }
+std::vector<int> BoardCore::FindIceThatCannotFall() const { return FindIceThatCannotFall(_currentBoardDict, _columns); }
 
-std::vector<int> Board::FindIceThatCannotFall(const CellMap& cells, int columns) {
+std::vector<int> BoardCore::FindIceThatCannotFall(const CellMap& cells, int columns) {
     // Nothing removes ice or a diamond but a fall, and what hangs from row 0 through ice and
     // diamonds alone can never be cut off. Flood row 0 through those cells only.
     auto permanent = [&](int index) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "board/support/BoardFixture.h"
+#include "boardcore/support/CoreFixture.h"
 
 namespace Tolva::Glimmer {
 namespace {
@@ -11,7 +11,7 @@ using namespace Testing;
 using S = ShieldType;
 constexpr BubbleColor R = BubbleColor::Red, G = BubbleColor::Green, B = BubbleColor::Blue;
 
-class BoardShieldsTest : public BoardFixture {
+class BoardShieldsTest : public CoreFixture {
 protected:
     // The cells each call froze or wetted, call by call.
     std::vector<std::vector<int>> Turns(int count) {
