@@ -279,11 +279,24 @@ bool SdlRenderer::EnsureScratch(int w, int h) {
     return true;
 }
 
-void SdlRenderer::ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y) {
+void SdlRenderer::ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y, bool bakeTint) {
     // Updating the texture first runs any queued copy that still reads its old pixels.
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &a);
+    if (bakeTint && (r & g & b & a) != 255) {
+        // SDL blends a tinted copy per pixel in plain C, several times slower than an untinted one.
+        for (int j = 0; j < h; ++j) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(from->pixels) + static_cast<size_t>(j) * from->pitch);
+            for (int i = 0; i < w; ++i) {
+                const uint32_t p = row[i];
+                if (p == 0) continue;
+                row[i] = ((p >> 24) * a / 255) << 24 | ((p >> 16 & 255) * r / 255) << 16 | ((p >> 8 & 255) * g / 255) << 8 |
+                         (p & 255) * b / 255;
+            }
+        }
+        r = g = b = a = 255;
+    }
     SDL_Texture* scratch = _scratch[(r != 255 || g != 255 || b != 255 ? 1 : 0) | (a != 255 ? 2 : 0)];
     const SDL_Rect part{0, 0, w, h};
     SDL_UpdateTexture(scratch, &part, from->pixels, from->pitch);
@@ -497,7 +510,7 @@ void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect
     const float u0 = (ox * cs + oy * sn + pivotX) * toTexelX, v0 = (-ox * sn + oy * cs + pivotY) * toTexelY;
     TurnInto(*from, part, *_turned, bw, bh, u0, v0, cs * toTexelX, -sn * toTexelY, sn * toTexelX, cs * toTexelY,
              !shrinks && (toTexelX < 0.5f || toTexelY < 0.5f));
-    ShowScratch(texture, _turned, bw, bh, bx, by);
+    ShowScratch(texture, _turned, bw, bh, bx, by, true);
 }
 
 bool SdlRenderer::CoversViewport(const DrawList& list, const View& view) {

@@ -128,8 +128,9 @@ private:
     // far larger than the output or cannot be made: the caller lets SDL copy it.
     bool EnsureScratch(int w, int h);
     // Sends the top-left w x h of `from` (a scratch surface) to the output at x, y, unscaled,
-    // tinted as `texture` is.
-    void ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y);
+    // tinted as `texture` is; `bakeTint`: by multiplying the tint into `from` first (within
+    // rounding of what SDL shows, a turned copy's own tolerance).
+    void ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y, bool bakeTint = false);
     // The kept copy of `s` of `pixels` at dw x dh tinted as `texture` is, made now when this size
     // was seen before; nullptr when it is not (yet) kept.
     SDL_Texture* ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, int dw, int dh);
