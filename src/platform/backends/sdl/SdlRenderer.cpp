@@ -32,6 +32,8 @@ constexpr int SCALED_AFTER_FRAMES = 3;
 // Smaller copies (aim dots, sparks) cost little to stretch again and come and go in many sizes.
 constexpr int SCALED_MIN_PIXELS = 32 * 32;
 constexpr size_t SEEN_SLOTS = 512;
+// Unturned copies larger than this are not stretched through the scratch.
+constexpr int SCRATCH_MAX_PIXELS = 256 * 256;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
@@ -337,22 +339,27 @@ SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels
         const size_t bytes = static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4;
         if (_scaledBytes + bytes > SCALED_BYTES) DropScaledCopies(2);  // all but those of these frames
         if (_scaledBytes + bytes > SCALED_BYTES) return nullptr;
-        kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, dw, dh);
-        if (!kept) return nullptr;
+        // Stretched straight into the texture's own pixels: no scratch of its size is needed.
+        kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dw, dh);
+        SDL_Surface* into = nullptr;
+        if (!kept || SDL_LockTextureToSurface(kept, nullptr, &into) != 0) {
+            if (kept) SDL_DestroyTexture(kept);
+            return nullptr;
+        }
         const SDL_Rect to{0, 0, dw, dh};
-        SDL_SoftStretchLinear(pixels, &s, _stretched, &to);
-        SDL_UpdateTexture(kept, nullptr, _stretched->pixels, _stretched->pitch);
+        SDL_SoftStretchLinear(pixels, &s, into, &to);
         // Every pixel opaque and the tint too: a plain copy shows the same as blending it.
         bool opaque = a == 255;
         for (int y = 0; opaque && y < dh; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(_stretched->pixels) +
-                                                                static_cast<size_t>(y) * _stretched->pitch);
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(into->pixels) +
+                                                                static_cast<size_t>(y) * into->pitch);
             for (int x = 0; x < dw; ++x)
                 if ((row[x] >> 24) != 255) {
                     opaque = false;
                     break;
                 }
         }
+        SDL_UnlockTexture(kept);
         SDL_SetTextureBlendMode(kept, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         _scaled.emplace(key, ScaledCopy{kept, bytes, _frame});
         _scaledBytes += bytes;
@@ -446,14 +453,21 @@ void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect
             SDL_RenderCopyF(_renderer, texture, &s, &d);
             return;
         }
+        const SDL_Rect to{0, 0, dw, dh};
+        if (SDL_Texture* kept = dw * dh >= SCALED_MIN_PIXELS ? ScaledCopyOf(texture, pixels, s, dw, dh) : nullptr) {
+            const SDL_Rect at{left, top, dw, dh};
+            SDL_RenderCopy(_renderer, kept, &to, &at);
+            return;
+        }
+        if (dw * dh > SCRATCH_MAX_PIXELS) {
+            // A large quad (a background) until it is kept: SDL copies it (the same pixels) rather
+            // than the scratch growing to its size for good, six buffers of it.
+            const SDL_FRect d{static_cast<float>(left), static_cast<float>(top), static_cast<float>(dw),
+                              static_cast<float>(dh)};
+            SDL_RenderCopyF(_renderer, texture, &s, &d);
+            return;
+        }
         if (EnsureScratch(dw, dh)) {
-            const SDL_Rect to{0, 0, dw, dh};
-            SDL_Texture* kept = dw * dh >= SCALED_MIN_PIXELS ? ScaledCopyOf(texture, pixels, s, dw, dh) : nullptr;
-            if (kept) {
-                const SDL_Rect at{left, top, dw, dh};
-                SDL_RenderCopy(_renderer, kept, &to, &at);
-                return;
-            }
             SDL_SoftStretchLinear(pixels, &s, _stretched, &to);
             ShowScratch(texture, _stretched, dw, dh, left, top);
             return;
