@@ -1,5 +1,9 @@
 #include "platform/backends/sdl/SdlAudio.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -67,7 +71,14 @@ bool SdlAudio::WaitUntilPrepared(double seconds) {
 void SdlAudio::Update() {
     if (!_bank || _bank->pReady()) return;
     if (_bank->Update() > 0) {
-        if (_bank->pReady()) Log::InfoF("Audio: {0} clips ready", _bank->pCount());
+        if (_bank->pReady()) {
+            Log::InfoF("Audio: {0} clips ready", _bank->pCount());
+#ifdef __GLIBC__
+            // Synthesis frees its working buffers into the worker thread's own heap, which keeps
+            // the pages (several MB while the window plays): give them back once, now it is done.
+            malloc_trim(0);
+#endif
+        }
         TryStartMusic();
     }
 }
