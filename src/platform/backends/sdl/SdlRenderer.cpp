@@ -454,12 +454,16 @@ void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect
             return;
         }
         const SDL_Rect to{0, 0, dw, dh};
-        if (SDL_Texture* kept = dw * dh >= SCALED_MIN_PIXELS ? ScaledCopyOf(texture, pixels, s, dw, dh) : nullptr) {
+        // A runaway zoom's quad may hold more pixels than an int counts; one over half the budget is not kept.
+        const int64_t area = static_cast<int64_t>(dw) * dh;
+        const bool keepable = area >= SCALED_MIN_PIXELS && area * 4 <= static_cast<int64_t>(SCALED_BYTES / 2);
+        if (SDL_Texture* kept = keepable ? ScaledCopyOf(texture, pixels, s, dw, dh) : nullptr) {
             const SDL_Rect at{left, top, dw, dh};
             SDL_RenderCopy(_renderer, kept, &to, &at);
             return;
         }
-        if (dw * dh > SCRATCH_MAX_PIXELS) {
+        const bool farLarger = dw > 2 * std::max(_clip.w, 128) || dh > 2 * std::max(_clip.h, 128);
+        if (area > SCRATCH_MAX_PIXELS && !farLarger) {
             // A large quad (a background) until it is kept: SDL copies it (the same pixels) rather
             // than the scratch growing to its size for good, six buffers of it.
             const SDL_FRect d{static_cast<float>(left), static_cast<float>(top), static_cast<float>(dw),
@@ -467,7 +471,7 @@ void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect
             SDL_RenderCopyF(_renderer, texture, &s, &d);
             return;
         }
-        if (EnsureScratch(dw, dh)) {
+        if (!farLarger && EnsureScratch(dw, dh)) {
             SDL_SoftStretchLinear(pixels, &s, _stretched, &to);
             ShowScratch(texture, _stretched, dw, dh, left, top);
             return;
