@@ -9,7 +9,8 @@
 // An unturned copy shown at the same size again (a board's bubbles, the background: the
 // board's scale changes rarely) is kept scaled, as a texture of its own, until it has gone
 // unused for a while, so most of a frame is plain copies; a copy whose every pixel is opaque
-// is drawn without blending. A size seen only once (a tween's) is not kept.
+// is drawn without blending. Only a size drawn on three frames running is kept (a tween's, new
+// every frame or two, never is), and only one of at least 32 x 32 pixels.
 // The design's portrait aspect (540x960) is letterboxed into the output, centred;
 // world units map to pixels from the list's camera: the viewport height shows
 // 2 * orthographicSize units. Text uses SDL2_ttf with a cache of rendered strings.
