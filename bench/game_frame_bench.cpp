@@ -4,7 +4,10 @@
 // the dots, tweens, tickables, the draw list); drawn, the frame's draw list is also painted by the window's software renderer
 // at the window's size, as a window pays it. Parameterised by board height (30 rows, 100, and the loader's largest, 200 rows at
 // 21 and at 41 columns), since nothing off screen should cost anything.
-//   BM_AimingFrame/rows/columns/drawn: a colour bubble in the cannon, its group highlighted
+//   BM_AimingFrame/rows/columns/drawn: a colour bubble in the cannon, its group highlighted;
+//     rows:30/columns:21/drawn:1 is the frame a player's machine pays most often: the whole frame
+//     (logic and every pixel) of a full 21-column level, whose bubbles fill the screen at the
+//     board's largest scale, with effects playing, in the window's software renderer at 540x960
 //   BM_AimingFrameWithBooster/loaded: 1 a bomb (its two rings highlighted), 2 a fireball (its rays and band), 30 rows
 // Counters: traces per frame, the preview's actions per frame, the draw list's items and how many of them are turned.
 #include <benchmark/benchmark.h>

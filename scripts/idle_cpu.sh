@@ -38,22 +38,8 @@ for b in "${binaries[@]}"; do
     [[ -x "$b" ]] || { echo "idle_cpu.sh: no executable '$b' (build first)" >&2; exit 2; }
 done
 
-xvfb_pid=""
-cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [[ -z "$display" ]]; then
-    display=:83
-    if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
-        command -v Xvfb >/dev/null || { echo "idle_cpu.sh: Xvfb is not installed (apt-get install xvfb)" >&2; exit 2; }
-        Xvfb "$display" -screen 0 720x1100x24 >/dev/null 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-    fi
-fi
-
-ticks_per_second=$(getconf CLK_TCK)
-# utime + stime, fields 14 and 15 of /proc/PID/stat (the name in field 2 may hold spaces: cut after ')').
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+source scripts/window_measure.sh
+ensure_display idle_cpu.sh 83
 
 measure() {  # binary -> percent of one core
     local data pid t0 t1

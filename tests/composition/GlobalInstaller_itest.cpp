@@ -159,6 +159,7 @@ TEST_F(GlobalInstallerTest, TheLoadingWaitEndsWhenWhatCanComeIsInOrAtTheLimit) {
         EXPECT_EQ(loaded, c.interstitial);
         const double left = RunUntilLoaded();
         EXPECT_NEAR(left - ready, LoadingController::FINISH_FILL_SECONDS, 0.05) << "the bar fills the rest, then the scene";
+        EXPECT_LT(left - ready, 0.2) << "once everything is ready the bar runs full in a glance, no longer";
         EXPECT_FLOAT_EQ(app->pProject().Resolve<FrameRateController>().pTargetFrameRate(), 30)
             << "loading runs at the battery-saving rate";
         app.reset();

@@ -15,7 +15,8 @@
 //   6. The ad manager's remote data, then the lucky wheel's and the complete gift's.
 //   7. The first banner: at 50 s after launch on the very first start, else after
 //      "prefs_banner_start_game_delay_time" (5 s).
-//   8. The bar fills the rest in 0.5 s.
+//   8. The bar fills the rest in 0.1 s: once everything is ready, only long enough to be seen
+//      running full (three frames at the loading screen's 30 fps).
 //   9. The app-open interstitial when allowed ("prefs_can_show_first_open_ads"), not on the very
 //      first start, and loaded: the task waits for it to open, at most 8 s.
 //  10. "prefs_opened_game_count" = n + 1, and the "open_game" event.
@@ -44,7 +45,7 @@ class RemoteController;
 
 class LoadingController final : public Tolva::Platform::IInitializable {
 public:
-    static constexpr float FINISH_FILL_SECONDS = 0.5f;
+    static constexpr float FINISH_FILL_SECONDS = 0.1f;
     // How long the app-open interstitial may take to open before the game goes on without it.
     static constexpr double OPEN_APP_AD_WAIT_SECONDS = 8.0;
     static constexpr const char* PROGRESS_TWEEN_ID = "loading_progress";

@@ -26,6 +26,7 @@ TEST(SdlAudio, OnTheDummyDriverEveryClipIsMadeInTheBackgroundAndPlays) {
         EXPECT_TRUE(audio.HasClip(path));
         audio.PlayEffect(path);  // overlapping one-shots; more than there are channels is fine
     }
+    EXPECT_EQ(audio.pCopiedBytes(), 0u) << "a mono device plays the clips' own samples: each is held once";
     audio.PlayMusic("Audio/Music/music_2");  // replaces and frees the first
     EXPECT_EQ(audio.pMusicClip(), "Audio/Music/music_2");
     EXPECT_TRUE(audio.pIsMusicSounding());

@@ -34,6 +34,12 @@ protected:
         return Argb(out.PixelAt(static_cast<int>(270 + world.x * PPU), static_cast<int>(480 - world.y * PPU)));
     }
     Argb Background() { return At({-2.7f, -4.9f}); }
+    // Every scaled and turned copy left to SDL: the picture the renderer's own copies must match.
+    static SdlRendererOptions SdlsOwnCopies() {
+        SdlRendererOptions options;
+        options.resample = false;
+        return options;
+    }
     bool IsBackground(Argb p) {
         Argb bg = Background();
         return p.r == bg.r && p.g == bg.g && p.b == bg.b;
@@ -129,9 +135,7 @@ TEST_F(SoftwareRenderTest, RectsAndRotationTurnCounterClockwise) {
 // the picture must stay SDL's: scaled ones the same pixels, turned ones within rounding of its own
 // turned copies, wherever they stand, however they are tinted, and whatever the angle.
 TEST_F(SoftwareRenderTest, ResampledCopiesShowWhatSdlsOwnCopiesShow) {
-    SdlRendererOptions sdlOwn;
-    sdlOwn.resample = false;
-    OffscreenRenderer reference{540, 960, SpriteRecipes::Shared(), sdlOwn};
+    OffscreenRenderer reference{540, 960, SpriteRecipes::Shared(), SdlsOwnCopies()};
     struct Case {
         const char* what;
         float rotation;
@@ -165,6 +169,52 @@ TEST_F(SoftwareRenderTest, ResampledCopiesShowWhatSdlsOwnCopiesShow) {
         EXPECT_TRUE(At({-1.3f, 1.7f}).IsReddish()) << At({-1.3f, 1.7f});
     }
     EXPECT_GT(out.pRenderer()->pScratchWidth(), 0) << "the copies went through the renderer's own resampling";
+}
+
+// A copy shown at the same size frame after frame is kept scaled (and an opaque one covering the
+// viewport spares its fill): every frame still shows SDL's own picture, pixel for pixel; a size
+// that changes every frame is not kept, and what is no longer drawn is let go.
+TEST_F(SoftwareRenderTest, KeptScaledCopiesShowSdlsOwnPictureOnEveryFrame) {
+    OffscreenRenderer reference{540, 960, SpriteRecipes::Shared(), SdlsOwnCopies()};
+    struct Case {
+        const char* what;
+        bool covered;  // an opaque quad over the whole viewport first
+    };
+    for (const Case& c : {Case{"on the clear colour", false}, Case{"on an opaque cover", true}}) {
+        SCOPED_TRACE(c.what);
+        list.items.clear();
+        if (c.covered) list.items.push_back(Sprite("white", {0, 0}, {5.625f * 2, 10}, Color{0.3f, 0.5f, 0.2f, 1}));
+        for (int i = 0; i < 12; ++i)
+            list.items.push_back(Sprite(i % 2 ? "bubble_red" : "bubble_blue", {-2.4f + 0.43f * i, 1.1f + 0.07f * i},
+                                        {0.51f, 0.51f}));
+        list.items.push_back(Sprite("bubble_green", {1.2f, -2.1f}, {0.63f, 0.63f}, Color{1, 0.8f, 0.5f, 0.6f}));
+        list.items.push_back(Sprite("panel", {0.4f, -3}, {3.1f, 1.3f}));
+        for (int frame = 0; frame < 5; ++frame) {
+            SCOPED_TRACE(frame);
+            out.Draw(list);
+            reference.Draw(list);
+            const std::vector<uint32_t> ours = out.Pixels(), theirs = reference.Pixels();
+            ASSERT_EQ(ours.size(), theirs.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < ours.size(); ++i) differing += (ours[i] & 0xFFFFFFu) != (theirs[i] & 0xFFFFFFu) ? 1 : 0;
+            EXPECT_EQ(differing, 0u);
+            // Away from the bubbles: the cover, or the list's clear colour (0.08, 0.10, 0.16).
+            const Argb free = At({-2.5f, 4.5f});
+            EXPECT_NEAR(free.r, c.covered ? 77 : 20, 1) << free;
+            EXPECT_NEAR(free.b, c.covered ? 51 : 41, 1) << free;
+        }
+        EXPECT_GE(out.pRenderer()->pScaledCopies(), 4u) << "both bubbles, the tinted one and the panel's pieces";
+    }
+
+    // A pulsing bubble: another size every frame (each again 40 frames on), none kept; the copies
+    // above are let go after ten seconds undrawn.
+    for (int frame = 0; frame < 660; ++frame) {
+        const float size = 0.5f + 0.02f * static_cast<float>(frame % 40);
+        list.items = {Sprite("bubble_red", {0, 0}, {size, size})};
+        out.Draw(list);
+    }
+    EXPECT_EQ(out.pRenderer()->pScaledCopies(), 0u);
+    EXPECT_EQ(out.pRenderer()->pScaledBytes(), 0u);
 }
 
 // A runaway zoom (a sprite a hundred times the screen) is left to SDL, which scales only what shows:

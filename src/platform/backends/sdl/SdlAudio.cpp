@@ -1,5 +1,9 @@
 #include "platform/backends/sdl/SdlAudio.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -26,16 +30,17 @@ SdlAudio::SdlAudio(SdlAudioOptions options) {
         return;
     }
     _subsystem = true;
-    if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, 2, options.chunkSamples) != 0) {
+    // Mono, as every clip is: the clips' own samples are then what the device plays.
+    if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, 1, options.chunkSamples) != 0) {
         Log::ErrorF("Audio: no audio device ({0}); the game runs silent (set SDL_AUDIODRIVER=dummy where there "
                     "is no sound card)", Mix_GetError());
         return;
     }
     _open = true;
-    int frequency = options.frequency, channels = 2;
+    int frequency = options.frequency, channels = 1;
     Uint16 format = AUDIO_S16SYS;
     Mix_QuerySpec(&frequency, &format, &channels);
-    _channels = channels > 0 ? channels : 2;
+    _channels = channels > 0 ? channels : 1;
     _rawFormat = format == AUDIO_S16SYS;
     Mix_AllocateChannels(options.effectChannels + 1);
     Mix_ReserveChannels(1);  // channel 0 is the music source
@@ -66,7 +71,14 @@ bool SdlAudio::WaitUntilPrepared(double seconds) {
 void SdlAudio::Update() {
     if (!_bank || _bank->pReady()) return;
     if (_bank->Update() > 0) {
-        if (_bank->pReady()) Log::InfoF("Audio: {0} clips ready", _bank->pCount());
+        if (_bank->pReady()) {
+            Log::InfoF("Audio: {0} clips ready", _bank->pCount());
+#ifdef __GLIBC__
+            // Synthesis frees its working buffers into the worker thread's own heap, which keeps
+            // the pages (several MB while the window plays): give them back once, now it is done.
+            malloc_trim(0);
+#endif
+        }
         TryStartMusic();
     }
 }
@@ -74,7 +86,11 @@ void SdlAudio::Update() {
 bool SdlAudio::Load(std::string_view path, Loaded& into) const {
     const PcmClip* pcm = _bank ? _bank->Find(path) : nullptr;
     if (!pcm || pcm->samples.empty()) return false;
-    if (_rawFormat) {
+    if (_rawFormat && _channels == 1) {
+        // The chunk plays the bank's own samples (the bank outlives every chunk) and never frees them.
+        into.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm->samples.data())),
+                                       static_cast<Uint32>(pcm->samples.size() * sizeof(int16_t)));
+    } else if (_rawFormat) {
         // Every channel gets the mono sample; the chunk points at our copy and never frees it.
         into.samples.resize(pcm->samples.size() * static_cast<size_t>(_channels));
         size_t at = 0;
@@ -89,6 +105,12 @@ bool SdlAudio::Load(std::string_view path, Loaded& into) const {
     }
     if (!into.chunk) Log::ErrorF("Audio: clip '{0}' could not be loaded ({1}); it stays silent", path, Mix_GetError());
     return into.chunk != nullptr;
+}
+
+size_t SdlAudio::pCopiedBytes() const {
+    size_t bytes = _music.samples.size() * sizeof(int16_t);
+    for (const auto& [path, loaded] : _effects) bytes += loaded.samples.size() * sizeof(int16_t);
+    return bytes;
 }
 
 void SdlAudio::Free(Loaded& loaded) {

@@ -1,9 +1,11 @@
 #pragma once
 // Sound through SDL_mixer. Opening the device is quick; the clips are synthesised by a
 // ClipBank on its own thread, so the first frame never waits for them. A clip becomes a
-// mixer chunk the first time it is played (its samples copied out to the device's channels,
-// microseconds for an effect); effects keep theirs, the music's goes when it stops or is
-// replaced. Music asked for before its loop is made starts the frame the loop arrives; an
+// mixer chunk the first time it is played. The device is opened mono, as every clip is: the
+// chunk then plays the clip's own samples, so each is held once (a device that insists on
+// more channels or another sample format gets a copy in its format: copied out to its channels,
+// microseconds for an effect, or converted by SDL). Effects keep their chunks, the music's goes
+// when it stops or is replaced. Music asked for before its loop is made starts the frame the loop arrives; an
 // effect asked for before its clip is made is not heard. Without an audio device every call
 // is a silent no-op.
 #include <cstdint>
@@ -43,6 +45,8 @@ public:
     bool WaitUntilPrepared(double seconds);
     // The music loop is on the mixer (not just asked for).
     bool pIsMusicSounding() const { return _music.chunk != nullptr; }
+    // Bytes of samples held besides the clips themselves (copies in the device's format).
+    size_t pCopiedBytes() const;
 
     bool HasClip(std::string_view path) const override;
     void PlayEffect(std::string_view path) override;
@@ -55,7 +59,7 @@ public:
 private:
     // A clip in the device's format and the chunk that points at it.
     struct Loaded {
-        std::vector<int16_t> samples;
+        std::vector<int16_t> samples;  // empty when the chunk plays the clip's own samples
         Mix_Chunk* chunk = nullptr;
     };
     static constexpr int MUSIC_CHANNEL = 0;  // reserved: effects never take it

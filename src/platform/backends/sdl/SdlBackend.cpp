@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -47,6 +48,11 @@ bool SdlBackend::Open(const SdlBackendOptions& options) {
     if (!wantGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger arrives as the mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Painting the shared sprites takes about as long as reaching the display and making the window:
+    // both at once, so the first frame comes sooner.
+    std::shared_future<const SpriteRecipes*> sprites;
+    if (!options.sprites)
+        sprites = std::async(std::launch::async, [] { return &SpriteRecipes::Shared(); }).share();
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::ErrorF("SDL backend: no display ({0})", SDL_GetError());
@@ -88,7 +94,7 @@ bool SdlBackend::Open(const SdlBackendOptions& options) {
         return false;
     }
 
-    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, options.sprites ? *options.sprites : SpriteRecipes::Shared(),
+    _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, options.sprites ? *options.sprites : *sprites.get(),
                                               options.render);
     if (options.audio)
         _audio = std::make_unique<SdlAudio>();

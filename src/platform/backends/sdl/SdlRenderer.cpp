@@ -20,6 +20,20 @@ constexpr int ATLAS_WIDTH = 1024;
 constexpr int ATLAS_PADDING = 1;  // each sprite's edge pixels are repeated once around it
 // DejaVu Sans: capital letters are 0.73 em tall; DrawItem::fontSize is a cap height.
 constexpr float CAP_HEIGHT_PER_POINT = 0.73f;
+// Scaled copies kept: at most this many bytes of pixels (a full-screen background is 2 MB), each
+// made once it has been drawn on SCALED_AFTER_FRAMES frames running and let go once it has not
+// been drawn for SCALED_UNUSED_FRAMES (looked at every SCALED_SWEEP frames), or sooner when a new
+// one needs the room. Long enough that what comes and goes while the player aims (the target's
+// ring, at one of two widths as it moves) stays made: making one allocates.
+constexpr size_t SCALED_BYTES = 6u << 20;
+constexpr uint64_t SCALED_UNUSED_FRAMES = 600;
+constexpr uint64_t SCALED_SWEEP = 60;
+constexpr int SCALED_AFTER_FRAMES = 3;
+// Smaller copies (aim dots, sparks) cost little to stretch again and come and go in many sizes.
+constexpr int SCALED_MIN_PIXELS = 32 * 32;
+constexpr size_t SEEN_SLOTS = 512;
+// Unturned copies larger than this are not stretched through the scratch.
+constexpr int SCRATCH_MAX_PIXELS = 256 * 256;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
@@ -59,7 +73,7 @@ struct SdlRenderer::View {
 };
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SpriteRecipes& sprites, SdlRendererOptions options)
-    : _renderer(renderer), _sprites(sprites), _options(std::move(options)) {
+    : _renderer(renderer), _sprites(sprites), _options(std::move(options)), _seen(SEEN_SLOTS) {
     if (!_renderer) {
         Log::Error("Renderer: no SDL renderer given; nothing will be drawn");
         return;
@@ -77,6 +91,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SpriteRecipes& sprites, S
 }
 
 SdlRenderer::~SdlRenderer() {
+    DropScaledCopies(0);
     for (auto& [key, entry] : _textCache) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
         if (entry.pixels) SDL_FreeSurface(entry.pixels);
@@ -117,7 +132,9 @@ void SdlRenderer::BuildAtlas() {
             y += shelf;
             shelf = 0;
         }
-        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h, it.info};
+        const std::vector<uint32_t>& texels = _sprites.Pixels(it.name);
+        const bool opaque = std::all_of(texels.begin(), texels.end(), [](uint32_t p) { return (p >> 24) == 255; });
+        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h, it.info, opaque};
         x += w;
         shelf = std::max(shelf, h);
     }
@@ -187,13 +204,18 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (!_renderer) return;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    if (++_frame % SCALED_SWEEP == 0) DropScaledCopies(SCALED_UNUSED_FRAMES);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
-
     View view;
     view.viewport = LetterboxViewport(outW, outH);
+    // Each fill of the whole output costs about as much as copying a background over it: the black
+    // bars only where there are bars, the clear colour only where no background covers it.
+    if (view.viewport.x > 0 || view.viewport.y > 0 || view.viewport.width < static_cast<float>(outW) ||
+        view.viewport.height < static_cast<float>(outH)) {
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(_renderer);
+    }
     view.camera = list.camera.center;
     float ortho = list.camera.orthographicSize > 1e-4f ? list.camera.orthographicSize : 1e-4f;
     view.pixelsPerUnit = view.viewport.height / (2 * ortho);
@@ -202,9 +224,11 @@ void SdlRenderer::Draw(const DrawList& list) {
                   static_cast<int>(view.viewport.width), static_cast<int>(view.viewport.height)};
     SDL_RenderSetClipRect(_renderer, &clip);
     _clip = {clip.x, clip.y, clip.w, clip.h};
-    const Color& bg = list.clearColor;
-    SDL_SetRenderDrawColor(_renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
-    SDL_RenderFillRect(_renderer, &clip);
+    if (!CoversViewport(list, view)) {
+        const Color& bg = list.clearColor;
+        SDL_SetRenderDrawColor(_renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
+        SDL_RenderFillRect(_renderer, &clip);
+    }
 
     for (const DrawItem& item : list.items) {
         if (item.color.a <= 0) continue;
@@ -257,11 +281,24 @@ bool SdlRenderer::EnsureScratch(int w, int h) {
     return true;
 }
 
-void SdlRenderer::ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y) {
+void SdlRenderer::ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y, bool bakeTint) {
     // Updating the texture first runs any queued copy that still reads its old pixels.
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &a);
+    if (bakeTint && (r & g & b & a) != 255) {
+        // SDL blends a tinted copy per pixel in plain C, several times slower than an untinted one.
+        for (int j = 0; j < h; ++j) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(from->pixels) + static_cast<size_t>(j) * from->pitch);
+            for (int i = 0; i < w; ++i) {
+                const uint32_t p = row[i];
+                if (p == 0) continue;
+                row[i] = ((p >> 24) * a / 255) << 24 | ((p >> 16 & 255) * r / 255) << 16 | ((p >> 8 & 255) * g / 255) << 8 |
+                         (p & 255) * b / 255;
+            }
+        }
+        r = g = b = a = 255;
+    }
     SDL_Texture* scratch = _scratch[(r != 255 || g != 255 || b != 255 ? 1 : 0) | (a != 255 ? 2 : 0)];
     const SDL_Rect part{0, 0, w, h};
     SDL_UpdateTexture(scratch, &part, from->pixels, from->pitch);
@@ -269,6 +306,84 @@ void SdlRenderer::ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, in
     SDL_SetTextureAlphaMod(scratch, a);
     const SDL_Rect to{x, y, w, h};
     SDL_RenderCopy(_renderer, scratch, &part, &to);
+}
+
+size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
+    size_t h = std::hash<const void*>{}(k.source);
+    for (int v : {k.x, k.y, k.w, k.h, k.dw, k.dh, k.tint}) h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+}
+
+SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, int dw, int dh) {
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    const ScaledKey key{pixels, s.x, s.y, s.w, s.h, dw, dh, (r != 255 || g != 255 || b != 255 ? 1 : 0) | (a != 255 ? 2 : 0)};
+    SDL_Texture* kept = nullptr;
+    if (auto it = _scaled.find(key); it != _scaled.end()) {
+        it->second.lastDrawn = _frame;
+        kept = it->second.texture;
+    } else {
+        // Kept once it has been drawn on a few frames running: a size that changes within a few
+        // frames (a tween's) is never kept.
+        SeenKey& slot = _seen[ScaledKeyHash{}(key) % _seen.size()];
+        if (slot.frame == 0 || !(slot.key == key) || slot.frame + 1 < _frame) {
+            slot = {key, _frame, 1};
+            return nullptr;
+        }
+        if (slot.frame + 1 == _frame) {
+            slot.frame = _frame;
+            ++slot.frames;
+        }
+        if (slot.frames < SCALED_AFTER_FRAMES) return nullptr;
+        const size_t bytes = static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4;
+        if (_scaledBytes + bytes > SCALED_BYTES) DropScaledCopies(2);  // all but those of these frames
+        if (_scaledBytes + bytes > SCALED_BYTES) return nullptr;
+        // Stretched straight into the texture's own pixels: no scratch of its size is needed.
+        kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dw, dh);
+        SDL_Surface* into = nullptr;
+        if (!kept || SDL_LockTextureToSurface(kept, nullptr, &into) != 0) {
+            if (kept) SDL_DestroyTexture(kept);
+            return nullptr;
+        }
+        const SDL_Rect to{0, 0, dw, dh};
+        SDL_SoftStretchLinear(pixels, &s, into, &to);
+        // Every pixel opaque and the tint too: a plain copy shows the same as blending it.
+        bool opaque = a == 255;
+        for (int y = 0; opaque && y < dh; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(into->pixels) +
+                                                                static_cast<size_t>(y) * into->pitch);
+            for (int x = 0; x < dw; ++x)
+                if ((row[x] >> 24) != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockTexture(kept);
+        SDL_SetTextureBlendMode(kept, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        _scaled.emplace(key, ScaledCopy{kept, bytes, _frame});
+        _scaledBytes += bytes;
+        slot.frame = 0;
+    }
+    SDL_SetTextureColorMod(kept, r, g, b);
+    SDL_SetTextureAlphaMod(kept, a);
+    return kept;
+}
+
+void SdlRenderer::DropScaledCopies(uint64_t unusedFrames, const SDL_Surface* source) {
+    for (auto it = _scaled.begin(); it != _scaled.end();) {
+        const bool drop = source ? it->first.source == source : it->second.lastDrawn + unusedFrames <= _frame;
+        if (!drop) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        _scaledBytes -= it->second.bytes;
+        it = _scaled.erase(it);
+    }
+    if (source)
+        for (SeenKey& slot : _seen)
+            if (slot.key.source == source) slot.frame = 0;
 }
 
 namespace {
@@ -338,8 +453,25 @@ void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect
             SDL_RenderCopyF(_renderer, texture, &s, &d);
             return;
         }
-        if (EnsureScratch(dw, dh)) {
-            const SDL_Rect to{0, 0, dw, dh};
+        const SDL_Rect to{0, 0, dw, dh};
+        // A runaway zoom's quad may hold more pixels than an int counts; one over half the budget is not kept.
+        const int64_t area = static_cast<int64_t>(dw) * dh;
+        const bool keepable = area >= SCALED_MIN_PIXELS && area * 4 <= static_cast<int64_t>(SCALED_BYTES / 2);
+        if (SDL_Texture* kept = keepable ? ScaledCopyOf(texture, pixels, s, dw, dh) : nullptr) {
+            const SDL_Rect at{left, top, dw, dh};
+            SDL_RenderCopy(_renderer, kept, &to, &at);
+            return;
+        }
+        const bool farLarger = dw > 2 * std::max(_clip.w, 128) || dh > 2 * std::max(_clip.h, 128);
+        if (area > SCRATCH_MAX_PIXELS && !farLarger) {
+            // A large quad (a background) until it is kept: SDL copies it (the same pixels) rather
+            // than the scratch growing to its size for good, six buffers of it.
+            const SDL_FRect d{static_cast<float>(left), static_cast<float>(top), static_cast<float>(dw),
+                              static_cast<float>(dh)};
+            SDL_RenderCopyF(_renderer, texture, &s, &d);
+            return;
+        }
+        if (!farLarger && EnsureScratch(dw, dh)) {
             SDL_SoftStretchLinear(pixels, &s, _stretched, &to);
             ShowScratch(texture, _stretched, dw, dh, left, top);
             return;
@@ -396,7 +528,24 @@ void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect
     const float u0 = (ox * cs + oy * sn + pivotX) * toTexelX, v0 = (-ox * sn + oy * cs + pivotY) * toTexelY;
     TurnInto(*from, part, *_turned, bw, bh, u0, v0, cs * toTexelX, -sn * toTexelY, sn * toTexelX, cs * toTexelY,
              !shrinks && (toTexelX < 0.5f || toTexelY < 0.5f));
-    ShowScratch(texture, _turned, bw, bh, bx, by);
+    ShowScratch(texture, _turned, bw, bh, bx, by, true);
+}
+
+bool SdlRenderer::CoversViewport(const DrawList& list, const View& view) {
+    if (list.items.empty() || !_atlas) return false;
+    const DrawItem& item = list.items.front();
+    if (item.kind != DrawItem::Kind::Sprite || item.rotation != 0 || ToByte(item.color.a) != 255) return false;
+    if (item.fill != FillMethod::None && Clamp01(item.fillAmount) < 1) return false;
+    const SpriteInfo* info = nullptr;
+    const AtlasRect& src = RectFor(item.sprite, info);
+    if (!src.opaque || info->borderLeft || info->borderRight || info->borderTop || info->borderBottom) return false;
+    // Its edges as Copy rounds them.
+    const float w = item.size.x * view.pixelsPerUnit, h = item.size.y * view.pixelsPerUnit;
+    const SDL_FPoint c = view.ToPixel(item.center);
+    return std::round(c.x - w * 0.5f) <= static_cast<float>(_clip.x) &&
+           std::round(c.y - h * 0.5f) <= static_cast<float>(_clip.y) &&
+           std::round(c.x + w * 0.5f) >= static_cast<float>(_clip.x + _clip.w) &&
+           std::round(c.y + h * 0.5f) >= static_cast<float>(_clip.y + _clip.h);
 }
 
 void SdlRenderer::DrawSprite(const DrawItem& item, const View& view) {
@@ -577,7 +726,10 @@ const SdlRenderer::CachedText* SdlRenderer::TextFor(const std::string& text, int
     while (_textCache.size() >= std::max<size_t>(_options.textCacheCapacity, 1)) {
         auto oldest = _textCache.find(_textAges.back());
         if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-        if (oldest->second.pixels) SDL_FreeSurface(oldest->second.pixels);
+        if (oldest->second.pixels) {
+            DropScaledCopies(0, oldest->second.pixels);
+            SDL_FreeSurface(oldest->second.pixels);
+        }
         _textCache.erase(oldest);
         _textAges.pop_back();
     }

@@ -6,6 +6,11 @@
 // On a software renderer, copies that scale or turn are resampled here into scratch
 // buffers kept between frames and then copied unscaled: SDL's own software path makes
 // and frees surfaces for every such copy, several allocations an item each frame.
+// An unturned copy shown at the same size again (a board's bubbles, the background: the
+// board's scale changes rarely) is kept scaled, as a texture of its own, until it has gone
+// unused for a while, so most of a frame is plain copies; a copy whose every pixel is opaque
+// is drawn without blending. Only a size drawn on three frames running is kept (a tween's, new
+// every frame or two, never is), and only one of at least 32 x 32 pixels.
 // The design's portrait aspect (540x960) is letterboxed into the output, centred;
 // world units map to pixels from the list's camera: the viewport height shows
 // 2 * orthographicSize units. Text uses SDL2_ttf with a cache of rendered strings.
@@ -60,6 +65,9 @@ public:
     // The scratch's size in pixels (0 x 0 until a scaled or turned copy needed it).
     int pScratchWidth() const { return _scratchW; }
     int pScratchHeight() const { return _scratchH; }
+    // Scaled copies kept now, and their pixels' bytes.
+    size_t pScaledCopies() const { return _scaled.size(); }
+    size_t pScaledBytes() const { return _scaledBytes; }
 
     // Clears the whole output (black bars) and draws the list into the letterboxed
     // viewport. Does not present.
@@ -71,8 +79,29 @@ private:
     struct AtlasRect {
         int x = 0, y = 0, w = 0, h = 0;
         const SpriteInfo* info = nullptr;  // the recipe's, found once when the atlas is packed
+        bool opaque = false;               // every texel is
     };
     struct View;
+    // A part of a source (the atlas, a text) shown at dw x dh with one kind of tint.
+    struct ScaledKey {
+        const SDL_Surface* source = nullptr;
+        int x = 0, y = 0, w = 0, h = 0, dw = 0, dh = 0;
+        int tint = 0;  // bit 0: coloured, bit 1: translucent (each kind is its own blit in SDL)
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        size_t operator()(const ScaledKey& k) const;
+    };
+    struct ScaledCopy {
+        SDL_Texture* texture = nullptr;
+        size_t bytes = 0;
+        uint64_t lastDrawn = 0;  // frame number
+    };
+    struct SeenKey {
+        ScaledKey key;
+        uint64_t frame = 0;  // the last frame it was drawn on; 0: an empty slot
+        int frames = 0;      // frames running it was drawn on, up to that one
+    };
     struct CachedText {
         SDL_Texture* texture = nullptr;  // nullptr: rendering it failed, do not retry
         SDL_Surface* pixels = nullptr;   // the same text on the CPU, for resampling (software only)
@@ -82,6 +111,9 @@ private:
 
     void BuildAtlas();
     const AtlasRect& RectFor(const std::string& name, const SpriteInfo*& info);
+    // The list's first item is an opaque sprite over the whole viewport (a background): nothing
+    // under it needs filling.
+    bool CoversViewport(const DrawList& list, const View& view);
     void DrawSprite(const DrawItem& item, const View& view);
     void DrawRect(const DrawItem& item, const View& view);
     void DrawText(const DrawItem& item, const View& view);
@@ -97,8 +129,14 @@ private:
     // far larger than the output or cannot be made: the caller lets SDL copy it.
     bool EnsureScratch(int w, int h);
     // Sends the top-left w x h of `from` (a scratch surface) to the output at x, y, unscaled,
-    // tinted as `texture` is.
-    void ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y);
+    // tinted as `texture` is; `bakeTint`: by multiplying the tint into `from` first (within
+    // rounding of what SDL shows, a turned copy's own tolerance).
+    void ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y, bool bakeTint = false);
+    // The kept copy of `s` of `pixels` at dw x dh tinted as `texture` is, made now when this size
+    // was seen before; nullptr when it is not (yet) kept.
+    SDL_Texture* ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, int dw, int dh);
+    // Lets go of the copies not drawn lately, and of every copy of `source` when it is given.
+    void DropScaledCopies(uint64_t unusedFrames, const SDL_Surface* source = nullptr);
     _TTF_Font* FontFor(int pointSize, bool bold);
     const CachedText* TextFor(const std::string& text, int pointSize, bool bold);
 
@@ -116,6 +154,10 @@ private:
     SDL_Texture* _scratch[4] = {};
     int _scratchW = 0, _scratchH = 0;
     AtlasRect _clip;                      // this frame's viewport in output pixels
+    std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;
+    size_t _scaledBytes = 0;
+    std::vector<SeenKey> _seen;           // sizes drawn once, by hash (a fixed table: no allocation)
+    uint64_t _frame = 0;
     std::vector<float> _radialAngles;     // scratch of DrawRadial
     std::vector<SDL_Vertex> _radialVertices;
     std::vector<int> _radialIndices;
