@@ -32,6 +32,7 @@ constexpr int SCALED_AFTER_FRAMES = 3;
 // Smaller copies (aim dots, sparks) cost little to stretch again and come and go in many sizes.
 constexpr int SCALED_MIN_PIXELS = 32 * 32;
 constexpr size_t SEEN_SLOTS = 512;
+constexpr size_t SEEN_WAYS = 4;  // slots a size may take (SEEN_SLOTS is a multiple)
 // Unturned copies larger than this are not stretched through the scratch.
 constexpr int SCRATCH_MAX_PIXELS = 256 * 256;
 
@@ -326,7 +327,7 @@ SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels
     } else {
         // Kept once it has been drawn on a few frames running: a size that changes within a few
         // frames (a tween's) is never kept.
-        SeenKey& slot = _seen[ScaledKeyHash{}(key) % _seen.size()];
+        SeenKey& slot = SeenSlotOf(key);
         if (slot.frame == 0 || !(slot.key == key) || slot.frame + 1 < _frame) {
             slot = {key, _frame, 1};
             return nullptr;
@@ -368,6 +369,20 @@ SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels
     SDL_SetTextureColorMod(kept, r, g, b);
     SDL_SetTextureAlphaMod(kept, a);
     return kept;
+}
+
+SdlRenderer::SeenKey& SdlRenderer::SeenSlotOf(const ScaledKey& key) {
+    // A few slots per hash, so two sizes drawn on every frame whose hashes meet do not push each
+    // other out for ever (which one is never kept depends on where the heap put their pixels). A
+    // new size takes an empty slot, else the one drawn longest ago.
+    const size_t first = ScaledKeyHash{}(key) % (_seen.size() / SEEN_WAYS) * SEEN_WAYS;
+    SeenKey* oldest = &_seen[first];
+    for (size_t i = first; i < first + SEEN_WAYS; ++i) {
+        SeenKey& slot = _seen[i];
+        if (slot.frame != 0 && slot.key == key) return slot;
+        if (slot.frame < oldest->frame) oldest = &slot;
+    }
+    return *oldest;
 }
 
 void SdlRenderer::DropScaledCopies(uint64_t unusedFrames, const SDL_Surface* source) {

@@ -156,6 +156,7 @@ private:
     AtlasRect _clip;                      // this frame's viewport in output pixels
     std::unordered_map<ScaledKey, ScaledCopy, ScaledKeyHash> _scaled;
     size_t _scaledBytes = 0;
+    SeenKey& SeenSlotOf(const ScaledKey& key);  // its slot, or the one a new size takes
     std::vector<SeenKey> _seen;           // sizes drawn once, by hash (a fixed table: no allocation)
     uint64_t _frame = 0;
     std::vector<float> _radialAngles;     // scratch of DrawRadial
