@@ -56,6 +56,8 @@ AppSettings HeadlessSettings(const ThrowAwayAssets& folder, uint64_t seed, const
     settings.dataDir = folder.pData().string();
     settings.seed = seed;
     settings.logLevel = logLevel;
+    // The run's progress goes with its folder: its stores need not wait on the disk.
+    settings.stores = AppSettings::StoreChoice::Memory;
     return settings;
 }
 

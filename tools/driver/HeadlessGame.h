@@ -52,7 +52,8 @@ private:
     std::filesystem::path _path;
 };
 
-// Headless settings for a game seeded by `seed` on the folder's assets.
+// Headless settings for a game seeded by `seed` on the folder's assets, its stores in memory (the
+// progress of a throw-away run needs no disk; a caller that keeps a data folder asks for durable ones).
 Platform::AppSettings HeadlessSettings(const ThrowAwayAssets& folder, uint64_t seed, const std::string& logLevel);
 
 struct BoosterReading {
