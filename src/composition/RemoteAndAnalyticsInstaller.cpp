@@ -26,13 +26,15 @@ void InstallRemoteAndAnalytics(Container& project, const AppSettings& settings, 
         .WithLifecycle();
 
     project.Bind<HttpAnalyticsService>()
-        .FromFactory([url = settings.analytics, dataDirectory](Container& c) {
+        .FromFactory([url = settings.analytics, inMemory = settings.stores == AppSettings::StoreChoice::Memory,
+                      dataDirectory](Container& c) {
             std::unique_ptr<AnalyticsEventQueue> queue;
             // The preferences carry the ids' mark, so a queue started afresh never repeats an id.
             AnalyticsQueueIds ids{&c.Resolve<IPreferences>(), {}};
-            auto opened = AnalyticsEventQueue::Open(dataDirectory + "/" + AnalyticsEventQueue::FILE_NAME,
-                                                    AnalyticsEventQueue::DEFAULT_MAX_EVENTS, ids);
-            if (opened) {
+            if (inMemory) {
+                queue = AnalyticsEventQueue::OpenInMemory(AnalyticsEventQueue::DEFAULT_MAX_EVENTS, ids);
+            } else if (auto opened = AnalyticsEventQueue::Open(dataDirectory + "/" + AnalyticsEventQueue::FILE_NAME,
+                                                               AnalyticsEventQueue::DEFAULT_MAX_EVENTS, ids)) {
                 queue = std::move(opened.Value());
             } else {
                 Log::Error(opened.ErrorMessage() + " - analytics events of this run are kept in memory only.");

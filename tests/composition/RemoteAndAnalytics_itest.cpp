@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "composition/RemoteAndAnalyticsInstaller.h"
 #include "platform/app/App.h"
 #include "platform/prefs/PrefsTestSupport.h"
+#include "platform/prefs/SqlitePreferences.h"
 #include "platform/support/HeadlessSettings.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/analytics/HttpAnalyticsService.h"
@@ -120,6 +122,52 @@ TEST(RemoteAndAnalytics, AtTheEndTheConfigurationWaitAndTheFlushShareOneLimit) {
     // A bound on a hang, not a speed: the limit is 2 s, both waits in turn would be 4 s or more.
     EXPECT_LT(quitting, 3.0);
     AnalyticsHelper::Reset();
+}
+
+// The game's own settings (as its command line gives them) keep the preferences and the analytics
+// queue in files of the data folder, there in the next run; a tool's scratch game keeps both in
+// memory and leaves the folder without either file, so its tries never wait on the disk.
+TEST(RemoteAndAnalytics, TheGameKeepsItsStoresInTheDataFolderAndAScratchGameInMemory) {
+    struct Case {
+        const char* what;
+        AppSettings::StoreChoice stores;
+        bool kept;
+    };
+    for (const Case& c : {Case{"the game", AppSettings::StoreChoice::Durable, true},
+                          Case{"a tool's scratch game", AppSettings::StoreChoice::Memory, false}}) {
+        SCOPED_TRACE(c.what);
+        AnalyticsHelper::Reset();
+        Platform::Testing::TempFolder data;
+        Result<AppSettings> parsed = ParseAppSettings({"glimmer", "--backend", "headless", "--data-dir", data.pPath()},
+                                                      [](const char*) -> const char* { return nullptr; });
+        ASSERT_TRUE(parsed.pOk()) << parsed.ErrorMessage();
+        AppSettings settings = parsed.Value();
+        ASSERT_EQ(settings.stores, AppSettings::StoreChoice::Durable) << "the game's command line keeps its stores";
+        settings.stores = c.stores;
+        settings.logLevel = "error";
+        {
+            App app(settings, "");
+            InstallRemoteAndAnalytics(app.pProject(), settings, data.pPath());
+            app.Start();
+            for (int i = 0; i < 600 && !AnalyticsHelper::pReadyToUse(); ++i) app.pLoop().RunFrame();
+            ASSERT_TRUE(AnalyticsHelper::pReadyToUse());
+            AnalyticsHelper::LogEvent("kept_or_not");
+            app.pPreferences().SetInt("prefs_current_level_id", 7);
+            app.pLoop().RunFrame();
+        }
+        AnalyticsHelper::Reset();
+        EXPECT_EQ(std::filesystem::exists(data.File("prefs.db")), c.kept);
+        EXPECT_EQ(std::filesystem::exists(data.File(AnalyticsEventQueue::FILE_NAME)), c.kept);
+        if (!c.kept) continue;
+        auto prefs = SqlitePreferences::Open(data.File("prefs.db"));
+        ASSERT_TRUE(prefs.pOk()) << prefs.ErrorMessage();
+        EXPECT_EQ(prefs.Value()->GetInt("prefs_current_level_id"), 7);
+        auto queue = AnalyticsEventQueue::Open(data.File(AnalyticsEventQueue::FILE_NAME));
+        ASSERT_TRUE(queue.pOk()) << queue.ErrorMessage();
+        bool found = false;
+        for (const auto& e : queue.Value()->ReadBatch(100)) found = found || e.event.name == "kept_or_not";
+        EXPECT_TRUE(found) << "the event is in the next run's queue";
+    }
 }
 
 }  // namespace

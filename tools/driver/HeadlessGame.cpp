@@ -1,5 +1,7 @@
 #include "HeadlessGame.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -31,10 +33,25 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int MAX_BUTTON_FRAMES = 30;  // a booster button's progress animation: half a second
+
+// Where the run folders go. Making and removing a few folders on a disk's file system waits on its
+// journal (about half a millisecond a try here, far more while the disk is busy), which a bot that
+// makes one folder a try feels: a memory-backed folder (/dev/shm) when the machine has one and
+// TMPDIR names no other place, else the temporary folder.
+const fs::path& RunFolderParent() {
+    static const fs::path parent = [] {
+        const char* chosen = std::getenv("TMPDIR");
+        std::error_code ec;
+        if ((!chosen || !chosen[0]) && fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK | X_OK) == 0)
+            return fs::path("/dev/shm");
+        return fs::temp_directory_path();
+    }();
+    return parent;
 }
+}  // namespace
 
 ThrowAwayAssets::ThrowAwayAssets(const std::string& prefix, int number, const std::string& levelText) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    std::string pattern = (RunFolderParent() / (prefix + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the run in " + pattern);
     _path = pattern;
     const fs::path file = pAssets() / (LevelLoader::LevelPath(number) + ".json");
@@ -56,6 +73,8 @@ AppSettings HeadlessSettings(const ThrowAwayAssets& folder, uint64_t seed, const
     settings.dataDir = folder.pData().string();
     settings.seed = seed;
     settings.logLevel = logLevel;
+    // The run's progress goes with its folder: its stores need not wait on the disk.
+    settings.stores = AppSettings::StoreChoice::Memory;
     return settings;
 }
 

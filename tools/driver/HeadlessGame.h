@@ -38,7 +38,8 @@ inline constexpr BubbleType REPORTED_BOOSTERS[] = {BubbleType::Bomb, BubbleType:
                                                    BubbleType::Fireball};
 
 // A folder made for one run, holding the level under the number the game plays (the game reads
-// its levels from its assets), removed with everything in it at the end.
+// its levels from its assets), removed with everything in it at the end. It goes in TMPDIR when
+// that is set, else in memory-backed /dev/shm when the machine has it, else the temporary folder.
 class ThrowAwayAssets {
 public:
     ThrowAwayAssets(const std::string& prefix, int number, const std::string& levelText);
@@ -52,7 +53,8 @@ private:
     std::filesystem::path _path;
 };
 
-// Headless settings for a game seeded by `seed` on the folder's assets.
+// Headless settings for a game seeded by `seed` on the folder's assets, its stores in memory (the
+// progress of a throw-away run needs no disk; a caller that keeps a data folder asks for durable ones).
 Platform::AppSettings HeadlessSettings(const ThrowAwayAssets& folder, uint64_t seed, const std::string& logLevel);
 
 struct BoosterReading {

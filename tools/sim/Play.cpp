@@ -185,7 +185,10 @@ int Play(const std::map<std::string, std::string>& options) {
     // The game reads its level from its assets: the file goes there under the number it plays.
     Driver::ThrowAwayAssets folder("glimmer-sim-play", number, text.Value());
     AppSettings settings = Driver::HeadlessSettings(folder, seed, "warning");
-    if (options.contains("data-dir")) settings.dataDir = options.at("data-dir");
+    if (options.contains("data-dir")) {
+        settings.dataDir = options.at("data-dir");
+        settings.stores = AppSettings::StoreChoice::Durable;
+    }
     ScopedStderrLog log;
     Driver::HeadlessGame game(settings, number, giveBoosters);
 

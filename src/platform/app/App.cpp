@@ -187,6 +187,8 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
 
     if (parts.preferences) {
         _preferences = std::move(parts.preferences);
+    } else if (settings.stores == AppSettings::StoreChoice::Memory) {
+        _preferences = SqlitePreferences::OpenInMemory();
     } else {
         auto opened = SqlitePreferences::Open(_dataDirectory + "/prefs.db");
         if (opened) {

@@ -52,6 +52,15 @@ struct AppSettings {
     std::vector<std::pair<std::string, std::string>> prefs;
     bool showHelp = false;                        // --help
 
+    // Where the stores (the preferences, the analytics queue) keep what they are given. Durable:
+    // files in the data folder, every change committed and synced, as a player's progress needs.
+    // Memory: nothing past the run, nothing written to the data folder and no wait on the disk,
+    // for a tool's scratch game (the bot's tries, the simulator's throw-away runs) whose progress
+    // is thrown away anyway. Set by the tools only: no option or variable reaches it, so the game
+    // itself always keeps its stores durable.
+    enum class StoreChoice { Durable, Memory };
+    StoreChoice stores = StoreChoice::Durable;
+
     static std::string Usage(const std::string& program);
 };
 
