@@ -232,6 +232,9 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
     out.seed = seed;
     Driver::ThrowAwayAssets folder("glimmer-bot", number, levelText);
     HeadlessGame game(Driver::HeadlessSettings(folder, seed, "error"), number);
+    // Nobody looks at the bot's frames: the scenes are not read into a picture each frame (the
+    // game's logic never reads the picture, so the play is the one `glimmer-sim play` draws).
+    game.pApp().SetDrawCollector({});
 
     Rng rng(seed * 0x2545F4914F6CDD1Dull + 17);
     const bool spreading = HasSpreading(level);
