@@ -144,7 +144,7 @@ private:
     const SpriteRecipes& _sprites;
     SdlRendererOptions _options;
     SDL_Texture* _atlas = nullptr;
-    SDL_Surface* _atlasPixels = nullptr;  // the atlas on the CPU, for resampling (software only)
+    SDL_Surface* _atlasPixels = nullptr;  // points at the atlas texture's own pixels, for resampling (software only)
     bool _resample = false;               // a software renderer: scaled and turned copies resampled here
     SDL_Surface* _stretched = nullptr;    // scratch: the source scaled to the quad's size
     SDL_Surface* _turned = nullptr;       // scratch: that turned, in its bounding box
