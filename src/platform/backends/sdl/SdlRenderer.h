@@ -61,6 +61,7 @@ public:
     bool pHasAtlas() const { return _atlas != nullptr; }
     bool pHasFont() const { return _fontUsable; }
     double pAtlasBuildMilliseconds() const { return _atlasMilliseconds; }
+    size_t pAtlasBytes() const { return static_cast<size_t>(_atlasWidth) * static_cast<size_t>(_atlasHeight) * 4; }
     size_t pCachedTexts() const { return _textCache.size(); }
     // The scratch's size in pixels (0 x 0 until a scaled or turned copy needed it).
     int pScratchWidth() const { return _scratchW; }
