@@ -6,6 +6,10 @@
 #include <memory>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "BubblesScene.h"
 #include "EffectsScene.h"
 #include "Sandbox.h"
@@ -44,6 +48,12 @@ struct ScratchFolder {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Large blocks (surfaces, textures, sound clips) always get pages of their own, given back
+    // when freed. glibc would otherwise raise the mapping threshold past each freed block, and the
+    // sizes a scene change frees and makes again would stay in the heap as holes it keeps.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     auto parsed = ParseAppSettings(argc, argv);
     if (!parsed) {
         std::fprintf(stderr, "glimmer: %s\n\n%s", parsed.ErrorMessage().c_str(), AppSettings::Usage("glimmer").c_str());

@@ -3,13 +3,15 @@
 // highlights another cell, headless and in a window (SDL's dummy video driver, the software
 // renderer drawing every frame). The global operator new of this program and SDL's allocator count
 // the allocations made on the thread that runs the frames (this test is a program of its own for
-// that reason).
+// that reason); SDL's allocator also keeps the bytes SDL holds, which shows what the software
+// renderer keeps of its atlas.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <malloc.h>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -21,6 +23,7 @@
 #include "composition/GameSceneInstaller.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
@@ -32,19 +35,33 @@ std::atomic<long> g_allocations{0};
 
 // SDL's own allocations (the renderer's command queue, surfaces, events) through the same count.
 // Installed before main, as SDL asks: before it has allocated anything.
+// The bytes SDL holds are counted too (by the allocator's own size of each block, so a block made
+// before the count began can still be freed through it).
+std::atomic<long> g_sdlBytes{0};
+void* Held(void* p) {
+    if (p) g_sdlBytes.fetch_add(static_cast<long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    return p;
+}
 void* CountedMalloc(size_t size) {
     if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
+    return Held(std::malloc(size));
 }
 void* CountedCalloc(size_t count, size_t size) {
     if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::calloc(count, size);
+    return Held(std::calloc(count, size));
 }
 void* CountedRealloc(void* p, size_t size) {
     if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::realloc(p, size);
+    const long before = p ? static_cast<long>(malloc_usable_size(p)) : 0;
+    void* moved = std::realloc(p, size);
+    if (moved || size == 0) g_sdlBytes.fetch_sub(before, std::memory_order_relaxed);
+    return Held(moved);
 }
-const bool g_sdlCounted = SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, std::free) == 0;
+void CountedFree(void* p) {
+    if (p) g_sdlBytes.fetch_sub(static_cast<long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+const bool g_sdlCounted = SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, CountedFree) == 0;
 }  // namespace
 
 // g++ cannot see that the replaced new and delete below match once it inlines them.
@@ -202,6 +219,22 @@ TEST(AimingFrames, AWarmAimingFrameOfARealLevelAllocatesNothingHeadlessOrInAWind
         }
         EXPECT_EQ(allocations, 0) << "heap allocations in 300 warm aiming frames";
     }
+}
+
+// The software renderer resamples from the atlas on the CPU: those pixels are the atlas texture's
+// own, not a second copy of them (the atlas is the largest block the window holds).
+TEST(RendererMemory, TheSoftwareRendererHoldsTheAtlasPixelsOnce) {
+    ASSERT_TRUE(g_sdlCounted);
+    const SpriteRecipes& sprites = SpriteRecipes::Shared();  // painted before the count: not SDL's
+    const long before = g_sdlBytes.load();
+    OffscreenRenderer out(540, 960, sprites);
+    ASSERT_TRUE(out.pIsReady());
+    ASSERT_TRUE(out.pRenderer()->pHasAtlas());
+    const long atlas = static_cast<long>(out.pRenderer()->pAtlasBytes());
+    const long output = 540L * 960 * 4;
+    const long held = g_sdlBytes.load() - before;
+    EXPECT_GT(held, output + atlas);  // the count does see both
+    EXPECT_LT(held, output + atlas + atlas / 2) << "atlas " << atlas << " bytes, output " << output;
 }
 
 }  // namespace

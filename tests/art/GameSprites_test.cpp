@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "art/GameSprites.h"
 #include "platform/log/Log.h"
@@ -174,6 +177,23 @@ TEST_F(SpriteRecipesTest, AnUnknownNameGetsThePlaceholderAndOneLogLinePerName) {
     Argb a(placeholder[0]), b(placeholder[8]);
     EXPECT_EQ(a.r + a.b, 510);
     EXPECT_EQ(b.r + b.g + b.b, 0);
+}
+
+// A window frees the recipes' pixels once its atlas holds them; whatever asks later (a headless
+// picture, a second renderer) gets each painted again exactly as it was, recipes that start from
+// another recipe's pixels included.
+TEST_F(SpriteRecipesTest, ReleasedPixelsArePaintedAgainTheSame) {
+    std::map<std::string, std::vector<uint32_t>> before;
+    for (const std::string& name : sprites.pNames()) before[name] = sprites.Pixels(name);
+    ASSERT_GT(before.size(), 40u);
+    sprites.ReleasePixels();
+    for (const auto& [name, pixels] : before) {
+        const SpriteInfo* info = sprites.Find(name);
+        ASSERT_NE(info, nullptr) << name << ": the metrics stay";
+        EXPECT_EQ(sprites.Pixels(name), pixels) << name;
+    }
+    sprites.ReleasePixels();
+    EXPECT_EQ(sprites.Pixels("bubble_red"), before["bubble_red"]) << "a second release too";
 }
 
 TEST_F(SpriteRecipesTest, ARecipeCanBeAddedInAFewLinesAndBadMetricsAreRefused) {

@@ -182,7 +182,7 @@ void SpriteRecipes::Add(const std::string& name, const SpriteInfo& info, const S
     }
     PixelCanvas canvas(info.widthPx, info.heightPx);
     if (paint) paint(canvas);
-    _entries[name] = Entry{info, canvas.ToArgb()};
+    _entries[name] = Entry{info, paint, canvas.ToArgb()};
 }
 
 const SpriteInfo* SpriteRecipes::Find(std::string_view name) const {
@@ -203,7 +203,21 @@ const SpriteRecipes::Entry& SpriteRecipes::Resolve(std::string_view name) const 
 
 const SpriteInfo& SpriteRecipes::InfoOrPlaceholder(std::string_view name) const { return Resolve(name).info; }
 
-const std::vector<uint32_t>& SpriteRecipes::Pixels(std::string_view name) const { return Resolve(name).pixels; }
+const std::vector<uint32_t>& SpriteRecipes::Pixels(std::string_view name) const {
+    const Entry& entry = Resolve(name);
+    std::lock_guard lock(_pixelsMutex);
+    if (entry.pixels.empty()) {
+        PixelCanvas canvas(entry.info.widthPx, entry.info.heightPx);
+        if (entry.paint) entry.paint(canvas);
+        entry.pixels = canvas.ToArgb();
+    }
+    return entry.pixels;
+}
+
+void SpriteRecipes::ReleasePixels() const {
+    std::lock_guard lock(_pixelsMutex);
+    for (const auto& [name, entry] : _entries) std::vector<uint32_t>().swap(entry.pixels);
+}
 
 std::vector<std::string> SpriteRecipes::pNames() const {
     std::vector<std::string> names;

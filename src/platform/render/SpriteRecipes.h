@@ -88,19 +88,25 @@ public:
     // Metrics for drawing: the recipe's, or the placeholder's for an unknown name.
     const SpriteInfo& InfoOrPlaceholder(std::string_view name) const;
     // ARGB8888 pixels, straight alpha, top row first, widthPx * heightPx of them;
-    // the placeholder's for an unknown name.
+    // the placeholder's for an unknown name. A recipe whose pixels were released is painted again.
     const std::vector<uint32_t>& Pixels(std::string_view name) const;
+    // Frees every recipe's pixels, once a window has packed them into its own atlas (the metrics
+    // stay). A reference Pixels() returned earlier is no longer valid.
+    void ReleasePixels() const;
     // Every registered name, sorted (the placeholder included).
     std::vector<std::string> pNames() const;
 
 private:
     struct Entry {
         SpriteInfo info;
-        std::vector<uint32_t> pixels;
+        SpriteRecipeFn paint;  // kept to paint the pixels again after ReleasePixels()
+        mutable std::vector<uint32_t> pixels;
     };
     const Entry& Resolve(std::string_view name) const;
 
     std::map<std::string, Entry, std::less<>> _entries;
+    // Guards painting again after a release; recursive, as a recipe may read another's pixels.
+    mutable std::recursive_mutex _pixelsMutex;
     mutable std::mutex _reportedMutex;
     mutable std::set<std::string, std::less<>> _reportedUnknown;
 };

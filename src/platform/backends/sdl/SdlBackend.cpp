@@ -96,6 +96,9 @@ bool SdlBackend::Open(const SdlBackendOptions& options) {
 
     _renderer = std::make_unique<SdlRenderer>(_sdlRenderer, options.sprites ? *options.sprites : *sprites.get(),
                                               options.render);
+    // The window draws from its atlas alone: the shared recipes' own copy of the pixels (3 MB)
+    // goes, and anything that asks for them later has them painted again.
+    if (!options.sprites && _renderer->pHasAtlas()) sprites.get()->ReleasePixels();
     if (options.audio)
         _audio = std::make_unique<SdlAudio>();
     else

@@ -142,23 +142,31 @@ void SdlRenderer::BuildAtlas() {
     _atlasWidth = ATLAS_WIDTH;
     _atlasHeight = std::max(y + shelf, 1);
 
-    // Packed straight into the surface the resampling reads when there is one, else into a buffer
-    // that only feeds the texture.
-    if (_resample) {
-        _atlasPixels = SDL_CreateRGBSurfaceWithFormat(0, _atlasWidth, _atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!_atlasPixels) _resample = false;  // SDL's own scaling then, allocations and all
+    // The software renderer's texture is a surface of its own: the atlas is packed straight into
+    // it and the resampling reads it there, so its pixels are held once. Other renderers get them
+    // from a buffer that lives only until the upload.
+    _atlas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888,
+                               _resample ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, _atlasWidth,
+                               _atlasHeight);
+    if (!_atlas) {
+        Log::ErrorF("Renderer: the {0}x{1} sprite atlas could not be made ({2}); sprites are not drawn",
+                    _atlasWidth, _atlasHeight, SDL_GetError());
+        return;
     }
     std::vector<uint32_t> buffer;
     uint32_t* pixels = nullptr;
     int stride = _atlasWidth;  // in pixels
-    if (_atlasPixels) {
-        pixels = static_cast<uint32_t*>(_atlasPixels->pixels);
-        stride = _atlasPixels->pitch / 4;
-        std::fill(pixels, pixels + static_cast<size_t>(stride) * _atlasHeight, 0u);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (_resample && SDL_LockTexture(_atlas, nullptr, &locked, &pitch) == 0) {
+        pixels = static_cast<uint32_t*>(locked);
+        stride = pitch / 4;
     } else {
+        _resample = false;  // SDL's own scaling then, allocations and all
         buffer.assign(static_cast<size_t>(_atlasWidth) * _atlasHeight, 0);
         pixels = buffer.data();
     }
+    std::fill(pixels, pixels + static_cast<size_t>(stride) * _atlasHeight, 0u);
     for (const Item& it : items) {
         const AtlasRect& r = _rects[it.name];
         const std::vector<uint32_t>& src = _sprites.Pixels(it.name);
@@ -171,15 +179,16 @@ void SdlRenderer::BuildAtlas() {
             }
         }
     }
-
-    _atlas = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, _atlasWidth,
-                               _atlasHeight);
-    if (!_atlas) {
-        Log::ErrorF("Renderer: the {0}x{1} sprite atlas could not be made ({2}); sprites are not drawn",
-                    _atlasWidth, _atlasHeight, SDL_GetError());
-        return;
+    if (locked) {
+        // The software renderer leaves a streaming texture's pixels where the lock put them, so
+        // the resampling reads them through a surface that only points at them.
+        SDL_UnlockTexture(_atlas);
+        _atlasPixels = SDL_CreateRGBSurfaceWithFormatFrom(locked, _atlasWidth, _atlasHeight, 32, pitch,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+        if (!_atlasPixels) _resample = false;
+    } else {
+        SDL_UpdateTexture(_atlas, nullptr, pixels, stride * 4);
     }
-    SDL_UpdateTexture(_atlas, nullptr, pixels, stride * 4);
     SDL_SetTextureBlendMode(_atlas, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(_atlas, SDL_ScaleModeLinear);
     _placeholderRect = _rects[SpriteRecipes::PLACEHOLDER];

@@ -61,6 +61,7 @@ public:
     bool pHasAtlas() const { return _atlas != nullptr; }
     bool pHasFont() const { return _fontUsable; }
     double pAtlasBuildMilliseconds() const { return _atlasMilliseconds; }
+    size_t pAtlasBytes() const { return static_cast<size_t>(_atlasWidth) * static_cast<size_t>(_atlasHeight) * 4; }
     size_t pCachedTexts() const { return _textCache.size(); }
     // The scratch's size in pixels (0 x 0 until a scaled or turned copy needed it).
     int pScratchWidth() const { return _scratchW; }
@@ -144,7 +145,7 @@ private:
     const SpriteRecipes& _sprites;
     SdlRendererOptions _options;
     SDL_Texture* _atlas = nullptr;
-    SDL_Surface* _atlasPixels = nullptr;  // the atlas on the CPU, for resampling (software only)
+    SDL_Surface* _atlasPixels = nullptr;  // points at the atlas texture's own pixels, for resampling (software only)
     bool _resample = false;               // a software renderer: scaled and turned copies resampled here
     SDL_Surface* _stretched = nullptr;    // scratch: the source scaled to the quad's size
     SDL_Surface* _turned = nullptr;       // scratch: that turned, in its bounding box
