@@ -7,6 +7,7 @@
 #include "cannon/CannonInventoryHandler.h"
 #include "cannon/CannonView.h"
 #include "cannon/GUIDebug.h"
+#include "composition/WorldPointer.h"
 #include "contracts/IBoosterInventoryController.h"
 #include "platform/app/AppSettings.h"
 #include "platform/backends/Backend.h"
@@ -76,10 +77,8 @@ void InstallCannon(Container& c, const BoardSceneObjects& objects) {
     c.Bind<CannonInputHandler>()
         .FromFactory([](Container& c) {
             const IBackend& backend = c.Resolve<IBackend>();
-            // The cannon reads the world's pointer: a touch the UI claimed never reaches it.
-            const UIEventSystem* ui = c.TryResolve<UIEventSystem>();
             return std::make_unique<CannonInputHandler>(
-                ui ? ui->pWorldPointer() : c.Resolve<PointerState>(), ui, c.Resolve<BoardView>().pCamera(),
+                WorldPointer(c), c.TryResolve<UIEventSystem>(), c.Resolve<BoardView>().pCamera(),
                 [&backend] { return backend.pScreen(); }, PhysicsWorld::For(c.Resolve<Scene>()));
         })
         .WithLifecycle();

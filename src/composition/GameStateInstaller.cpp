@@ -4,6 +4,7 @@
 #include "cannon/CannonView.h"
 #include "composition/BoardStage.h"
 #include "composition/GameSceneInstaller.h"
+#include "composition/WorldPointer.h"
 #include "contracts/IHardLevelController.h"
 #include "contracts/IMoreBubblesController.h"
 #include "contracts/IStarChestController.h"
@@ -194,7 +195,7 @@ void InstallGameStates(Container& c) {
             .prefs = c.Resolve<IPreferences>(),
             .random = c.Resolve<Random>(),
             .time = c.Resolve<FrameTime>(),
-            .pointer = c.Resolve<Tolva::Platform::PointerState>(),
+            .pointer = WorldPointer(c),  // a tap the UI claims (the pause button) hurries nothing
         });
     });
 }

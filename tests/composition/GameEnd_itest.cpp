@@ -37,6 +37,7 @@
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreController.h"
 #include "platform/app/App.h"
+#include "platform/scene/UIEventSystem.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/net/Reachability.h"
@@ -339,7 +340,7 @@ TEST_F(GameEnd, AWinThrowsTheCannonOutScoresItAndStoresTheRecordAndTheProgress) 
 // panel. Either way the panel opens sooner on the very score watching the whole throw reaches, and
 // the header behind it reads that score.
 TEST_F(GameEnd, AHeldFingerSpeedsTheWinsThrowAndATapSkipsToThePanelOnTheSameScore) {
-    enum class Finger { Watch, Hold, Tap };
+    enum class Finger { Watch, Hold, Tap, TapOnPause };
     struct Run {
         int64_t frames = 0;  // from the win to its panel
         int score = 0;
@@ -356,9 +357,26 @@ TEST_F(GameEnd, AHeldFingerSpeedsTheWinsThrowAndATapSkipsToThePanelOnTheSameScor
         const Vec3 away = scope().Resolve<CannonView>().pCannonPosition() + Vec3{2, 6, 0};
         const Vec2 at = scope().Resolve<BoardView>().pCamera().WorldToScreen(away, backend().pScreen());
         if (finger == Finger::Hold) backend().pPointer().PressAt(won + 2, at);
-        if (finger == Finger::Tap) {
+        if (finger == Finger::Tap || finger == Finger::TapOnPause) {
             app->pLoop().RunFrames(30);  // a few bubbles are out
-            Tap(away, 3);
+            if (finger == Finger::Tap) {
+                Tap(away, 3);
+            } else {
+                // The pause button, tapped to pause and again to go on: taps the UI claims do not
+                // hurry the play underneath.
+                const UIEventSystem& ui = app->pProject().Resolve<UIEventSystem>();
+                Vec2 pause{-1, -1};
+                for (float y = 10; y < 300 && pause.x < 0; y += 5)
+                    for (float x = 10; x < 200 && pause.x < 0; x += 5)
+                        if (ui.ButtonAt({x, y})) pause = {x, y};
+                EXPECT_GE(pause.x, 0) << "no pause button found";
+                for (int i = 0; i < 2; ++i) {
+                    const int64_t now = backend().pFrame();
+                    backend().pPointer().PressAt(now + 1, pause);
+                    backend().pPointer().ReleaseAt(now + 4);
+                    app->pLoop().RunFrames(10);
+                }
+            }
         }
         RunUntil([this] { return !winShown.empty(); });
         run.frames = backend().pFrame() - won;
@@ -386,6 +404,9 @@ TEST_F(GameEnd, AHeldFingerSpeedsTheWinsThrowAndATapSkipsToThePanelOnTheSameScor
         }
         EXPECT_EQ(app->pTime().pTimeScale(), 1.0) << "game time is back to its pace";
     }
+    const Run onPause = play(Finger::TapOnPause);
+    EXPECT_EQ(onPause.score, watched.score);
+    EXPECT_GE(onPause.frames, watched.frames) << "a tap on the pause button hurried the throw";
 }
 
 // Every text the frame draws, drawn alone in white on black: the ones with a lit pixel left or
