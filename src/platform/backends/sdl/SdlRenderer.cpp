@@ -32,7 +32,7 @@ constexpr int SCALED_AFTER_FRAMES = 3;
 // Smaller copies (aim dots, sparks) cost little to stretch again and come and go in many sizes.
 constexpr int SCALED_MIN_PIXELS = 32 * 32;
 constexpr size_t SEEN_SLOTS = 512;
-constexpr size_t SEEN_WAYS = 4;  // slots a size may take (SEEN_SLOTS is a multiple)
+constexpr size_t SEEN_WAYS = 8;  // slots a size may take (SEEN_SLOTS is a multiple)
 // Unturned copies larger than this are not stretched through the scratch.
 constexpr int SCRATCH_MAX_PIXELS = 256 * 256;
 
@@ -319,9 +319,17 @@ void SdlRenderer::ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, in
 }
 
 size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
-    size_t h = std::hash<const void*>{}(k.source);
-    for (int v : {k.x, k.y, k.w, k.h, k.dw, k.dh, k.tint}) h = h * 1000003u ^ static_cast<size_t>(v);
-    return h;
+    uint64_t h = reinterpret_cast<uintptr_t>(k.source);
+    for (int v : {k.x, k.y, k.w, k.h, k.dw, k.dh, k.tint}) h = h * 1000003u ^ static_cast<uint32_t>(v);
+    // Mixed down (a 64-bit finaliser), so the low bits that pick a slot depend on every input: a
+    // pointer's low bits are all alignment, and which sizes would share a slot must not hang on
+    // where the heap put their pixels.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
 }
 
 SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, int dw, int dh) {
