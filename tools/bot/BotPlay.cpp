@@ -115,6 +115,46 @@ Table TableOf(HeadlessGame& game) {
 
 Table TableOf(CoreGame& game) { return {game.Inventory(), game.GameBoard(), game.Aim(), game.Cannon()}; }
 
+constexpr int NO_LANDING = -1, ZONE_LANDING = -2;
+
+// The aims tried, from FIRST_ANGLE every `angleStep` degrees up to LAST_ANGLE.
+size_t AimCount(double angleStep) {
+    size_t n = 0;
+    for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) ++n;
+    return n;
+}
+
+float AngleAt(size_t i, double angleStep) {
+    float a = FIRST_ANGLE;
+    for (size_t k = 0; k < i; ++k) a += static_cast<float>(angleStep);
+    return a;
+}
+
+// Where each aim lands a bubble of `color`: its board cell, ZONE_LANDING for a black hole's or a
+// sniper's zone, NO_LANDING for an aim the cannon refuses or that reaches no cell.
+std::vector<int> Landings(const Table& game, BubbleColor color, double angleStep) {
+    std::vector<int> out;
+    out.reserve(AimCount(angleStep));
+    for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) {
+        const Vec3 touch = CannonAimHandler::PointTowards(game.cannon, a, Driver::PRESS_DISTANCE);
+        if (!game.aim.CalculatePath(touch, false, color) || !game.aim.pHittedPoint().collider) {
+            out.push_back(NO_LANDING);
+            continue;
+        }
+        const RaycastHit2D& hit = game.aim.pHittedPoint();
+        const std::string& tag = hit.collider->tag();
+        if (tag == AimTags::SNIPER_ZONE || tag == AimTags::BLACKHOLE_ZONE) out.push_back(ZONE_LANDING);
+        else out.push_back(std::max(NO_LANDING, LandingCell(game.board, hit)));
+    }
+    return out;
+}
+
+bool HasSniper(const Board& board) {
+    for (auto [index, cell] : board.pCurrentBoardDict())
+        if (IsSniper(cell.bubbleType)) return true;
+    return false;
+}
+
 // Every distinct landing of the two bubbles the player can shoot, valued, in aim order.
 std::vector<Choice> Candidates(const Table& game, bool spreading, double angleStep) {
     std::vector<Choice> out;
@@ -126,27 +166,23 @@ std::vector<Choice> Candidates(const Table& game, bool spreading, double angleSt
     if (inventory.pBubbleQuantity() >= 2 && queue.size() >= 2 && queue[1] && queue[1]->pBubbleColor() != loaded->pBubbleColor())
         bubbles.push_back({queue[1]->pBubbleColor(), true});
     Board& board = game.board;
-    CannonAimHandler& aim = game.aim;
-    const Vec3 cannon = game.cannon;
     const int64_t shotId = loaded->pId();
     const Board::CheckingSnapshot untouched = board.SaveCheckingBoard();
+    // Only a sniper's zone tells one colour from another: on a board without one, both bubbles
+    // follow the same traces.
+    const bool sameTraces = !HasSniper(board);
+    std::vector<int> landings;
     for (auto [color, swap] : bubbles) {
+        if (!swap || !sameTraces) landings = Landings(game, color, angleStep);
         // Angles grouped by landing cell; the middle of each run is the aim, so that a finger a
         // pixel off lands in the same cell.
         std::map<int, std::vector<float>> byCell;
         std::vector<int> order;
         std::vector<float> zoneAims;
-        for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) {
-            const Vec3 touch = CannonAimHandler::PointTowards(cannon, a, Driver::PRESS_DISTANCE);
-            if (!aim.CalculatePath(touch, false, color)) continue;
-            const RaycastHit2D& hit = aim.pHittedPoint();
-            if (!hit.collider) continue;
-            const std::string& tag = hit.collider->tag();
-            if (tag == AimTags::SNIPER_ZONE || tag == AimTags::BLACKHOLE_ZONE) {
-                zoneAims.push_back(a);
-                continue;
-            }
-            const int cell = LandingCell(board, hit);
+        for (size_t i = 0; i < landings.size(); ++i) {
+            const float a = AngleAt(i, angleStep);
+            const int cell = landings[i];
+            if (cell == ZONE_LANDING) zoneAims.push_back(a);
             if (cell < 0) continue;
             if (!byCell.contains(cell)) order.push_back(cell);
             byCell[cell].push_back(a);
