@@ -2,12 +2,11 @@
 
 #include <stdexcept>
 
+#include "board/ShotLanding.h"
 #include "boardcore/TurnOutcome.h"
 #include "bubbles/BubbleCollider.h"
 #include "bubbles/BubbleFacade.h"
 #include "bubbles/BubbleViews.h"
-#include "bubbles/ShieldFacade.h"
-#include "bubbles/BubbleHalfColorFacade.h"
 #include "bubbles/AimTargets.h"
 #include "HeadlessGame.h"
 #include "contracts/LevelSignals.h"
@@ -80,21 +79,11 @@ void CoreGame::ShootAtBoard(const RaycastHit2D& hit) {
     const int target = board.GetIndexAfterShooting(index, {hit.point.x, hit.point.y, 0}, {centre.x, centre.y, 0});
     _shot = Inventory().Shoot();
     if (!_shot) throw std::runtime_error("the cannon had no bubble to shoot");
-    BubbleCollider& cellCollider = board.SpawnCellCollider(target);
-    CalculateShotLanding(board, _shot->pId(), cellCollider.pId(), _shot->pBubbleType(), _shot->pBubbleColor(), target);
-    BubbleInBoard record(_shot->pBubbleType(), _shot->pBubbleColor(),
-                         _shot->pHalfColorFacade() ? _shot->pHalfColorFacade()->pHalfColorType() : HalfColorType::None,
-                         _shot->pShieldFacade() ? _shot->pShieldFacade()->pShieldType() : ShieldType::None);
-    record.bubbleId = _shot->pId();
-    record.colliderId = cellCollider.pId();
-    board.AddBubbleData(target, record);
-    _shot->SetIndexInBoard(target);
-    _shot->pTransform().SetParent(&_cannon.pWorld().pStage().view.pBubbleContainer());
+    LandShot(board, _cannon.pWorld().pStage().view, *_shot, target);
+    // Where the flight would have put it.
     _shot->pTransform().SetPosition(board.GetWorldPosition(target));
     board.CalculateUniqueColorsInCheckingBoard();
-    // The bubbles the shot pops or drops are as good as gone: the cannon's fit search traces past them.
-    for (const MatchingAction& action : board.pMatchingActions())
-        if (action.type != MatchingActionType::BreakShield) board.GetCollider(action.bubbleIndexInBoard).SetEnableCollider(false);
+    SwitchOffActingColliders(board);
 }
 
 void CoreGame::ShootIntoZone(const RaycastHit2D& hit, bool sniper) {
@@ -108,10 +97,7 @@ void CoreGame::ShootIntoZone(const RaycastHit2D& hit, bool sniper) {
     board.CalculateDroppableBubblesAfterShooting();
     board.CalculateWavingBubbles(-1);
     board.CalculateUniqueColorsInCheckingBoard();
-    for (const MatchingAction& action : board.pMatchingActions())
-        if (action.type != MatchingActionType::BreakShield && action.type != MatchingActionType::PopByBlackHole &&
-            action.type != MatchingActionType::PopBySniper)
-            board.GetCollider(action.bubbleIndexInBoard).SetEnableCollider(false);
+    SwitchOffActingColliders(board);
 }
 
 // The reload the shot started, then the turn as the matching state plays it, at once.
