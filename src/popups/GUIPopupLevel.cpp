@@ -52,6 +52,8 @@ GUIPopupLevel::GUIPopupLevel(Scene& scene, const PopupServices& base, const Serv
 }
 
 GUIPopupLevel::~GUIPopupLevel() {
+    // The scene ends with the popup open (the game quits, the scene changes): not played either.
+    if (pIsOpen()) GiveBackUnplayed();
     _s.signals.Unsubscribe(_shown);
     if (_shopHidden) _s.signals.Unsubscribe(*_shopHidden);
     if (_videoHandler) _s.ads.onWatchVideoReward().Remove(_videoHandler);
@@ -208,17 +210,7 @@ void GUIPopupLevel::Hide() {
         GlobalData::ActivatedBoosterExtraBubbles = Activated(SelectBoostersType::ExtraBubbles);
         GlobalData::ActivatedBoosterTripleSwap = Activated(SelectBoostersType::TripleSwap);
     } else {
-        // No attempt follows: what was paid from the stock goes back, the counts are taken back,
-        // and nothing is handed to a later level start.
-        GlobalData::ActivatedBoosterExtraBubbles = false;
-        GlobalData::ActivatedBoosterTripleSwap = false;
-        for (SelectBoostersType type : {SelectBoostersType::ExtraBubbles, SelectBoostersType::TripleSwap}) {
-            Slot& slot = SlotOf(type);
-            if (slot.paidFromStock) ChangeStock(type, +1);
-            if (slot.usesCounted > 0)
-                _s.prefs.SetInt(UsedCounterKey(type), std::max(0, _s.prefs.GetInt(UsedCounterKey(type), 0) - slot.usesCounted));
-            slot = Slot{.item = slot.item};
-        }
+        GiveBackUnplayed();
     }
     if (_shopHidden) {
         _s.signals.Unsubscribe(*_shopHidden);
@@ -228,6 +220,20 @@ void GUIPopupLevel::Hide() {
     _base.tweens.KillById(LIGHT_ROTATION_ID);
     _tutorialFade.Kill();
     HideStandard([this] { _s.signals.Fire(PopupLevel_Hide{.shouldPlayGame = _shouldPlayGame}); });
+}
+
+void GUIPopupLevel::GiveBackUnplayed() {
+    // No attempt follows: what was paid from the stock goes back, the counts are taken back, and
+    // nothing is handed to a later level start.
+    GlobalData::ActivatedBoosterExtraBubbles = false;
+    GlobalData::ActivatedBoosterTripleSwap = false;
+    for (SelectBoostersType type : {SelectBoostersType::ExtraBubbles, SelectBoostersType::TripleSwap}) {
+        Slot& slot = SlotOf(type);
+        if (slot.paidFromStock) ChangeStock(type, +1);
+        if (slot.usesCounted > 0)
+            _s.prefs.SetInt(UsedCounterKey(type), std::max(0, _s.prefs.GetInt(UsedCounterKey(type), 0) - slot.usesCounted));
+        slot = Slot{.item = slot.item};
+    }
 }
 
 int GUIPopupLevel::StockOf(SelectBoostersType type) const {

@@ -7,7 +7,8 @@
 // The stock stays honest: a booster paid for from the stock when it was switched on is given back
 // when the popup closes without "play" (a pack bought in the shop stays bought), the used counters
 // drop back by the uses counted in this showing, and the level-start flags are written false, as
-// no attempt follows. With "play" the flags tell the level start which boosters to hand over.
+// no attempt follows; the same when its scene ends with the popup open. With "play" the flags
+// tell the level start which boosters to hand over.
 #include <array>
 #include <memory>
 #include <optional>
@@ -104,6 +105,7 @@ private:
     void PressedBooster(SelectBoostersType type);
     void OnShopHiding(const GUISelectBoostersShopPopup_Hiding& hidden);
     void Hide();
+    void GiveBackUnplayed();
     void ActivateFree(SelectBoostersType type);
     void LogUse(SelectBoostersType type);
     void ChangeStock(SelectBoostersType type, int delta);

@@ -431,6 +431,22 @@ TEST_F(LevelPopup, BoostersPaidForAndNotPlayedGoBackWhenThePopupClosesAndAreSpen
     }
 }
 
+TEST_F(LevelPopup, ASceneEndingWithThePopupOpenGivesTheBoostersBackToo) {
+    Open(6);
+    popup().OnPressedBoosterExtraBubbles();
+    ASSERT_EQ(Stocks(), (std::vector<int>{0, 1}));
+    app->pScenes().LoadSceneNow(BARE_SCENE);
+    Seconds(0.1);
+    EXPECT_EQ(Stocks(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(Used(), (std::vector<int>{0, 0}));
+    EXPECT_FALSE(GlobalData::ActivatedBoosterExtraBubbles);
+    Open(6);
+    popup().OnPressedBoosterExtraBubbles();
+    popup().Play();
+    app->pScenes().LoadSceneNow(BARE_SCENE);
+    EXPECT_EQ(Stocks(), (std::vector<int>{0, 1})) << "played: spent";
+}
+
 // ---- the rewarded video ---------------------------------------------------------------------------
 
 TEST_F(LevelPopup, WithoutInternetTheVideoButtonOpensTheNoticeAndAsksForNothing) {
