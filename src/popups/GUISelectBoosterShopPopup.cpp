@@ -78,6 +78,9 @@ void GUISelectBoosterShopPopup::Show(const GUISelectBoostersShopPopup_Showing& s
     for (size_t i = 0; i < _items.size(); ++i) {
         const bool offered = i < _boosterAmounts.size() && i < costs.size();
         _items[i]->pButton().gameObject().SetActive(offered);
+        // The rows are inset panels of the popup's own colour.
+        if (Image* row = _items[i]->pButton().gameObject().GetComponent<Image>())
+            row->SetSprite(_base.theme.MiniBackground(pIsHardTheme()));
         if (offered) _items[i]->UpdateInfo(sprite, _boosterAmounts[i], costs[i]);
     }
     _balance->Refresh();
