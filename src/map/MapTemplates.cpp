@@ -166,7 +166,6 @@ StageNode::Parts BuildStageNode(Scene& scene, Transform& parent, int layer) {
     GameObject& number = scene.CreateObject("Number", &t);
     number.transform().SetLocalPosition({0, 0.01f, 0});
     parts.number = &number.AddComponent<TextRenderer>("");
-    parts.number->SetFontSize(NUMBER_SIZE);
     parts.number->SetBold(true);
     parts.number->SetSortingOrder(NODE_ORDER + 1);
     parts.hardMarker = &AddSprite(scene, t, "Hard", MapArt::HARD_MARKER, {0, 0.01f}, NODE_ORDER + 1);

@@ -19,7 +19,7 @@ constexpr Color STAR_HIDDEN{1, 1, 1, 0};
 // of the window's font at 96 pixels a unit (a cap height is 0.73 of a point), so on a 960-pixel
 // screen the window draws the numbers as rendered, without a scaled copy of each.
 constexpr float POINT = 0.73f / 96;
-constexpr float NUMBER_SIZE_BY_DIGITS[] = {48 * POINT, 48 * POINT, 48 * POINT, 36 * POINT, 30 * POINT};
+constexpr float NUMBER_SIZE_BY_DIGITS[] = {48 * POINT, 48 * POINT, 48 * POINT, 34 * POINT, 26 * POINT};
 }  // namespace
 
 StageNode::StageNode(Parts parts, const MapSettings& settings, const IHardLevelController& hardLevels)
