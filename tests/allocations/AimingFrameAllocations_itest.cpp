@@ -30,6 +30,7 @@
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
+#include "platform/backends/sdl/SdlAudio.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
@@ -170,6 +171,16 @@ private:
     bool _window;
 };
 
+// The window's sound clips are synthesised on a worker while the first frames run; the frame that
+// takes the last of them in hands them over and starts the music waiting for its clip (work of
+// start-up, not of the frame). Measured frames begin once every clip is in and the music plays.
+void SettleAudio(App& app) {
+    if (auto* audio = dynamic_cast<SdlAudio*>(&app.pBackend().pAudio())) {
+        ASSERT_TRUE(audio->WaitUntilPrepared(20)) << "the clips are made";
+        app.pLoop().RunFrames(10);  // and the music the scene asked for starts
+    }
+}
+
 TEST(AimingFrames, AWarmAimingFrameOfARealLevelAllocatesNothingHeadlessOrInAWindow) {
     ASSERT_TRUE(g_sdlCounted) << "SDL's allocations must be counted too";
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -224,6 +235,7 @@ TEST(AimingFrames, AWarmAimingFrameOfARealLevelAllocatesNothingHeadlessOrInAWind
         };
         int warmTraces = 0, traces = 0;
         sweep(240, warmTraces);  // two sweeps: every cell aimed at has been seen once
+        SettleAudio(app);
         long allocations = 0;
         int64_t drawnBefore = 0, drawn = 0;
         auto* window = dynamic_cast<SdlBackend*>(&app.pBackend());
@@ -316,6 +328,7 @@ TEST(MapFrames, AWarmDragOrGlideOverTheMapAllocatesNothingHeadlessOrInAWindow) {
             app.pLoop().RunFrames(90);
         };
         drag();
+        SettleAudio(app);
         const int layoutsBefore = generator.pLayoutCount();
         long allocations = 0;
         {
