@@ -46,6 +46,8 @@ void StageNode::UpdateInfo(int stageIndex, StageState state, int playedStarAmoun
     for (size_t t = 0; t < _parts.stars.size(); ++t) {
         SpriteRenderer& star = *_parts.stars[t];
         star.SetColor(state == StageState::Played ? STAR_SHOWN : STAR_HIDDEN);
+        // An invisible star is not drawn at all: the idle map's frame collects less.
+        star.SetEnabled(state == StageState::Played);
         star.SetSpriteName(static_cast<int>(t) < playedStarAmount ? _settings.stageStarNormal : _settings.stageStarGray);
     }
     if (_parts.currentMarker) _parts.currentMarker->SetActive(state == StageState::CurrentPlaying);
