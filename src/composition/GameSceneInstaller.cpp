@@ -17,7 +17,7 @@
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreController.h"
 #include "ingame/ScoreInstaller.h"
-#include "map/LevelChooserScene.h"
+#include "map/MapInstaller.h"
 #include "platform/input/Pointer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
@@ -141,12 +141,12 @@ int ChooseStartScene(IPreferences& prefs, int level) {
 }
 
 void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
-    Canvas& canvas = InstallLevelChooserScene(ctx, backend, SceneIndices::GAME);
-    InstallDeclaredServices(ctx.container);
-    InstallLevelStartPopups(ctx.container);
-    InstallSettingPopup(ctx.container, canvas.transform(), SettingScreen::Map);
-    InstallRewardPresentation(ctx.container, canvas.GetWorldCamera());
-    InstallNormalFrameRateAtStart(ctx.container);
+    Container& c = ctx.container;
+    const MapView::Parts map = InstallMap(c, ctx.scene, backend, SafeScreen(c, backend), SceneIndices::GAME);
+    InstallDeclaredServices(c);
+    InstallLevelStartPopups(c);
+    InstallSettingPopup(c, map.uiCanvas->transform(), SettingScreen::Map);
+    InstallRewardPresentation(c, map.camera);
 }
 
 }  // namespace Tolva::Glimmer

@@ -79,13 +79,14 @@ TEST_F(SandboxScene, TheOffscreenPictureShowsKnownSpritesWhereTheyStand) {
         {"bubble_yellow", [](Rgb c) { return c.r > 170 && c.g > 140 && c.b < 110; }},
         {"white", [](Rgb c) { return c.r > 240 && c.g > 240 && c.b > 240; }},
     };
+    // The cells shrink as recipes are added, so the sample point off the highlight is a share of
+    // the pitch (1.45 at its widest).
+    const float pitch = cells.front().pitch;
     for (const auto& e : expects) {
-        Rgb c = PixelAt(image, at(e.sprite) + Vec3{0.08f, -0.12f, 0});  // off the highlight
+        Rgb c = PixelAt(image, at(e.sprite) + Vec3{0.08f, -0.12f, 0} * (pitch / 1.45f));
         EXPECT_TRUE(e.looksRight(c)) << e.sprite << " is " << c.r << "," << c.g << "," << c.b;
     }
-    // Between two cells there is only the dark clear colour: half a pitch along, which shrinks as
-    // recipes are added.
-    const float pitch = cells.front().pitch;
+    // Between two cells there is only the dark clear colour: half a pitch along.
     Rgb gap = PixelAt(image, at("bubble_blue") + Vec3{pitch / 2, 0, 0});
     EXPECT_LT(gap.r + gap.g + gap.b, 150) << gap.r << "," << gap.g << "," << gap.b;
     // The title text put light pixels at the top centre.
