@@ -93,6 +93,14 @@ void HeadlessBackend::GainFocusAt(int64_t frame) { AddWindowEvent(frame, WindowE
 void HeadlessBackend::QuitAt(int64_t frame) { AddWindowEvent(frame, WindowEvent::Quit, "QuitAt"); }
 void HeadlessBackend::PressBackAt(int64_t frame) { AddWindowEvent(frame, WindowEvent::Back, "PressBackAt"); }
 
+void HeadlessBackend::PressKeyAt(int64_t frame, KeyPress key) {
+    if (frame <= _frame) {
+        Log::ErrorF("HeadlessBackend::PressKeyAt: frame {0} has already run (now {1})", frame, _frame);
+        return;
+    }
+    _keys.emplace_back(frame, std::move(key));
+}
+
 void HeadlessBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
     ++_frame;
     events = BackendEvents{};
@@ -104,6 +112,11 @@ void HeadlessBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) 
             case WindowEvent::Quit: events.quitRequested = true; break;
             case WindowEvent::Back: events.backPressed = true; break;
         }
+        return true;
+    });
+    std::erase_if(_keys, [&](std::pair<int64_t, KeyPress>& k) {
+        if (k.first > _frame) return false;
+        events.keys.push_back(std::move(k.second));
         return true;
     });
     _pointer.Sample(_frame, pointer);

@@ -80,6 +80,8 @@ public:
     void QuitAt(int64_t frame);
     // Escape (the back key) pressed in that frame.
     void PressBackAt(int64_t frame);
+    // A key pressed in that frame (several in one frame come in the order given).
+    void PressKeyAt(int64_t frame, KeyPress key);
 
     // PumpEvents calls so far (the frame being run).
     int64_t pFrame() const { return _frame; }
@@ -93,6 +95,7 @@ private:
     ScriptedPointer _pointer;
     NullAudioDevice _audio;
     std::vector<std::pair<int64_t, WindowEvent>> _windowEvents;
+    std::vector<std::pair<int64_t, KeyPress>> _keys;
     int64_t _frame = 0;
     DrawList _last;
     bool _hasFrame = false;
