@@ -500,11 +500,13 @@ private:
             _ui.bot->SetText(bot.pError());
         } else if (const auto& o = bot.pOutcome()) {
             const std::string shots = o->medianShotsToWin ? Format("{0}", *o->medianShotsToWin) : std::string("-");
-            const std::string proposal = o->proposedQuantity ? Format("{0} bubbles", *o->proposedQuantity)
+            const std::string proposal = o->proposedQuantity ? Format("{0} bubble{1}", *o->proposedQuantity,
+                                                                      *o->proposedQuantity == 1 ? "" : "s")
                                                              : std::string("more than 99 bubbles");
-            _ui.bot->SetText(Format("Won {0}/{1} ({2}%), median {3} shots; {4}% needs {5}", o->wins, o->tries,
+            _ui.bot->SetText(Format("Won {0}/{1} ({2}%), median {3} shot{6}; {4}% needs {5}", o->wins, o->tries,
                                     static_cast<int>(std::lround(o->winRate * 100)), shots,
-                                    static_cast<int>(std::lround(_session.targetWinRate * 100)), proposal));
+                                    static_cast<int>(std::lround(_session.targetWinRate * 100)), proposal,
+                                    o->medianShotsToWin && *o->medianShotsToWin == 1 ? "" : "s"));
         } else {
             _ui.bot->SetText(Format("Bot: {0} tries at the level's bubbles, then at 99", BOT_TRIES));
         }
