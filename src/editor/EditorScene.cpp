@@ -423,10 +423,10 @@ private:
         size_t used = 0;
         auto outline = [&](const std::vector<std::string>& lines, Color color) {
             for (auto [x, y] : CellsNamed(lines)) {
-                SpriteRenderer& ring = Marker(_outlines, used++, "fx_ring", OUTLINE_ORDER);
+                SpriteRenderer& ring = Marker(_outlines, used++, "highlight", OUTLINE_ORDER);
                 ring.SetColor(color);
                 ring.transform().SetPosition(_board.GetWorldPosition(x, y));
-                ring.transform().SetLocalScale(1.15f);
+                ring.transform().SetLocalScale(1.0f);
             }
         };
         outline(_problems, PROBLEM_COLOR);
@@ -707,13 +707,16 @@ Result<std::unique_ptr<EditorSession>> OpenEditorSession(const std::string& what
     using Out = Result<std::unique_ptr<EditorSession>>;
     const fs::path levels = fs::path(resources.pRoot()) / "Data/Levels";
     const bool isNumber = !what.empty() && what.find_first_not_of("0123456789") == std::string::npos && what.size() <= 6;
-    if (what.empty()) {
-        // A new level takes the number after the last one shipped.
+    // A level with no number of its own takes the one after the last level shipped.
+    auto nextNumber = [&levels] {
         int last = 0;
         std::error_code ec;
         for (const fs::directory_entry& e : fs::directory_iterator(levels, ec))
             last = std::max(last, LevelNumberOfFile(e.path().string()));
-        const int number = last + 1;
+        return last + 1;
+    };
+    if (what.empty()) {
+        const int number = nextNumber();
         return std::make_unique<EditorSession>(EmptyLevel(), number,
                                                (levels / Format("level_{0}.json", number)).string());
     }
@@ -727,7 +730,7 @@ Result<std::unique_ptr<EditorSession>> OpenEditorSession(const std::string& what
         if (!level) return Out::Fail("--editor: " + level.ErrorMessage());
         return std::make_unique<EditorSession>(*level, number, file.string());
     }
-    const int number = std::max(1, LevelNumberOfFile(what));
+    const int number = LevelNumberOfFile(what) > 0 ? LevelNumberOfFile(what) : nextNumber();
     const std::string jsonPath = what.ends_with(".txt") ? fs::path(what).replace_extension(".json").string() : what;
     std::error_code ec;
     if (!fs::exists(what, ec)) return std::make_unique<EditorSession>(EmptyLevel(), number, jsonPath);
