@@ -28,6 +28,10 @@ void ScriptedPointer::ReleaseAt(int64_t frame) { Add(frame, Kind::Release, {}, "
 void ScriptedPointer::TapAt(int64_t frame, Vec2 position) { Add(frame, Kind::Tap, position, "TapAt"); }
 void ScriptedPointer::CancelAt(int64_t frame) { Add(frame, Kind::Cancel, {}, "CancelAt"); }
 void ScriptedPointer::WheelAt(int64_t frame, float notches) { Add(frame, Kind::Wheel, {notches, 0}, "WheelAt"); }
+void ScriptedPointer::SecondaryPressAt(int64_t frame, Vec2 position) {
+    Add(frame, Kind::SecondaryPress, position, "SecondaryPressAt");
+}
+void ScriptedPointer::SecondaryReleaseAt(int64_t frame) { Add(frame, Kind::SecondaryRelease, {}, "SecondaryReleaseAt"); }
 
 void ScriptedPointer::Sample(int64_t frame, PointerSample& out) {
     bool pressed = false, canceled = false;
@@ -53,6 +57,11 @@ void ScriptedPointer::Sample(int64_t frame, PointerSample& out) {
                 _down = false;
                 break;
             case Kind::Wheel: wheel += s.position.x; break;
+            case Kind::SecondaryPress:
+                _position = s.position;
+                _secondaryDown = true;
+                break;
+            case Kind::SecondaryRelease: _secondaryDown = false; break;
         }
     }
     _steps.erase(_steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(used));
@@ -62,6 +71,7 @@ void ScriptedPointer::Sample(int64_t frame, PointerSample& out) {
     out.canceled = canceled;
     out.pressedAndReleased = pressed && !_down && !canceled;
     out.wheel = wheel;
+    out.secondaryDown = _secondaryDown;
 }
 
 // ---- backend ---------------------------------------------------------------------------
