@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -262,11 +261,15 @@ LevelReport CheckLevel(const BoardData& level, const std::string& sourceName) {
 }
 
 std::vector<std::pair<int, int>> CellsNamed(const std::vector<std::string>& lines) {
-    static const std::regex CELL(R"(cell \((\d+),(\d+)\))");
     std::vector<std::pair<int, int>> out;
     for (const std::string& line : lines) {
-        std::smatch m;
-        if (std::regex_search(line, m, CELL)) out.emplace_back(std::stoi(m[1].str()), std::stoi(m[2].str()));
+        int x = 0, y = 0, used = 0;
+        for (size_t at = line.find("cell ("); at != std::string::npos; at = line.find("cell (", at + 1)) {
+            if (std::sscanf(line.c_str() + at, "cell (%d,%d)%n", &x, &y, &used) == 2 && used > 0) {
+                out.emplace_back(x, y);
+                break;
+            }
+        }
     }
     return out;
 }
