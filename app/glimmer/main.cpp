@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
     // The editor's play-tests keep no progress: its stores live in memory, the player's are untouched.
     if (parsed->editor) parsed->stores = AppSettings::StoreChoice::Memory;
     const AppSettings& settings = *parsed;
+    // The editor's session outlives the app, whose scenes and listeners work on it.
+    std::unique_ptr<Tolva::Glimmer::Editor::EditorSession> editor;
     Log::AddSink(std::make_shared<StderrLogSink>());
     App app(settings, argc > 0 ? argv[0] : "", std::move(parts));
     if (!app.pRecordingError().empty()) {
@@ -144,7 +146,6 @@ int main(int argc, char** argv) {
         Tolva::Glimmer::EffectsScene::Install(ctx, app.pBackend());
     });
     // The level editor (--editor, or the sandbox's "editor" button, on a new level).
-    std::unique_ptr<Tolva::Glimmer::Editor::EditorSession> editor;
     if (settings.editor || settings.sandbox) {
         auto opened = Tolva::Glimmer::Editor::OpenEditorSession(settings.editorLevel, app.pResources());
         if (!opened) {

@@ -562,13 +562,13 @@ int Drive(const std::vector<std::string>& args) {
     auto wall = std::make_unique<FakeWallClock>(*wallStart);
     FakeWallClock& wallClock = *wall;
     parts.wallClock = std::move(wall);
+    std::unique_ptr<Editor::EditorSession> editorSession;  // outlives the app, whose scenes work on it
     App app(settings, "", std::move(parts));
     InstallGameApp(app, SafeAreaInset{}, *ads, nullptr);
     if (settings.level > 0 && !app.pResources().Exists(LevelLoader::LevelPath(settings.level))) {
         std::fprintf(stderr, "glimmer-sim drive: --level %d: there is no such level\n", settings.level);
         return EXIT_BAD_INPUT;
     }
-    std::unique_ptr<Editor::EditorSession> editorSession;
     if (editor) {
         auto opened = Editor::OpenEditorSession(editorLevel, app.pResources());
         if (!opened) {
