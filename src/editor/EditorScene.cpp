@@ -467,7 +467,12 @@ private:
         const std::string prefix = SourceName() + ": ";
         auto shorten = [&](const std::string& line) { return line.starts_with(prefix) ? line.substr(prefix.size()) : line; };
         for (const std::string& p : _problems) lines.emplace_back(shorten(p), PROBLEM_COLOR);
-        for (const std::string& w : _warnings) lines.emplace_back(shorten(w), WARNING_COLOR);
+        // Their colour says they are warnings: the word goes, so the line fits.
+        for (const std::string& w : _warnings) {
+            std::string line = shorten(w);
+            if (const size_t at = line.find("warning: "); at != std::string::npos) line.erase(at, 9);
+            lines.emplace_back(line, WARNING_COLOR);
+        }
         if (lines.empty()) lines.emplace_back("The checker passes this level", GOOD_COLOR);
         if (lines.size() > PROBLEM_LINES) {
             const size_t more = lines.size() - (PROBLEM_LINES - 1);
@@ -680,8 +685,10 @@ void Install(SceneContext& ctx, const IBackend& backend, EditorSession& session)
     ui.botBar->SetRaycastTarget(false);
     ui.bot = &AddLine(scene, root, "Bot Line", {0, botY - 56}, 1020, 32);
 
-    for (int i = 0; i < PROBLEM_LINES; ++i)
-        ui.problems[i] = &AddLine(scene, root, Format("Problem {0}", i), {0, PANEL_HEIGHT - 745 - static_cast<float>(i) * 38}, 1020, 30);
+    for (int i = 0; i < PROBLEM_LINES; ++i) {
+        ui.problems[i] = &AddLine(scene, root, Format("Problem {0}", i), {0, PANEL_HEIGHT - 735 - static_cast<float>(i) * 37}, 1020, 30);
+        ui.problems[i]->SetMinFitShare(0.45f);  // a long warning still fits the width
+    }
 
     c.Bind<EditorView>()
         .FromFactory([&session, ui, view](Container& c) {

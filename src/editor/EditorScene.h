@@ -1,7 +1,7 @@
 #pragma once
 // The level editor, a scene of the game's own window: the level on the game's board, drawn by
-// the game's bubble entities at the game's scale (scrolled with the wheel or a drag of the
-// scroll bar at the right), a palette of every cell kind, the tools, the level's settings, the
+// the game's bubble entities at the game's scale (a tall board scrolled with the wheel or the
+// arrow and page keys), a palette of every cell kind, the tools, the level's settings, the
 // checker's verdict after every change, a play-test in the real game scene, and the bot's
 // estimate of how hard the level is. `glimmer --editor [N | FILE]` opens it, and so does the
 // sandbox's "editor" button.
