@@ -314,16 +314,20 @@ private:
             _session.scroll = std::clamp(_session.scroll - _pointer.pWheel(), 0.0f, MaxScroll());
             ShowTitle();
         }
-        if (_pointer.pPressedThisFrame()) {
-            _stroke = !_events.IsPointerOverUI(at);
+        if (_pointer.pPressedThisFrame() || _pointer.pSecondaryPressedThisFrame()) {
+            _stroke = _pointer.pPressedThisFrame() && !_events.IsPointerOverUI(at);
             _lastCell.reset();
+            _session.document.BeginStroke();  // a drag over many cells is one change
             if (_typing) {
                 _typing.reset();
                 ShowSettings();
             }
         }
         const bool erase = _pointer.pSecondaryHeld() && !_events.IsPointerOverUI(at);
-        if (!(_stroke && _pointer.pHeld()) && !erase) return;
+        if (!(_stroke && _pointer.pHeld()) && !erase) {
+            if (!_pointer.pHeld() && !_pointer.pSecondaryHeld()) _session.document.EndStroke();
+            return;
+        }
         const std::optional<std::pair<int, int>> cell = CellAt(at);
         if (!cell || cell == _lastCell) return;
         _lastCell = cell;
@@ -564,6 +568,8 @@ Text& AddLine(Scene& scene, Transform& parent, const std::string& name, Vec2 at,
 void Install(SceneContext& ctx, const IBackend& backend, EditorSession& session) {
     Scene& scene = ctx.scene;
     Container& c = ctx.container;
+    // One background every time: the editor looks the same when a play-test brings it back.
+    c.Bind<std::string>().WithId("random_background").FromMethod([](Container&) { return std::string(DEFAULT_BACKGROUND); });
     const BoardScene board = InstallBoardScene(ctx, backend);
     if (board.objects.cannon) board.objects.cannon->gameObject().SetActive(false);  // nothing is shot here
     Canvas& canvas = scene.CreateObject("Editor UI").AddComponent<Canvas>();

@@ -107,7 +107,9 @@ bool LevelDocument::Refuse(std::string why) {
 bool LevelDocument::Commit(BoardData next) {
     next = Canonical(std::move(next));
     if (next == _level) return false;
-    _undo.push_back(std::move(_level));
+    // A stroke keeps the level from before its first change as its one step back.
+    if (!_inStroke || !_strokeRecorded) _undo.push_back(std::move(_level));
+    _strokeRecorded = _inStroke;
     _redo.clear();
     _level = std::move(next);
     _refusal.clear();
@@ -240,7 +242,15 @@ bool LevelDocument::RemoveLastQueueColor() {
 
 bool LevelDocument::Replace(const BoardData& level) { return Commit(level); }
 
+void LevelDocument::BeginStroke() {
+    _inStroke = true;
+    _strokeRecorded = false;
+}
+
+void LevelDocument::EndStroke() { _inStroke = _strokeRecorded = false; }
+
 bool LevelDocument::Undo() {
+    EndStroke();
     if (_undo.empty()) return false;
     _redo.push_back(std::move(_level));
     _level = std::move(_undo.back());
@@ -249,6 +259,7 @@ bool LevelDocument::Undo() {
 }
 
 bool LevelDocument::Redo() {
+    EndStroke();
     if (_redo.empty()) return false;
     _undo.push_back(std::move(_level));
     _level = std::move(_redo.back());

@@ -74,6 +74,11 @@ public:
     // The whole record at once (the quantity the bot proposes, a level read from text).
     bool Replace(const BoardData& level);
 
+    // The changes between these two are one step of the history (a stroke of the pointer over
+    // many cells): one undo takes the whole stroke back.
+    void BeginStroke();
+    void EndStroke();
+
     bool Undo();
     bool Redo();
     bool pCanUndo() const { return !_undo.empty(); }
@@ -88,6 +93,7 @@ private:
     BoardData _level;
     std::vector<BoardData> _undo, _redo;
     std::string _refusal;
+    bool _inStroke = false, _strokeRecorded = false;
 };
 
 // The checker's verdict on the record, exactly as `glimmer-levels check` gives it for the record

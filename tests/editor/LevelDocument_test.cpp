@@ -192,6 +192,30 @@ TEST(EditorHistory, TwoHundredRandomEditsUndoneGiveTheOriginal) {
     EXPECT_FALSE(d.pCanRedo());
 }
 
+// A stroke over many cells is one step back; a change after it is a step of its own.
+TEST(EditorHistory, AStrokeIsOneStepOfTheHistory) {
+    LevelDocument d(SmallLevel());
+    const BoardData before = d.pLevel();
+    d.BeginStroke();
+    for (int x = 1; x < 11; x += 2) EXPECT_TRUE(d.Use(x, 1, *PaletteEntryNamed("Green")));
+    d.EndStroke();
+    const BoardData stroked = d.pLevel();
+    EXPECT_TRUE(d.SetQuantity(12));
+    EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(d.pLevel(), stroked);
+    EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(d.pLevel(), before);
+    EXPECT_FALSE(d.Undo());
+    EXPECT_TRUE(d.Redo());
+    EXPECT_EQ(d.pLevel(), stroked);
+    // A stroke that changed nothing leaves no step.
+    d.BeginStroke();
+    EXPECT_FALSE(d.Use(1, 1, *PaletteEntryNamed("Green")));
+    d.EndStroke();
+    EXPECT_TRUE(d.Undo());
+    EXPECT_EQ(d.pLevel(), before);
+}
+
 TEST(EditorTools, EachToolChangesWhatItSays) {
     LevelDocument d(SmallLevel());  // r r r b b b across row 0 of 11 columns
     // A modifier goes on colour bubbles only, and a colour painted over keeps it.
