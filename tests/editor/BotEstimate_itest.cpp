@@ -29,19 +29,21 @@ std::vector<nlohmann::json> BotLines(const std::string& level, const std::string
     return lines;
 }
 
+// A tutorial level: hand-written, so it stays when the generated levels are made again, and won
+// often enough for a proposal.
 TEST(EditorBotEstimate, EqualsGlimmerBotOnTheSameLevelAndSeeds) {
-    const std::string path = (fs::path(GLIMMER_TEST_ASSET_ROOT) / "Data/Levels/level_40.json").string();
+    const std::string path = (fs::path(GLIMMER_TEST_ASSET_ROOT) / "Data/Levels/level_10.json").string();
     Platform::Result<BoardData> level = ReadLevelForEditing(path);
     ASSERT_TRUE(level);
     BotEstimate estimate;
-    const BotEstimateSettings settings{.bot = GLIMMER_BOT, .tries = 8, .seed = 21, .number = 40, .targetWinRate = 0.5};
+    const BotEstimateSettings settings{.bot = GLIMMER_BOT, .tries = 8, .seed = 21, .number = 10, .targetWinRate = 0.5};
     ASSERT_TRUE(estimate.Start(*level, settings));
     EXPECT_TRUE(estimate.pRunning());
     estimate.WaitForEnd();
     ASSERT_TRUE(estimate.pOutcome()) << estimate.pError();
     EXPECT_FLOAT_EQ(estimate.pProgress(), 1.0f);
 
-    const std::vector<nlohmann::json> own = BotLines(path, "--number 40 --seed 21 --tries 8");
+    const std::vector<nlohmann::json> own = BotLines(path, "--number 10 --seed 21 --tries 8");
     ASSERT_EQ(own.size(), 9u);
     const nlohmann::json& summary = own.back();
     const BotOutcome& got = *estimate.pOutcome();
@@ -56,10 +58,10 @@ TEST(EditorBotEstimate, EqualsGlimmerBotOnTheSameLevelAndSeeds) {
     }
     // The proposal comes from the same tries with 99 bubbles.
     std::vector<int> shots;
-    for (const nlohmann::json& line : BotLines(path, "--number 40 --seed 21 --tries 8 --quantity 99"))
+    for (const nlohmann::json& line : BotLines(path, "--number 10 --seed 21 --tries 8 --quantity 99"))
         if (line.contains("try") && line["result"] == "Win") shots.push_back(line["shots"].get<int>());
     EXPECT_EQ(got.proposedQuantity, ProposeQuantity(shots, 8, 0.5));
-    ASSERT_GE(shots.size(), 4u) << "level 40 should be won at least half the time with 99 bubbles";
+    ASSERT_GE(shots.size(), 4u) << "a tutorial level is won at least half the time with 99 bubbles";
     EXPECT_TRUE(got.proposedQuantity);
 }
 
