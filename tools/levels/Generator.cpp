@@ -670,4 +670,8 @@ std::string ShapeKey(const BoardData& level) {
     return std::min(key(false), key(true));
 }
 
+std::string LevelFileText(const BoardData& level) {
+    return Glimmer::LevelFileText(level);
+}
+
 }  // namespace Tolva::Glimmer::Levels

@@ -59,7 +59,7 @@ std::vector<std::string> GeneratorProblems(const BoardData& level, int number);
 // levels with the same key look alike.
 std::string ShapeKey(const BoardData& level);
 
-// The level file's text in the shipped layout: LevelFileText of level/BoardData.h.
-using Glimmer::LevelFileText;
+// The level file's text in the shipped layout (one cell a line).
+std::string LevelFileText(const BoardData& level);
 
 }  // namespace Tolva::Glimmer::Levels
