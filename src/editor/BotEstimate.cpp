@@ -62,7 +62,7 @@ Status BotEstimate::Start(const BoardData& level, const BotEstimateSettings& set
     if (!mkdtemp(pattern.data())) return Status::Fail("cannot make a folder for the bot's level");
     _folder = pattern;
     _levelFile = _folder / Format("level_{0}.json", _settings.number);
-    std::ofstream(_levelFile, std::ios::binary) << LevelFileText(level);
+    std::ofstream(_levelFile, std::ios::binary) << ToLevelFileText(level);
     _phase = 1;
     Status started = Spawn(false);
     if (!started) Cancel();

@@ -268,7 +268,7 @@ bool LevelDocument::Redo() {
 }
 
 LevelReport CheckLevel(const BoardData& level, const std::string& sourceName) {
-    return CheckLevelText(LevelFileText(level), sourceName);
+    return CheckLevelText(ToLevelFileText(level), sourceName);
 }
 
 std::vector<std::pair<int, int>> CellsNamed(const std::vector<std::string>& lines) {
@@ -317,7 +317,7 @@ Status Refusal(const BoardData& level, const std::string& path) {
 
 Status SaveLevel(const BoardData& level, const std::string& path) {
     if (Status refused = Refusal(level, path); !refused) return refused;
-    return WriteWhole(path, LevelFileText(level));
+    return WriteWhole(path, ToLevelFileText(level));
 }
 
 Status SaveLevelText(const BoardData& level, int number, const std::string& path) {

@@ -4,7 +4,7 @@
 //
 // The record is kept in the form the shipped files have: cells sorted by row, then column, and
 // `rows` the lowest cell's row + 1 (0 while the board is empty, which the checker refuses), so
-// writing it with LevelFileText gives a file opened and left unchanged back byte for byte.
+// writing it with ToLevelFileText gives a file opened and left unchanged back byte for byte.
 #include <optional>
 #include <string>
 #include <vector>

@@ -246,7 +246,7 @@ json ToJson(const BoardData& data) {
     };
 }
 
-std::string LevelFileText(const BoardData& level) {
+std::string ToLevelFileText(const BoardData& level) {
     std::string out = "{\n";
     out += Format("  \"columns\": {0},\n  \"rows\": {1},\n  \"bubbleQuantity\": {2},\n", level.columns, level.rows,
                   level.bubbleQuantity);

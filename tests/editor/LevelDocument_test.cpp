@@ -180,7 +180,7 @@ TEST(EditorHistory, TwoHundredRandomEditsUndoneGiveTheOriginal) {
         ASSERT_EQ(d.pLevel(), states[i - 1]) << "after undoing edit " << i;
     }
     EXPECT_FALSE(d.Undo());
-    EXPECT_EQ(LevelFileText(d.pLevel()), LevelFileText(original));
+    EXPECT_EQ(ToLevelFileText(d.pLevel()), ToLevelFileText(original));
     for (size_t i = 1; i < states.size(); ++i) {
         ASSERT_TRUE(d.Redo());
         ASSERT_EQ(d.pLevel(), states[i]);

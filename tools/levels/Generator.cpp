@@ -671,7 +671,7 @@ std::string ShapeKey(const BoardData& level) {
 }
 
 std::string LevelFileText(const BoardData& level) {
-    return Glimmer::LevelFileText(level);
+    return ToLevelFileText(level);
 }
 
 }  // namespace Tolva::Glimmer::Levels
