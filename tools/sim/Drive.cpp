@@ -43,17 +43,19 @@ namespace fs = std::filesystem;
 
 const char* const DRIVE_USAGE =
     "\n"
-    "drive   glimmer-sim drive --script FILE [--data-dir DIR] [--seed S] [--level N | --scene map | --editor N|FILE|new]\n"
+    "drive   glimmer-sim drive --script FILE [--data-dir DIR] [--seed S] [--level N | --scene map]\n"
     "                          [--network online|offline] [--ads SETTINGS] [--aspect W:H] [--assets DIR]\n"
     "                          [--pref KEY=VALUE]... [--wall-clock \"YYYY-MM-DD HH:MM:SS\"]\n"
     "        Runs the real game headless on the virtual clock, unpaced, from its loading scene (or\n"
-    "        straight into level N, the level chooser or the level editor) and runs the script's commands, one a line\n"
+    "        straight into level N or the level chooser) and runs the script's commands, one a line\n"
     "        (# starts a comment): wait SECONDS, frames N, until TEXT [SECONDS], tap TEXT-or-NAME,\n"
     "        tap-at X Y, drag X1 Y1 X2 Y2 SECONDS, aim DEGREES, press Bomb|Lightning|Rainbow|Fireball,\n"
-    "        swap, key Escape|Back|KEY (P, Ctrl+Z, ...), screen, prefs KEY..., shot FILE.png, expect TEXT, expect-not TEXT,\n"
+    "        swap, key Escape|Back, screen, prefs KEY..., shot FILE.png, expect TEXT, expect-not TEXT,\n"
     "        expect-pref KEY VALUE, clock +DURATION (+300s, +15m, +2h, +5d). Prints one JSON line per\n"
     "        screen and prefs command and {\"result\":\"ok\",\"commands\":N} at the end. A failed\n"
-    "        command prints what failed and the screen, exit 1; a line that does not read, exit 2.\n";
+    "        command prints what failed and the screen, exit 1; a line that does not read, exit 2.\n"
+    "        --editor N|FILE|new opens the level editor instead, on level N, a level file or a new\n"
+    "        level; key also presses any other key, modifiers first (key P, key 5, key Ctrl+Z).\n";
 
 namespace {
 

@@ -51,7 +51,7 @@ const char* const USAGE =
     "       glimmer-sim queue --level FILE --seed S --shots N\n"
     "       glimmer-sim play --level FILE [--number N] [--seed S] --aim A1,A2,... [--swap-before T1,T2,...]\n"
     "                        [--press T:BOOSTER,...] [--give-boosters N] [--data-dir DIR]\n"
-    "       glimmer-sim drive --script FILE [--data-dir DIR] [--seed S] [--level N | --scene map | --editor N|FILE|new] [...]\n"
+    "       glimmer-sim drive --script FILE [--data-dir DIR] [--seed S] [--level N | --scene map] [...]\n"
     "       glimmer-sim --help\n"
     "\n"
     "shot    Puts a colour shot of COLOR into the board cell INDEX of the level in FILE and runs\n"
