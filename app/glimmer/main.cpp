@@ -153,6 +153,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         editor = std::move(opened.Value());
+        // The sandbox keeps the player's stores: its editor edits and saves, but plays no level.
+        editor->playTestsAllowed = settings.stores == AppSettings::StoreChoice::Memory;
         Tolva::Glimmer::Editor::RegisterEditorScene(app, *editor);
     }
     // The developer's stock, once what would be refused has been.

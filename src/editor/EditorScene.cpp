@@ -179,6 +179,11 @@ public:
         ShowStatus();
     }
     void PlayTest() {
+        if (!_session.playTestsAllowed) {
+            _session.status = "no play-test here: this run keeps the player's progress (use glimmer --editor)";
+            ShowStatus();
+            return;
+        }
         const BoardData& level = _session.document.pLevel();
         const LevelReport report = CheckLevel(level, SourceName());
         if (!report.level) {

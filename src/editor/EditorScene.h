@@ -40,6 +40,9 @@ struct EditorSession {
     float scroll = 0;            // rows scrolled down from the top
     double targetWinRate = 0.7;  // for the bot's proposed quantity
     BotEstimate bot;
+    // Whether the run's progress is thrown away (its stores in memory or a scratch folder): only
+    // then may a play-test play, since a level played selects, unlocks and scores as the game does.
+    bool playTestsAllowed = true;
     // The play-test in progress: its subscriptions and the scenes' listener live on the App.
     bool playTesting = false;
     std::vector<Platform::Subscription> playTestSignals;
