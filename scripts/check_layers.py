@@ -30,6 +30,7 @@ FLOORS = [
     ["rewards"],
     ["popups", "map"],
     ["composition"],
+    ["editor"],
     ["app", "tools"],
 ]
 

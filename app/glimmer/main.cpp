@@ -18,6 +18,7 @@
 #include "composition/GameApp.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/GlobalInstaller.h"
+#include "editor/EditorScene.h"
 #include "contracts/Constants.h"
 #include "platform/app/App.h"
 #include "platform/audio/AudioExport.h"
@@ -121,7 +122,11 @@ int main(int argc, char** argv) {
         parts.backend = std::make_unique<HeadlessBackend>(options);
         parts.replay = &*recording;
     }
+    // The editor's play-tests keep no progress: its stores live in memory, the player's are untouched.
+    if (parsed->editor) parsed->stores = AppSettings::StoreChoice::Memory;
     const AppSettings& settings = *parsed;
+    // The editor's session outlives the app, whose scenes and listeners work on it.
+    std::unique_ptr<Tolva::Glimmer::Editor::EditorSession> editor;
     Log::AddSink(std::make_shared<StderrLogSink>());
     App app(settings, argc > 0 ? argv[0] : "", std::move(parts));
     if (!app.pRecordingError().empty()) {
@@ -140,6 +145,18 @@ int main(int argc, char** argv) {
     app.pScenes().Register(Tolva::Glimmer::EffectsScene::BUILD_INDEX, "effects", [&app](SceneContext& ctx) {
         Tolva::Glimmer::EffectsScene::Install(ctx, app.pBackend());
     });
+    // The level editor (--editor, or the sandbox's "editor" button, on a new level).
+    if (settings.editor || settings.sandbox) {
+        auto opened = Tolva::Glimmer::Editor::OpenEditorSession(settings.editorLevel, app.pResources());
+        if (!opened) {
+            std::fprintf(stderr, "glimmer: %s\n", opened.ErrorMessage().c_str());
+            return 2;
+        }
+        editor = std::move(opened.Value());
+        // The sandbox keeps the player's stores: its editor edits and saves, but plays no level.
+        editor->playTestsAllowed = settings.stores == AppSettings::StoreChoice::Memory;
+        Tolva::Glimmer::Editor::RegisterEditorScene(app, *editor);
+    }
     // The developer's stock, once what would be refused has been.
     auto giveBoosters = [&app, &settings] {
         if (settings.giveBoosters > 0)
@@ -149,6 +166,9 @@ int main(int argc, char** argv) {
     if (settings.sandbox) {
         giveBoosters();
         app.pScenes().LoadSceneNow(Sandbox::BUILD_INDEX);
+    } else if (settings.editor) {
+        giveBoosters();
+        app.pScenes().LoadSceneNow(Tolva::Glimmer::Editor::BUILD_INDEX);
     } else {
         // Any level can be tried: it becomes the selected level, unlocked if it was not. A level
         // the game has not got changes nothing.

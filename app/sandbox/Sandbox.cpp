@@ -8,6 +8,7 @@
 #include "DevScenes.h"
 #include "EffectsScene.h"
 #include "composition/CannonInstaller.h"
+#include "editor/EditorScene.h"
 #include "platform/backends/Backend.h"
 #include "platform/container/Lifecycle.h"
 #include "platform/render/SpriteRecipes.h"
@@ -181,6 +182,10 @@ void Install(SceneContext& ctx, TweenManager& tweens, IAudioDevice& audio, const
         .AddListener([&scenes] { scenes.LoadScene(Tolva::Glimmer::BubblesScene::BUILD_INDEX); });
     Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "effects", {-380, 300}, {260, 110})
         .AddListener([&scenes] { scenes.LoadScene(Tolva::Glimmer::EffectsScene::BUILD_INDEX); });
+    // The level editor, when the program registered it (glimmer does, on a new level).
+    if (scenes.IsRegistered(Tolva::Glimmer::Editor::BUILD_INDEX))
+        Tolva::Glimmer::DevScenes::AddButton(scene, canvas, "editor", {-380, 430}, {260, 110})
+            .AddListener([&scenes] { scenes.LoadScene(Tolva::Glimmer::Editor::BUILD_INDEX); });
     // With the ads bound, an "ads" button opens a panel for trying them.
     Tolva::Glimmer::DevScenes::AddAdsPanel(ctx, canvas);
 

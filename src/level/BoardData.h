@@ -95,4 +95,9 @@ Platform::Result<BoardData> ParseBoardDataText(std::string_view text, std::strin
 nlohmann::json ToJson(const BoardData& data);
 nlohmann::json ToJson(const BoardData_Bubble& bubble);
 
+// The level file's text exactly as the shipped files are laid out (two-space indents, the header
+// fields one a line, one cell a line, a newline at the end): what the generator and the editor
+// write, so a level read and written again unchanged is the same bytes.
+std::string ToLevelFileText(const BoardData& level);
+
 }  // namespace Tolva::Glimmer

@@ -19,9 +19,16 @@ LevelLoader::LevelLoader(Platform::Resources& resources, Platform::IPreferences&
 
 std::string LevelLoader::LevelPath(int levelId) { return Format("{0}{1}{2}", "Data/Levels/", "level_", levelId); }
 
-bool LevelLoader::Exists(int levelId) const { return _resources.Exists(LevelPath(levelId)); }
+bool LevelLoader::Exists(int levelId) const {
+    return (_tryOut && _tryOut->first == levelId) || _resources.Exists(LevelPath(levelId));
+}
+
+void LevelLoader::SetTryOut(int levelId, BoardData level) { _tryOut.emplace(levelId, std::move(level)); }
+
+void LevelLoader::ClearTryOut() { _tryOut.reset(); }
 
 std::optional<BoardData> LevelLoader::Load(int levelId) const {
+    if (_tryOut && _tryOut->first == levelId) return _tryOut->second;
     const std::string path = LevelPath(levelId);
     const std::string file = _resources.ResolvePath(path);
     if (file.empty()) return std::nullopt;

@@ -8,6 +8,7 @@
 // on which the player lost.
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "level/BoardData.h"
 #include "platform/prefs/Preferences.h"
@@ -28,6 +29,10 @@ public:
     std::optional<BoardData> Load(int levelId) const;
     // Whether an asset for the level is there; it may still be refused by Load.
     bool Exists(int levelId) const;
+    // A level played under `levelId` in place of its asset until ClearTryOut (the editor's
+    // play-test of a level as it stands, saved or not): Load and Exists answer it.
+    void SetTryOut(int levelId, BoardData level);
+    void ClearTryOut();
     std::optional<BoardData> LoadLastLevel() const { return Load(GetSelectedLevelId()); }
     std::optional<BoardData> LoadCurrentLevel() const { return Load(GetHighestPlayedLevelId()); }
 
@@ -44,6 +49,7 @@ public:
 private:
     Platform::Resources& _resources;
     Platform::IPreferences& _preferences;
+    std::optional<std::pair<int, BoardData>> _tryOut;
 };
 
 }  // namespace Tolva::Glimmer

@@ -109,6 +109,25 @@ TEST_F(LevelLoaderTest, LoadsALevelByNumberFromDataLevels) {
     EXPECT_TRUE(capture->Lines().empty());
 }
 
+// A level handed in for a try-out is what its number loads, file or no file, until it is cleared;
+// other numbers still load their files.
+TEST_F(LevelLoaderTest, ATryOutLevelStandsInForItsNumberUntilCleared) {
+    _assets.Write("Data/Levels/level_12.json", LevelText(17));
+    _assets.Write("Data/Levels/level_3.json", LevelText(33));
+    BoardData edited = *_loader.Load(12);
+    edited.bubbleQuantity = 4;
+    _loader.SetTryOut(12, edited);
+    EXPECT_EQ(_loader.Load(12)->bubbleQuantity, 4);
+    EXPECT_EQ(_loader.Load(3)->bubbleQuantity, 33);
+    _loader.SetTryOut(40, edited);  // a new level the assets do not have
+    EXPECT_TRUE(_loader.Exists(40));
+    EXPECT_EQ(_loader.Load(12)->bubbleQuantity, 17);
+    EXPECT_EQ(_loader.Load(40)->bubbleQuantity, 4);
+    _loader.ClearTryOut();
+    EXPECT_FALSE(_loader.Exists(40));
+    EXPECT_FALSE(_loader.Load(40).has_value());
+}
+
 TEST_F(LevelLoaderTest, LastLevelIsTheSelectedOneAndCurrentLevelTheHighest) {
     _assets.Write("Data/Levels/level_2.json", LevelText(22));
     _assets.Write("Data/Levels/level_5.json", LevelText(55));

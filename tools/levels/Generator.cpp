@@ -671,24 +671,7 @@ std::string ShapeKey(const BoardData& level) {
 }
 
 std::string LevelFileText(const BoardData& level) {
-    std::string out = "{\n";
-    out += Format("  \"columns\": {0},\n  \"rows\": {1},\n  \"bubbleQuantity\": {2},\n", level.columns, level.rows,
-                  level.bubbleQuantity);
-    out += Format("  \"goals\": [{0}, {1}, {2}],\n", level.goals[0], level.goals[1], level.goals[2]);
-    out += "  \"colorInQueue\": [";
-    for (size_t i = 0; i < level.colorInQueue.size(); ++i)
-        out += (i ? ", " : "") + std::to_string(static_cast<int>(level.colorInQueue[i]));
-    out += "],\n  \"bubbles\": [\n";
-    for (size_t i = 0; i < level.bubbles.size(); ++i) {
-        const BoardData_Bubble& b = level.bubbles[i];
-        out += Format("    {{\"x\": {0}, \"y\": {1}, \"bubbleType\": {2}, \"bubbleColor\": {3}, \"halfColorType\": {4}, "
-                      "\"shieldType\": {5}}}",
-                      b.x, b.y, static_cast<int>(b.bubbleType), static_cast<int>(b.bubbleColor),
-                      static_cast<int>(b.halfColorType), static_cast<int>(b.shieldType));
-        out += i + 1 < level.bubbles.size() ? ",\n" : "\n";
-    }
-    out += "  ]\n}\n";
-    return out;
+    return ToLevelFileText(level);
 }
 
 }  // namespace Tolva::Glimmer::Levels

@@ -21,6 +21,7 @@
 #include "cannon/CannonView.h"
 #include "composition/GameApp.h"
 #include "composition/GameSceneInstaller.h"
+#include "editor/EditorScene.h"
 #include "contracts/Constants.h"
 #include "contracts/GameStates.h"
 #include "ingame/GUIButtonBooster.h"
@@ -52,7 +53,9 @@ const char* const DRIVE_USAGE =
     "        swap, key Escape|Back, screen, prefs KEY..., shot FILE.png, expect TEXT, expect-not TEXT,\n"
     "        expect-pref KEY VALUE, clock +DURATION (+300s, +15m, +2h, +5d). Prints one JSON line per\n"
     "        screen and prefs command and {\"result\":\"ok\",\"commands\":N} at the end. A failed\n"
-    "        command prints what failed and the screen, exit 1; a line that does not read, exit 2.\n";
+    "        command prints what failed and the screen, exit 1; a line that does not read, exit 2.\n"
+    "        --editor N|FILE|new opens the level editor instead, on level N, a level file or a new\n"
+    "        level; key also presses any other key, modifiers first (key P, key 5, key Ctrl+Z).\n";
 
 namespace {
 
@@ -100,7 +103,8 @@ std::string CheckCommand(const Command& c) {
     } else if (v == "swap" || v == "screen" || v == "events") {
         if (!c.words.empty()) return v + " takes nothing";
     } else if (v == "key") {
-        if (!count(1, 1) || (c.words[0] != "Escape" && c.words[0] != "Back")) return "key takes Escape or Back";
+        if (!count(1, 1) || c.words[0].empty() || c.words[0].ends_with("+"))
+            return "key takes Escape or Back, or a key such as P, Ctrl+Z or Ctrl+Shift+Z";
     } else if (v == "prefs") {
         if (c.words.empty()) return "prefs takes one key or more";
     } else if (v == "expect-pref") {
@@ -418,7 +422,21 @@ void ScriptRunner::Run(const Command& c) {
         PressHoldRelease(WorldSpot(game, spot), 1);
         if (GameScope() == &game) SettleTurn(game, v);
     } else if (v == "key") {
-        Backend().PressBackAt(Backend().pFrame() + 1);
+        const std::string& name = c.words[0];
+        if (name == "Escape" || name == "Back") {
+            Backend().PressBackAt(Backend().pFrame() + 1);
+        } else {
+            // "Ctrl+Shift+Z": the modifiers, then the key as the window names it.
+            KeyPress press;
+            std::string rest = name;
+            for (size_t plus; (plus = rest.find('+')) != std::string::npos; rest = rest.substr(plus + 1)) {
+                const std::string modifier = rest.substr(0, plus);
+                press.ctrl = press.ctrl || modifier == "Ctrl";
+                press.shift = press.shift || modifier == "Shift";
+            }
+            press.key = rest;
+            Backend().PressKeyAt(Backend().pFrame() + 1, press);
+        }
         Frames(1);
     } else if (v == "screen") {
         std::printf("%s\n", Screen().dump().c_str());
@@ -479,7 +497,8 @@ int Drive(const std::vector<std::string>& args) {
     settings.backend = AppSettings::BackendChoice::Headless;
     settings.seed = 1;
     settings.logLevel = "warning";
-    std::string script, scene, aspectText = "9:16", wallText = DEFAULT_WALL_CLOCK;
+    std::string script, scene, aspectText = "9:16", wallText = DEFAULT_WALL_CLOCK, editorLevel;
+    bool editor = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name, value;
         if (const std::string problem = ReadOption(args, i, name, value); !problem.empty()) return Usage(problem);
@@ -498,6 +517,9 @@ int Drive(const std::vector<std::string>& args) {
         } else if (name == "scene") {
             if (value != "map") return Usage("--scene: only map opens straight away (got '" + value + "')");
             scene = value;
+        } else if (name == "editor") {
+            editorLevel = value == "new" ? "" : value;
+            editor = true;
         } else if (name == "network") {
             if (value != "online" && value != "offline") return Usage("--network: online or offline");
             settings.network = value;
@@ -519,6 +541,7 @@ int Drive(const std::vector<std::string>& args) {
     }
     if (script.empty()) return Usage("--script is required");
     if (settings.level > 0 && !scene.empty()) return Usage("--level and --scene do not go together");
+    if (editor && (settings.level > 0 || !scene.empty())) return Usage("--editor goes with neither --level nor --scene");
     const std::optional<float> aspect = ParseAspect(aspectText);
     if (!aspect) return Usage("--aspect: '" + aspectText + "' is not a portrait screen shape W:H (1:4 to 1:1)");
     const std::optional<DateTime> wallStart = ParseWallClock(wallText);
@@ -543,13 +566,23 @@ int Drive(const std::vector<std::string>& args) {
     auto wall = std::make_unique<FakeWallClock>(*wallStart);
     FakeWallClock& wallClock = *wall;
     parts.wallClock = std::move(wall);
+    std::unique_ptr<Editor::EditorSession> editorSession;  // outlives the app, whose scenes work on it
     App app(settings, "", std::move(parts));
     InstallGameApp(app, SafeAreaInset{}, *ads, nullptr);
     if (settings.level > 0 && !app.pResources().Exists(LevelLoader::LevelPath(settings.level))) {
         std::fprintf(stderr, "glimmer-sim drive: --level %d: there is no such level\n", settings.level);
         return EXIT_BAD_INPUT;
     }
-    if (settings.level > 0) {
+    if (editor) {
+        auto opened = Editor::OpenEditorSession(editorLevel, app.pResources());
+        if (!opened) {
+            std::fprintf(stderr, "glimmer-sim drive: %s\n", opened.ErrorMessage().c_str());
+            return EXIT_BAD_INPUT;
+        }
+        editorSession = std::move(opened.Value());
+        Editor::RegisterEditorScene(app, *editorSession);
+        app.pScenes().LoadSceneNow(Editor::BUILD_INDEX);
+    } else if (settings.level > 0) {
         SelectLevelToTry(app.pPreferences(), settings.level);
         app.pScenes().LoadSceneNow(SceneIndices::GAME);
     } else if (scene == "map") {

@@ -96,9 +96,11 @@ public:
         // Anything the player does wakes an idle window's pacing at once.
         _app._inputThisFrame = sample.down || sample.pressedAndReleased || sample.canceled ||
                                sample.position != _lastPosition || events.focusGained || events.focusLost ||
-                               events.resized || events.quitRequested;
+                               events.resized || events.quitRequested || !events.keys.empty() ||
+                               sample.secondaryDown;
         _lastPosition = sample.position;
         _app._pointer.Advance(sample);
+        _app._keyboard.Advance(std::move(events.keys));
         _app.OnBackendEvents(events);
         _app._ui.Process(_app._pointer, _app._backend->pScreen());
     }
@@ -231,6 +233,7 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
     _project.Bind<IBackend>().FromInstance(*_backend);
     _project.Bind<IAudioDevice>().FromInstance(_backend->pAudio());
     _project.Bind<PointerState>().FromInstance(_pointer);
+    _project.Bind<KeyboardState>().FromInstance(_keyboard);
     _scenes = std::make_unique<SceneManager>(_project, _time);
     _project.Bind<SceneManager>().FromInstance(*_scenes);
     _project.Bind<UIEventSystem>().FromInstance(_ui);

@@ -73,6 +73,7 @@ public:
     // The headless backend, when that is what runs (tests script the pointer through it).
     HeadlessBackend* pHeadless() { return _headless; }
     const PointerState& pPointer() const { return _pointer; }
+    const KeyboardState& pKeyboard() const { return _keyboard; }
     SceneManager& pScenes() { return *_scenes; }
     UIEventSystem& pUI() { return _ui; }
     // Replaces how the frame's draw list is filled (the default reads the project scene and the
@@ -132,6 +133,7 @@ private:
     Container _project;
     std::unique_ptr<SceneManager> _scenes;
     PointerState _pointer;
+    KeyboardState _keyboard;
     DrawList _drawList;
     bool _inputThisFrame = false;  // the player did something this frame (wakes idle pacing)
     SceneDrawer _drawer;

@@ -174,6 +174,9 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               while no level beyond it is unlocked)\n"
         "  --sandbox                    open the developer sandbox (every sprite, the bubbles, effects\n"
         "                               and ads scenes) instead of the game\n"
+        "  --editor [N | FILE]          open the level editor on level N, on a level file (.json, or\n"
+        "                               the hand-authored text format .txt), or on a new empty level;\n"
+        "                               the progress of its play-tests is thrown away at exit\n"
         "  --ads SETTINGS               the simulated ad networks: off, or comma-separated\n"
         "                               [admob.|fan.|unity.]key=value settings such as fill=0.8,latency=0.5\n"
         "                               (keys: enabled init initfail fill latency showfail interstitial\n"
@@ -234,6 +237,13 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
             value = key.substr(eq + 1);
             key = key.substr(0, eq);
         }
+        if (key == "editor") {
+            // Its level is optional: a number, a file, or nothing for a new level.
+            if (eq == std::string::npos && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) value = args[++i];
+            s.editor = true;
+            s.editorLevel = value;
+            continue;
+        }
         if (IsFlag(key)) {
             if (eq != std::string::npos) return Error{Format("--{0}: takes no value (got \"{1}\")", key, value)};
             value = "1";
@@ -250,6 +260,8 @@ Result<AppSettings> ParseAppSettings(const std::vector<std::string>& args, const
     // Recordings are of the game: the developer scenes are neither recorded nor replayed.
     if (s.sandbox && (s.level > 0 || !s.recordFile.empty() || !s.replayFile.empty()))
         return Error{"--sandbox opens the developer scenes: not with --level, --record or --replay"};
+    if (s.editor && (s.sandbox || s.level > 0 || !s.recordFile.empty() || !s.replayFile.empty()))
+        return Error{"--editor opens the level editor: not with --sandbox, --level, --record or --replay"};
     if (!s.screenshot.empty() && s.frames == 0 && s.seconds == 0) s.frames = 1;
     return s;
 }

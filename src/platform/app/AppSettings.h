@@ -35,6 +35,8 @@ struct AppSettings {
     int level = 0;                                // --level N: open the game scene on level N (0 = the game
                                                   // chooses: the map, or level 1 at the start)
     bool sandbox = false;                         // --sandbox: open the developer sandbox instead of the game
+    bool editor = false;                          // --editor [N | FILE]: open the level editor instead
+    std::string editorLevel;                      // its N or FILE ("" = a new level)
     std::string recordFile;                       // --record FILE: write the run's seed, settings and input
     std::string replayFile;                       // --replay FILE: run a recording again, headless
     bool debugOverlay = false;                    // --debug-overlay, GLIMMER_DEBUG_OVERLAY=1: scenes show it

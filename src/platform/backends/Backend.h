@@ -3,8 +3,10 @@
 // (headless). It is chosen at start-up by a setting, never by #ifdef.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/input/Keyboard.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Screen.h"
@@ -17,6 +19,7 @@ struct BackendEvents {
     bool focusGained = false;  // the window regained focus this frame
     bool resized = false;
     bool backPressed = false;  // Escape on a keyboard (a phone's back key)
+    std::vector<KeyPress> keys;  // every key pressed this frame, in order (Escape too)
 };
 
 class IBackend {

@@ -6,6 +6,8 @@ void PointerState::Advance(const PointerSample& sample) {
     Vec2 previous = _position;
     _pressed = _released = false;
     _wheel = sample.wheel;
+    _secondaryPressed = sample.secondaryDown && !_secondaryHeld;
+    _secondaryHeld = sample.secondaryDown;
 
     if (_pendingRelease) {
         // The press was so short that press and release fell in one sample: end it now.

@@ -29,6 +29,9 @@ struct PointerSample {
     // Mouse-wheel notches turned since the last sample: positive away from the user (scroll up),
     // fractions from fine-grained wheels and touchpads.
     float wheel = 0;
+    // The mouse's right button is held (a desktop tool's second action; the game reads only the
+    // primary button, which is the finger).
+    bool secondaryDown = false;
 };
 
 // The pointer as the game reads it for the current frame.
@@ -43,6 +46,9 @@ public:
     Vec2 pPosition() const { return _position; }
     // Wheel notches turned this frame (PointerSample::wheel); 0 without a wheel.
     float pWheel() const { return _wheel; }
+    // The right mouse button: held now, and pressed this frame (PointerSample::secondaryDown).
+    bool pSecondaryHeld() const { return _secondaryHeld; }
+    bool pSecondaryPressedThisFrame() const { return _secondaryPressed; }
 
     // Advances to a new frame from a backend sample. A press and release within one
     // frame still show as Began this frame and Ended the next.
@@ -55,6 +61,7 @@ private:
     bool _pendingRelease = false;
     bool _pressed = false, _held = false, _released = false;
     float _wheel = 0;
+    bool _secondaryHeld = false, _secondaryPressed = false;
     int _nextFinger = 0;
 };
 

@@ -54,6 +54,9 @@ TEST(AppSettings, BadInputIsAnErrorNamingTheOption) {
         {{"g", "--sandbox", "--level", "2"}, {}, "--sandbox opens the developer scenes"},
         {{"g", "--record", "a.rec", "--sandbox"}, {}, "--sandbox opens the developer scenes"},
         {{"g", "--sandbox", "--replay", "b.rec"}, {}, "--sandbox opens the developer scenes"},
+        {{"g", "--editor", "--level", "2"}, {}, "--editor opens the level editor"},
+        {{"g", "--editor", "7", "--sandbox"}, {}, "--editor opens the level editor"},
+        {{"g", "--record", "a.rec", "--editor"}, {}, "--editor opens the level editor"},
         {{"g", "--give-boosters", "-2"}, {}, "--give-boosters"},
         {{"g", "--give-boosters", "many"}, {}, "--give-boosters"},
         {{"g", "--pref", "prefs_coins"}, {}, "--pref: expected KEY=VALUE"},
@@ -135,6 +138,34 @@ TEST(AppSettings, TheSandboxIsAFlagOffByDefault) {
     EXPECT_TRUE(sandbox->sandbox);
     EXPECT_EQ(sandbox->frames, 3);
     EXPECT_NE(AppSettings::Usage("glimmer").find("--sandbox"), std::string::npos);
+}
+
+// The editor's level is optional: a number or a file after it, or nothing (a new level) when the
+// next argument is an option.
+TEST(AppSettings, TheEditorTakesALevelOrNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string level;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {{"g", "--editor"}, "", 0},
+        {{"g", "--editor", "--frames", "3"}, "", 3},
+        {{"g", "--editor", "12", "--frames", "3"}, "12", 3},
+        {{"g", "--editor=levels/level_9.json"}, "levels/level_9.json", 0},
+        {{"g", "--frames", "2", "--editor", "my.txt"}, "my.txt", 2},
+    };
+    for (const Case& c : cases) {
+        auto r = ParseAppSettings(c.args, Env({}));
+        ASSERT_TRUE(r.pOk()) << r.ErrorMessage();
+        EXPECT_TRUE(r->editor);
+        EXPECT_EQ(r->editorLevel, c.level);
+        EXPECT_EQ(r->frames, c.frames);
+    }
+    auto game = ParseAppSettings({"g"}, Env({}));
+    ASSERT_TRUE(game.pOk());
+    EXPECT_FALSE(game->editor);
+    EXPECT_NE(AppSettings::Usage("glimmer").find("--editor [N | FILE]"), std::string::npos);
 }
 
 TEST(AppSettings, GivingBoostersIsADeveloperOptionListedAsSuch) {

@@ -331,6 +331,34 @@ TEST(App, TheHeadlessBackendDrivesThePointerAndTheFocus) {
     EXPECT_EQ(seen, (std::vector<std::string>{"lost", "gained", "quitting"}));
 }
 
+// Keys reach the project's keyboard in the frame they were pressed, in order, and are gone the
+// next frame; Escape is the back key as well.
+TEST(App, KeysArePressedForOneFrameAndEscapeIsAlsoTheBackKey) {
+    TempDir dir;
+    App app(Headless(dir.pPath()), "");
+    HeadlessBackend* headless = app.pHeadless();
+    ASSERT_NE(headless, nullptr);
+    headless->PressKeyAt(2, {.key = "Z", .ctrl = true});
+    headless->PressKeyAt(2, {.key = "P"});
+    headless->PressKeyAt(4, {.key = "Escape"});
+    headless->PressBackAt(4);
+    int backs = 0;
+    app.pSignals().Subscribe<BackKeyPressed>([&](const BackKeyPressed&) { ++backs; });
+    const KeyboardState& keys = app.pProject().Resolve<KeyboardState>();
+    app.Start();
+    app.pLoop().RunFrames(1);
+    EXPECT_TRUE(keys.pPresses().empty());
+    app.pLoop().RunFrames(1);
+    EXPECT_EQ(keys.pPresses(), (std::vector<KeyPress>{{.key = "Z", .ctrl = true}, {.key = "P"}}));
+    EXPECT_TRUE(keys.Pressed("Z", true));
+    EXPECT_FALSE(keys.Pressed("Z"));
+    app.pLoop().RunFrames(1);
+    EXPECT_TRUE(keys.pPresses().empty());
+    app.pLoop().RunFrames(1);
+    EXPECT_TRUE(keys.Pressed("Escape"));
+    EXPECT_EQ(backs, 1);
+}
+
 TEST(App, ADestroyedObjectTakesItsTweensWithIt) {
     TempDir dir;
     App app(Headless(dir.pPath()), "");

@@ -28,6 +28,10 @@ void ScriptedPointer::ReleaseAt(int64_t frame) { Add(frame, Kind::Release, {}, "
 void ScriptedPointer::TapAt(int64_t frame, Vec2 position) { Add(frame, Kind::Tap, position, "TapAt"); }
 void ScriptedPointer::CancelAt(int64_t frame) { Add(frame, Kind::Cancel, {}, "CancelAt"); }
 void ScriptedPointer::WheelAt(int64_t frame, float notches) { Add(frame, Kind::Wheel, {notches, 0}, "WheelAt"); }
+void ScriptedPointer::SecondaryPressAt(int64_t frame, Vec2 position) {
+    Add(frame, Kind::SecondaryPress, position, "SecondaryPressAt");
+}
+void ScriptedPointer::SecondaryReleaseAt(int64_t frame) { Add(frame, Kind::SecondaryRelease, {}, "SecondaryReleaseAt"); }
 
 void ScriptedPointer::Sample(int64_t frame, PointerSample& out) {
     bool pressed = false, canceled = false;
@@ -53,6 +57,11 @@ void ScriptedPointer::Sample(int64_t frame, PointerSample& out) {
                 _down = false;
                 break;
             case Kind::Wheel: wheel += s.position.x; break;
+            case Kind::SecondaryPress:
+                _position = s.position;
+                _secondaryDown = true;
+                break;
+            case Kind::SecondaryRelease: _secondaryDown = false; break;
         }
     }
     _steps.erase(_steps.begin(), _steps.begin() + static_cast<std::ptrdiff_t>(used));
@@ -62,6 +71,7 @@ void ScriptedPointer::Sample(int64_t frame, PointerSample& out) {
     out.canceled = canceled;
     out.pressedAndReleased = pressed && !_down && !canceled;
     out.wheel = wheel;
+    out.secondaryDown = _secondaryDown;
 }
 
 // ---- backend ---------------------------------------------------------------------------
@@ -93,6 +103,14 @@ void HeadlessBackend::GainFocusAt(int64_t frame) { AddWindowEvent(frame, WindowE
 void HeadlessBackend::QuitAt(int64_t frame) { AddWindowEvent(frame, WindowEvent::Quit, "QuitAt"); }
 void HeadlessBackend::PressBackAt(int64_t frame) { AddWindowEvent(frame, WindowEvent::Back, "PressBackAt"); }
 
+void HeadlessBackend::PressKeyAt(int64_t frame, KeyPress key) {
+    if (frame <= _frame) {
+        Log::ErrorF("HeadlessBackend::PressKeyAt: frame {0} has already run (now {1})", frame, _frame);
+        return;
+    }
+    _keys.emplace_back(frame, std::move(key));
+}
+
 void HeadlessBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
     ++_frame;
     events = BackendEvents{};
@@ -104,6 +122,11 @@ void HeadlessBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) 
             case WindowEvent::Quit: events.quitRequested = true; break;
             case WindowEvent::Back: events.backPressed = true; break;
         }
+        return true;
+    });
+    std::erase_if(_keys, [&](std::pair<int64_t, KeyPress>& k) {
+        if (k.first > _frame) return false;
+        events.keys.push_back(std::move(k.second));
         return true;
     });
     _pointer.Sample(_frame, pointer);

@@ -30,6 +30,9 @@ public:
     // The mouse wheel turned by `notches` in that frame (positive away from the user); several
     // turns in one frame add up.
     void WheelAt(int64_t frame, float notches);
+    // The mouse's right button pressed at `position` / let go (PointerSample::secondaryDown).
+    void SecondaryPressAt(int64_t frame, Vec2 position);
+    void SecondaryReleaseAt(int64_t frame);
 
     // Applies the steps of `frame` and fills the sample.
     void Sample(int64_t frame, PointerSample& out);
@@ -37,7 +40,7 @@ public:
     size_t pPendingSteps() const { return _steps.size(); }
 
 private:
-    enum class Kind : uint8_t { Press, Move, Release, Tap, Cancel, Wheel };
+    enum class Kind : uint8_t { Press, Move, Release, Tap, Cancel, Wheel, SecondaryPress, SecondaryRelease };
     struct Step {
         int64_t frame;
         Kind kind;
@@ -48,6 +51,7 @@ private:
     std::vector<Step> _steps;  // ordered by frame, then by when they were added
     int64_t _lastSampled = 0;
     bool _down = false;
+    bool _secondaryDown = false;
     Vec2 _position;
 };
 
@@ -80,6 +84,8 @@ public:
     void QuitAt(int64_t frame);
     // Escape (the back key) pressed in that frame.
     void PressBackAt(int64_t frame);
+    // A key pressed in that frame (several in one frame come in the order given).
+    void PressKeyAt(int64_t frame, KeyPress key);
 
     // PumpEvents calls so far (the frame being run).
     int64_t pFrame() const { return _frame; }
@@ -93,6 +99,7 @@ private:
     ScriptedPointer _pointer;
     NullAudioDevice _audio;
     std::vector<std::pair<int64_t, WindowEvent>> _windowEvents;
+    std::vector<std::pair<int64_t, KeyPress>> _keys;
     int64_t _frame = 0;
     DrawList _last;
     bool _hasFrame = false;

@@ -172,15 +172,21 @@ void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
                     events.focusLost = true;
                     if (_down) pointer.canceled = true;  // the system took the touch away
                     _down = false;
+                    _secondaryDown = false;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_RIGHT) {
+                    _position = ToScreen(e.button.x, e.button.y);
+                    _secondaryDown = true;
+                }
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 _position = ToScreen(e.button.x, e.button.y);
                 if (!_down) pressed = true;
                 _down = true;
                 break;
             case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_RIGHT) _secondaryDown = false;
                 if (e.button.button != SDL_BUTTON_LEFT) break;
                 _position = ToScreen(e.button.x, e.button.y);
                 _down = false;
@@ -190,13 +196,22 @@ void SdlBackend::PumpEvents(PointerSample& pointer, BackendEvents& events) {
                 // Positive is away from the user whatever the system's "natural scrolling" says.
                 pointer.wheel += e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
                 break;
-            case SDL_KEYDOWN:
+            case SDL_KEYDOWN: {
                 if (e.key.keysym.sym == SDLK_ESCAPE && e.key.repeat == 0) events.backPressed = true;
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const bool modifier = sym == SDLK_LCTRL || sym == SDLK_RCTRL || sym == SDLK_LSHIFT || sym == SDLK_RSHIFT ||
+                                      sym == SDLK_LALT || sym == SDLK_RALT || sym == SDLK_LGUI || sym == SDLK_RGUI;
+                if (!modifier)
+                    events.keys.push_back({.key = SDL_GetKeyName(sym),
+                                           .ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0,
+                                           .shift = (e.key.keysym.mod & KMOD_SHIFT) != 0});
                 break;
+            }
             default: break;
         }
     }
     pointer.down = _down;
+    pointer.secondaryDown = _secondaryDown;
     pointer.position = _position;
     // Down and up again before this frame read it: still a tap.
     pointer.pressedAndReleased = pressed && !_down && !pointer.canceled;

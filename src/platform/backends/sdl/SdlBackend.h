@@ -73,6 +73,7 @@ private:
     int64_t _presented = 0;
     int64_t _skipped = 0;
     bool _down = false;
+    bool _secondaryDown = false;  // the right mouse button
     Vec2 _position;
 };
 

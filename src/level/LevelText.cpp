@@ -1,4 +1,4 @@
-#include "LevelText.h"
+#include "level/LevelText.h"
 
 #include <map>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "level/BubbleUtilities.h"
 #include "platform/log/Format.h"
 
-namespace Tolva::Glimmer::Levels {
+namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 
@@ -193,4 +193,23 @@ std::string BoardToText(const BoardData& level) {
     return out;
 }
 
-}  // namespace Tolva::Glimmer::Levels
+Result<std::string> LevelToText(const BoardData& level) {
+    for (const BoardData_Bubble& b : level.bubbles) {
+        const bool lettered = b.shieldType == ShieldType::None || b.shieldType == ShieldType::Chains ||
+                              b.shieldType == ShieldType::DoubleChains || b.shieldType == ShieldType::Water ||
+                              b.shieldType == ShieldType::Slime || b.shieldType == ShieldType::Ice;
+        if (!lettered)
+            return Result<std::string>::Fail(Format("cell ({0},{1}): the text format has no letter for shield {2}", b.x,
+                                                    b.y, static_cast<int>(b.shieldType)));
+        if (b.shieldType != ShieldType::None && b.halfColorType != HalfColorType::None)
+            return Result<std::string>::Fail(
+                Format("cell ({0},{1}): the text format holds a half colour or a shield on a bubble, not both", b.x, b.y));
+    }
+    std::string out = Format("quantity {0}\ngoals {1} {2} {3}\nqueue", level.bubbleQuantity, level.goals[0],
+                             level.goals[1], level.goals[2]);
+    for (BubbleColor c : level.colorInQueue) out += std::string(" ") + ColorLetter(c);
+    out += Format("\ncolumns {0}\n---\n", level.columns);
+    return out + BoardToText(level);
+}
+
+}  // namespace Tolva::Glimmer
