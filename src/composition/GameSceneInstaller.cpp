@@ -11,6 +11,7 @@
 #include "composition/GameStateInstaller.h"
 #include "composition/GlobalInstaller.h"
 #include "composition/SettingsInstaller.h"
+#include "composition/TutorialInstaller.h"
 #include "contracts/Constants.h"
 #include "ingame/InGameStarSound.h"
 #include "ingame/LevelScoreHolder.h"
@@ -102,6 +103,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallDeclaredServices(c);
     // Before the declared stand-ins, so the invisible out-of-moves stand-in is left out.
     InstallTemporaryEndPanels(c, canvas.transform());
+    InstallTutorial(c, canvas.transform());
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);

@@ -39,6 +39,8 @@
 #include "platform/scene/Camera.h"
 #include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
+#include "platform/scene/RectTransform.h"
+#include "play/tutorial/GUITutorialMessage.h"
 #include "services/analytics/AnalyticsHelper.h"
 
 namespace Tolva::Glimmer {
@@ -194,8 +196,19 @@ protected:
         }
         return std::nullopt;
     }
+    // A lesson's "Got it!" (the teaching levels' loaded booster) is closed as a player does: its button.
+    void AnswerLesson() {
+        const GUITutorialMessage& message = scope().Resolve<GUITutorialMessage>();
+        if (!message.pIsShown() || !message.pHasButton()) return;
+        app->pLoop().RunFrames(30);  // the card has grown to its size
+        const Vec2 at = message.pButton().pRectTransform().pWorldCenter();
+        PressHoldRelease({at.x, at.y, 0}, 1);
+        app->pLoop().RunFrames(1);
+        ASSERT_FALSE(message.pIsShown());
+    }
     // One turn at `angle`, played to its end.
     void ShootAt(double angle) {
+        AnswerLesson();
         PressHoldRelease(TowardsAngle(angle));
         ASSERT_NE(manager().CurrentState(), GameStates::WaitingForInput) << "the aim at " << angle << " was refused";
         ASSERT_TRUE(RunUntilReady());

@@ -44,6 +44,7 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
+#include "play/tutorial/TutorialView.h"
 #include "play/states/GameStateWin.h"
 #include "popups/TemporaryLosePanel.h"
 #include "popups/TemporaryOutOfMovesPanel.h"
@@ -224,6 +225,12 @@ protected:
         PressHoldRelease(*app, scope().Resolve<BoardView>().pCamera(), world, holdFrames);
     }
     void Shoot(double degrees) {
+        // A lesson's overlay (level 3) is answered as a player does: a tap on its lit spot.
+        TutorialView& lesson = scope().Resolve<TutorialView>();
+        if (lesson.pOverlayOn()) {
+            Tap(lesson.pHoleWorldPosition(), 1);
+            ASSERT_TRUE(RunUntil([&] { return !lesson.pOverlayOn() && Idle(); }));
+        }
         Tap(CannonAimHandler::PointTowards(scope().Resolve<CannonView>().pCannonPosition(), degrees, 6));
     }
     // Where a panel's button is, to tap it with the finger.

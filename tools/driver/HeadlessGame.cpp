@@ -15,6 +15,7 @@
 #include "cannon/CannonView.h"
 #include "composition/BoosterInstaller.h"
 #include "composition/GameSceneInstaller.h"
+#include "contracts/ITutorialController.h"
 #include "contracts/IBoosterInventoryController.h"
 #include "contracts/PopupSignals.h"
 #include "ingame/GUIButtonBooster.h"
@@ -84,6 +85,10 @@ HeadlessGame::HeadlessGame(const AppSettings& settings, int level, int giveBoost
         ctx.container.Bind<OutOfMovesPopupClosed>()
             .FromFactory([](Container& c) { return std::make_unique<OutOfMovesPopupClosed>(c.Resolve<SignalBus>()); })
             .As<IPopupShownBy<GUIPopupOutOfMoves_Show>>();
+        // The tools play a level as a player who knows it: no lesson stands in the way of their aims.
+        ctx.container.Bind<NullTutorialController>()
+            .FromFactory([](Container&) { return std::make_unique<NullTutorialController>(); })
+            .As<ITutorialController>();
         InstallGameScene(ctx, _app.pBackend());
     });
     if (giveBoosters > 0)
