@@ -88,6 +88,7 @@ void GUITutorialMessage::Show(const GUITutorialMessage_OnShowing& showing) {
     _shown = true;
     _message = showing.message;
     _root->SetActive(true);
+    _container->gameObject().SetActive(true);
     _shadow->SetColor({0, 0, 0, 0});
     _container->SetLocalScale(0.0f);
     _messageText->SetText(showing.message);
@@ -110,8 +111,9 @@ void GUITutorialMessage::Close() {
     _scaleTween.Kill();
     _shadeTween.Kill();
     _container->SetLocalScale(0.0f);
-    // Nothing of a closing message takes a touch: the next shot may follow at once.
-    _buttonGroup->SetActive(false);
+    // Nothing of a closing message takes a touch or shows while the shade fades: the next shot may
+    // follow at once.
+    _container->gameObject().SetActive(false);
     _shadeTween = _tweens.Fade(*_shadow, 0.0f, SHADE_OUT_SECONDS).OnComplete([this] {
         if (!_objects.pIsAlive() || _shown) return;
         _shadow->gameObject().SetActive(false);
