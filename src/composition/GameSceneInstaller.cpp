@@ -10,6 +10,7 @@
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
 #include "composition/GlobalInstaller.h"
+#include "composition/InLevelPopupsInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "composition/TutorialInstaller.h"
 #include "contracts/Constants.h"
@@ -104,6 +105,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     // Before the declared stand-ins, so the invisible out-of-moves stand-in is left out.
     InstallTemporaryEndPanels(c, canvas.transform());
     InstallTutorial(c, canvas.transform());
+    InstallInLevelPopups(c);
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);

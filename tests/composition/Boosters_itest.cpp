@@ -41,6 +41,7 @@
 #include "play/GameStateManager.h"
 #include "platform/scene/RectTransform.h"
 #include "play/tutorial/GUITutorialMessage.h"
+#include "popups/GUIBuyBoosterPopup.h"
 #include "services/analytics/AnalyticsHelper.h"
 
 namespace Tolva::Glimmer {
@@ -276,10 +277,16 @@ TEST_F(Boosters, AUsableButtonWithNoStockAsksForTheBuyPopupAndLoadsNothing) {
         ASSERT_TRUE(button(type).pShowsPlus()) << "an empty stock shows the plus sign";
         Tap(type);
         EXPECT_EQ(cannon().pLoadedBooster(), nullptr);
+        // The offer opens; closed without buying, it loads nothing.
+        GUIBuyBoosterPopup& offer = scope().Resolve<GUIBuyBoosterPopup>();
+        ASSERT_TRUE(offer.pIsOpen());
+        offer.Close();
+        for (int i = 0; i < 60 && offer.pIsShown(); ++i) app->pLoop().RunFrames(1);
+        EXPECT_FALSE(offer.pIsShown());
+        EXPECT_EQ(cannon().pLoadedBooster(), nullptr);
     }
     EXPECT_EQ(buyOffers, (std::vector<BubbleType>{BubbleType::Bomb, BubbleType::Rainbow}));
     EXPECT_EQ(sound.pressed, 2);
-    // The offer shows nothing yet, and closes at once so that nothing counts it open.
     EXPECT_EQ(buyClosings, 2);
 }
 
