@@ -16,6 +16,7 @@ constexpr Vec2 BODY{900, 1000};
 constexpr float ICON_SIZE = 300;
 constexpr size_t MAX_ICON_LAYERS = 3;
 constexpr Color DESCRIPTION{0.95f, 0.92f, 0.85f, 1};
+constexpr size_t MAX_LINE_CHARS = 34;
 
 GUIBasePopup::Look LookOfPopup() {
     GUIBasePopup::Look look;
@@ -56,12 +57,13 @@ GUINewObstaclePopup::GUINewObstaclePopup(Scene& scene, const PopupServices& serv
     _nameText = pHeaderTitle();
     _obstacleImage = &CreateUiObject(scene, body, "_obstacleImage", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
                                      {ICON_SIZE, ICON_SIZE}, {0, 160});
-    AddImage(_obstacleImage->transform(), "Card", "popup_mini", {0, 0}, {ICON_SIZE + 60, ICON_SIZE + 60});
+    AddImage(_obstacleImage->transform(), "Obstacle Card", "popup_mini", {0, 0}, {ICON_SIZE + 60, ICON_SIZE + 60});
     for (size_t i = 0; i < MAX_ICON_LAYERS; ++i) {
         _iconLayers.push_back(&AddImage(_obstacleImage->transform(), "Icon " + std::to_string(i), "", {0, 0}, {ICON_SIZE, ICON_SIZE}));
         _iconLayers.back()->SetRaycastTarget(false);
     }
-    _messageText = &AddText(body, "_messageText", "", {0, -150}, {BODY.x - 120, 200}, 52, DESCRIPTION);
+    _messageText = &AddText(body, "_messageText", "", {0, -110}, {BODY.x - 120, 80}, 46, DESCRIPTION);
+    _messageText2 = &AddText(body, "_messageText2", "", {0, -190}, {BODY.x - 120, 80}, 46, DESCRIPTION);
     AddButton(body, "Got it", "Got it!", {0, -360}, {380, 130}, [this] { Close(); });
     AddCloseButton([this] { Close(); });
     _startGame = _signals.Subscribe<TutorialOnStartGame>(std::function<void()>([this] {
@@ -70,6 +72,11 @@ GUINewObstaclePopup::GUINewObstaclePopup(Scene& scene, const PopupServices& serv
 }
 
 GUINewObstaclePopup::~GUINewObstaclePopup() { _signals.Unsubscribe(_startGame); }
+
+std::string GUINewObstaclePopup::pMessage() const {
+    const std::string& rest = _messageText2->GetText();
+    return rest.empty() ? _messageText->GetText() : _messageText->GetText() + " " + rest;
+}
 
 const GUINewObstaclePopup::NewObstacleData* GUINewObstaclePopup::ObstacleOf(int level) const {
     for (const NewObstacleData& o : _settings.obstacles)
@@ -83,7 +90,9 @@ void GUINewObstaclePopup::Show(const NewObstacleData& obstacle) {
     _signals.Fire(GUINewObstaclePopup_Showing{});
     if (!Alive()) return;
     _nameText->SetText(obstacle.name);
-    _messageText->SetText(obstacle.description);
+    const auto [first, rest] = SplitInTwoLines(obstacle.description, MAX_LINE_CHARS);
+    _messageText->SetText(first);
+    _messageText2->SetText(rest);
     for (size_t i = 0; i < _iconLayers.size(); ++i) {
         Image& layer = *_iconLayers[i];
         const bool used = i < obstacle.icon.size();

@@ -50,7 +50,8 @@ public:
     const NewObstacleData* ObstacleOf(int level) const;
     const NewObstacleData* pCurrentObstacle() const { return _currentObstacle; }
     const Tolva::Platform::Text& pNameText() const { return *_nameText; }
-    const Tolva::Platform::Text& pMessageText() const { return *_messageText; }
+    // The description as shown, its lines joined.
+    std::string pMessage() const;
 
 private:
     void Show(const NewObstacleData& obstacle);
@@ -60,6 +61,7 @@ private:
     const LevelLoader& _levels;
     Tolva::Platform::Text* _nameText = nullptr;
     Tolva::Platform::Text* _messageText = nullptr;
+    Tolva::Platform::Text* _messageText2 = nullptr;
     Tolva::Platform::RectTransform* _obstacleImage = nullptr;
     std::vector<Tolva::Platform::Image*> _iconLayers;
     const NewObstacleData* _currentObstacle = nullptr;

@@ -269,7 +269,7 @@ TEST_F(InLevelPopups, EachIntroductionLevelOpensItsObstacleOnceAndAClosePlaysThe
         ASSERT_TRUE(popup.pIsOpen());
         EXPECT_EQ(this->introductions, 1);
         EXPECT_EQ(popup.pNameText().GetText(), o.name);
-        EXPECT_EQ(popup.pMessageText().GetText(), o.description);
+        EXPECT_EQ(popup.pMessage(), o.description);
         popup.Close();
         ASSERT_TRUE(RunUntil([&] { return !popup.pIsShown(); }));
         EXPECT_EQ(introductionsHidden, 1);
