@@ -418,7 +418,10 @@ void ScriptRunner::Autoplay(int shots, const std::string& stopAt) {
     Container& game = RequireGame("autoplay");
     for (int i = 0; i < shots; ++i) {
         SettleTurn(game, "autoplay");
+        // What waits for the game to be ready (a lesson's next step) shows within a frame.
+        if (GameScope() == &game) Frames(1);
         if (GameScope() != &game) return;
+        SettleTurn(game, "autoplay");
         if (!stopAt.empty() && Shows(stopAt)) return;
         const GameStates s = game.Resolve<GameStateManager>().CurrentState();
         if (s != GameStates::WaitingForInput || PopupCoversBoard()) return;

@@ -14,11 +14,11 @@ namespace {
 
 constexpr Color CARD{0.10f, 0.13f, 0.30f, 0.96f};
 constexpr Color TEXT{1.0f, 0.97f, 0.86f, 1.0f};
-constexpr float TEXT_SIZE = 64;
-constexpr float TEXT_HEIGHT = 150;
+constexpr float TEXT_SIZE = 60;
+constexpr float TEXT_HEIGHT = 100;
 constexpr float BUTTON_HEIGHT = 120;
 constexpr float BUTTON_WIDTH = 340;
-constexpr float PADDING = 40;
+constexpr float PADDING = 26;
 
 }  // namespace
 

@@ -346,20 +346,25 @@ void TutorialController::OnMessageHided() {
     }
 }
 
+void TutorialController::TeachEarnedBomb() {
+    ShowMessage(TutorialTexts::EarnBomb(_s.inventory.pRewardingBoosterConditions().droppingBubbleAmountToUnlockBomb), "",
+                {0, 0, 0}, false);
+    const Vec3 button = BoosterPoint(BubbleType::Bomb);
+    LightHole(button, BUTTON_HOLE, [this] {
+        _s.view.AllOff();
+        HideMessage();
+        _loaded = _s.signals.Subscribe<BoosterSignal_BoosterOnLoaded>(
+            [this](const BoosterSignal_BoosterOnLoaded& s) { OnBoosterLoaded(s.boosterType); });
+        WhenReady([this] { LoadBooster(BubbleType::Bomb); });
+    });
+    PointAt(button);
+}
+
 void TutorialController::OnRewardedBooster(BubbleType type) {
     if (_currentLevel == 2 && type == BubbleType::Bomb) {
         Drop(_rewarded);
-        ShowMessage(TutorialTexts::EarnBomb(_s.inventory.pRewardingBoosterConditions().droppingBubbleAmountToUnlockBomb), "",
-                    {0, 0, 0}, false);
-        const Vec3 button = BoosterPoint(BubbleType::Bomb);
-        LightHole(button, BUTTON_HOLE, [this] {
-            _s.view.AllOff();
-            HideMessage();
-            _loaded = _s.signals.Subscribe<BoosterSignal_BoosterOnLoaded>(
-                [this](const BoosterSignal_BoosterOnLoaded& s) { OnBoosterLoaded(s.boosterType); });
-            WhenReady([this] { LoadBooster(BubbleType::Bomb); });
-        });
-        PointAt(button);
+        // Once the turn that earned it has played out (the drop fallen, the cannon reloaded).
+        WhenReady([this] { TeachEarnedBomb(); });
     } else if (_currentLevel == 5 && type == BubbleType::Fireball) {
         Drop(_rewarded);
         _hasRewardedFireball = true;

@@ -3,8 +3,8 @@
 // tutorial signals and the boosters':
 //   1  aiming: a message, the aim line swinging 50–130° by itself, the loaded colour's bubbles
 //      blinking each turn;
-//   2  the bomb, once a drop earns it: overlay and pointer on its button, a tap loads it, then
-//      what it does;
+//   2  the bomb, once a drop earns it and that turn has played out: overlay and pointer on its
+//      button, a tap loads it, then what it does;
 //   3  swapping: a tap on the lit spot between the two slots swaps;
 //   4  bouncing: a message and the aim line swinging 120–130°;
 //   5  the fireball: how to earn it, the pointer on its button once earned, what it does once
@@ -137,6 +137,7 @@ private:
     // The booster lesson of levels 2, 8 and 12: the hole on the button, a tap loads it.
     void OfferBooster(BubbleType type, const std::string& message, Tolva::Platform::Vec3 position);
     void ExplainLoadedBooster(const std::string& message);
+    void TeachEarnedBomb();
     void LoadBooster(BubbleType type);
 
     Services _s;
