@@ -6,6 +6,7 @@
 #include "contracts/Constants.h"
 #include "contracts/SettingsSignals.h"
 #include "platform/log/Format.h"
+#include "platform/scene/UiBuilding.h"
 #include "services/analytics/AnalyticsHelper.h"
 
 namespace Tolva::Glimmer {
@@ -19,6 +20,7 @@ constexpr Vec2 FREE_BODY{900, 1000};
 constexpr float ICON_SIZE = 260;
 constexpr Color DESCRIPTION{0.95f, 0.92f, 0.85f, 1};
 constexpr Color PRICE{1.0f, 0.86f, 0.35f, 1};
+constexpr size_t MAX_LINE_CHARS = 32;
 
 GUIBasePopup::Look LookOf(const char* name, int order, Vec2 body) {
     GUIBasePopup::Look look;
@@ -64,12 +66,13 @@ GUIBuyBoosterPopup::GUIBuyBoosterPopup(Scene& scene, const PopupServices& popup,
     Transform& body = pBody().transform();
     _titleText = pHeaderTitle();
     _obstacleImage = &AddImage(body, "_obstacleImage", "", {0, 220}, {ICON_SIZE, ICON_SIZE});
-    _messageText = &AddText(body, "_messageText", "", {0, 20}, {BUY_BODY.x - 120, 140}, 50, DESCRIPTION);
-    AddText(body, "Amount", Format("x{0}", AMOUNT_BOUGHT), {0, -100}, {400, 90}, 72, Color::White(), true);
-    Button& buy = AddButton(body, "Buy", "", {-200, -330}, {340, 150}, [this] { Buy(); });
+    _messageText = &AddText(body, "_messageText", "", {0, 80}, {BUY_BODY.x - 120, 80}, 46, DESCRIPTION);
+    _messageText2 = &AddText(body, "_messageText2", "", {0, 10}, {BUY_BODY.x - 120, 80}, 46, DESCRIPTION);
+    AddText(body, "Amount", Format("x{0}", AMOUNT_BOUGHT), {0, -140}, {400, 90}, 72, Color::White(), true);
+    Button& buy = AddButton(body, "Buy", "", {-200, -350}, {340, 150}, [this] { Buy(); });
     _costText = &AddText(buy.transform(), "_costText", "", {30, 0}, {240, 100}, 58, PRICE, true);
     AddImage(buy.transform(), "Coin", "coin", {-110, 0}, {80, 80}).SetRaycastTarget(false);
-    AddButton(body, "Watch", "Free", {200, -330}, {340, 150}, [this] { Watch(); });
+    AddButton(body, "Watch", "Free", {200, -350}, {340, 150}, [this] { Watch(); });
     AddCloseButton([this] { Close(); });
     _showing = _s.signals.Subscribe<GUIBuyBoosterPopup_Showing>(
         [this](const GUIBuyBoosterPopup_Showing& s) { Show(s.boosterType); });
@@ -92,7 +95,9 @@ void GUIBuyBoosterPopup::Show(BubbleType type) {
     if (!_currentBooster) return;
     _boosterCost = PriceOf(type);
     _titleText->SetText(_currentBooster->name);
-    _messageText->SetText(_currentBooster->description);
+    const auto [first, rest] = SplitInTwoLines(_currentBooster->description, MAX_LINE_CHARS);
+    _messageText->SetText(first);
+    _messageText2->SetText(rest);
     _obstacleImage->SetSprite(_currentBooster->icon);
     _costText->SetText(std::to_string(_boosterCost));
     ApplyTheme(false, ALL);
@@ -160,8 +165,9 @@ GUIFreeRandomBoosterPopup::GUIFreeRandomBoosterPopup(Scene& scene, const PopupSe
     : GUIBasePopup(scene, LookOf("GUIFreeRandomBoosterPopup", SORTING_ORDER, FREE_BODY), popup), _s(services) {
     Transform& body = pBody().transform();
     if (Text* title = pHeaderTitle()) title->SetText("Try again!");
-    AddText(body, "Message", "Watch a video and get a random booster for this try!", {0, 150}, {FREE_BODY.x - 120, 200},
-            54, DESCRIPTION);
+    const auto [first, rest] = SplitInTwoLines("Watch a video and get a random booster for this try!", MAX_LINE_CHARS);
+    AddText(body, "Message", first, {0, 190}, {FREE_BODY.x - 120, 80}, 50, DESCRIPTION);
+    AddText(body, "Message 2", rest, {0, 120}, {FREE_BODY.x - 120, 80}, 50, DESCRIPTION);
     _effectObject = &AddImage(body, "_effectObject", "button_glow", {0, -120}, {520, 300});
     _effectObject->SetRaycastTarget(false);
     AddButton(body, "WatchVideo", "Free booster", {0, -120}, {440, 150}, [this] { WatchVideo(); });

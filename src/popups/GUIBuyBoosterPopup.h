@@ -82,7 +82,6 @@ public:
     const BoosterData* pCurrentBooster() const { return _currentBooster; }
     int pBoosterCost() const { return _boosterCost; }
     const Tolva::Platform::Text& pCostText() const { return *_costText; }
-    const Tolva::Platform::Text& pMessageText() const { return *_messageText; }
 
 private:
     void Show(BubbleType type);
@@ -93,6 +92,7 @@ private:
     const Settings& _settings;
     Tolva::Platform::Text* _titleText = nullptr;
     Tolva::Platform::Text* _messageText = nullptr;
+    Tolva::Platform::Text* _messageText2 = nullptr;
     Tolva::Platform::Image* _obstacleImage = nullptr;
     Tolva::Platform::Text* _costText = nullptr;
     const BoosterData* _currentBooster = nullptr;
