@@ -4,9 +4,12 @@
 // new obstacles.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +76,21 @@ private:
     AdCallback<bool> _video, _loaded;
     AdCallback<> _opening, _closed;
 };
+
+// The int rows of the preferences file, read by a connection of its own (what a restarted game loads).
+std::map<std::string, int> RowsOnDisk(const std::string& path) {
+    std::map<std::string, int> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK)
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = sqlite3_column_int(stmt, 1);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return rows;
+}
 
 class InLevelPopups : public FreshGlobalsTest {
 protected:
@@ -165,7 +183,18 @@ TEST_F(InLevelPopups, BuyingPaysThePriceAndAddsThreeInOneGoThenLoadsTheBooster) 
         GUIBuyBoosterPopup& offer = Scope().Resolve<GUIBuyBoosterPopup>();
         ASSERT_TRUE(offer.pIsOpen());
         EXPECT_EQ(offer.pCostText().GetText(), std::to_string(c.price));
+        // While the stock changes, the file still holds the old balance: payment and stock are
+        // committed together.
+        std::map<std::string, int> onDiskAtStock;
+        const Subscription stock = Bus().Subscribe<BoosterSignal_QuantityChange>(
+            [&](const BoosterSignal_QuantityChange& q) {
+                if (q.boosterType == c.type) onDiskAtStock = RowsOnDisk(dir + "/data/prefs.db");
+            });
         offer.Buy();
+        Bus().Unsubscribe(stock);
+        EXPECT_EQ(onDiskAtStock[CoinController::PREFS_COINS], c.coins);
+        const std::map<std::string, int> after = RowsOnDisk(dir + "/data/prefs.db");
+        EXPECT_EQ(after.at(CoinController::PREFS_COINS), c.coins - c.price);
         EXPECT_EQ(Coins(), c.coins - c.price);
         EXPECT_EQ(Stocks().GetBoosterQuantity(c.type), 3) << "the stock is written with the payment";
         ASSERT_TRUE(RunUntil([&] { return !offer.pIsShown(); }));
