@@ -8,9 +8,10 @@ the lines it prints: "Scene N (...) loaded" and "First interactive frame (...)".
   returning   a data folder where levels beyond 1 are unlocked: loading, then the level chooser
   first       a fresh data folder: loading, then level 1 (its first frame, and the first frame
               that waits for a shot, after the level's own entrance)
-  chooser     a returning start, then a click (xdotool) on level 3 in the level chooser: the
-              seconds from the click to the first shot awaited ("tap to shot", wall clock) and the
-              game's own figure from the transition screen covering the chooser ("covered to shot")
+  chooser     a returning start, then a click (xdotool) on level 3 in the level chooser and one on
+              Play in its level start popup: the seconds from the click on Play to the first shot
+              awaited ("tap to shot", wall clock) and the game's own figure from the transition
+              screen covering the chooser ("covered to shot")
 
 Needs a display: run it under Xvfb, e.g.
   Xvfb :85 -screen 0 720x1100x24 &
@@ -34,19 +35,28 @@ INTERACTIVE = re.compile(r"First interactive frame \(([^)]*)\)")
 # to reach the screen once the window was shown (what the player sees of an empty window).
 SHOWN = re.compile(r"window shown with its first frame on screen (\d+) ms later")
 READY = re.compile(r"Level ready for its first shot ([0-9.]+) s after the transition screen covered")
-# Level 3's button in the chooser of a player with levels 1 to 3 open, in window pixels (540 x 960).
+# Level 3's button in the chooser of a player with levels 1 to 3 open, and the Play button of the
+# level start popup it opens, in window pixels (540 x 960).
 LEVEL_3_BUTTON = (330, 210)
+PLAY_BUTTON = (270, 710)
+
+
+def click(at):
+    """Clicks the game's window at `at`; the wall-clock time of the click."""
+    window = subprocess.run(["xdotool", "search", "--sync", "--name", "Glimmer"], capture_output=True,
+                            text=True, timeout=10).stdout.split()[0]
+    x, y = at
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], check=True, timeout=10)
+    clicked = time.monotonic()
+    subprocess.run(["xdotool", "click", "1"], check=True, timeout=10)
+    return clicked
 
 
 def click_level_3():
-    """Clicks level 3 in the game's window; the wall-clock time of the click."""
-    window = subprocess.run(["xdotool", "search", "--sync", "--name", "Glimmer"], capture_output=True,
-                            text=True, timeout=10).stdout.split()[0]
-    x, y = LEVEL_3_BUTTON
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], check=True, timeout=10)
-    at = time.monotonic()
-    subprocess.run(["xdotool", "click", "1"], check=True, timeout=10)
-    return at
+    """Clicks level 3, then Play once its level start popup has scaled in; the time of that click."""
+    click(LEVEL_3_BUTTON)
+    time.sleep(0.8)
+    return click(PLAY_BUTTON)
 
 
 def one_run(glimmer, data_dir, extra, limit, choose=False):

@@ -89,8 +89,13 @@ BubbleColor CannonInventoryHandler::NewBubbleColor() {
 BubbleColor CannonInventoryHandler::ColorLeft() {
     // The board's colours while it has any; once the last colour has gone (the winning shot's
     // reload, the win's throw) the colours it had last, so no bubble shows a colour the level
-    // never had.
-    if (!_board.pColorsInBoard().empty()) _colorsLeft = _board.pColorsInBoard();
+    // never had. The draw takes them in the colours' own order, not in the order the board's map
+    // happens to walk its cells (which the aim's previews shuffle): the same board and the same
+    // draw give the same colour whatever was previewed before.
+    if (!_board.pColorsInBoard().empty()) {
+        _colorsLeft = _board.pColorsInBoard();
+        std::sort(_colorsLeft.begin(), _colorsLeft.end());
+    }
     if (_colorsLeft.empty()) return BubbleColor::Blue;
     return _colorsLeft[static_cast<size_t>(_random.Range(0, static_cast<int>(_colorsLeft.size())))];
 }

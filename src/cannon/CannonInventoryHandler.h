@@ -29,6 +29,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -75,6 +76,10 @@ public:
 
     // What the game's parts that are not built here need of the scene. `prefs` may be null (the
     // defaults of every payload, level 1).
+    // The name of the stream (platform/random/RandomStreams.h) the colours are drawn from: the
+    // colours decide the game, so no animation's draw may come between two of them.
+    static constexpr std::string_view COLOR_STREAM = "cannon colours";
+
     struct Services {
         IBubbleSpawner& spawner;
         CannonView& cannonView;
@@ -85,7 +90,7 @@ public:
         CannonAimHandler& aim;
         IInventoryScore& score;
         IInventorySound& sound;
-        Tolva::Platform::Random& random;
+        Tolva::Platform::Random& random;  // the colours' own stream (COLOR_STREAM)
         const Tolva::Platform::IPreferences* prefs = nullptr;
         // The booster stocks; none: every stock is 0 and stays 0.
         IBoosterInventoryController* boosters = nullptr;

@@ -13,7 +13,7 @@
 #include "platform/backends/Backend.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/Preferences.h"
-#include "platform/random/Random.h"
+#include "platform/random/RandomStreams.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/UIEventSystem.h"
 #include "play/GameStateManager.h"
@@ -94,7 +94,7 @@ void InstallCannon(Container& c, const BoardSceneObjects& objects) {
                                                             .aim = c.Resolve<CannonAimHandler>(),
                                                             .score = c.Resolve<IInventoryScore>(),
                                                             .sound = c.Resolve<IInventorySound>(),
-                                                            .random = c.Resolve<Random>(),
+                                                            .random = c.Resolve<RandomStreams>().Of(CannonInventoryHandler::COLOR_STREAM),
                                                             .prefs = c.TryResolve<IPreferences>(),
                                                             .boosters = c.TryResolve<IBoosterInventoryController>()};
             return std::make_unique<CannonInventoryHandler>(services, c.Resolve<CannonInventorySettings>(),

@@ -11,6 +11,7 @@
 #include "composition/GameStateInstaller.h"
 #include "composition/GlobalInstaller.h"
 #include "composition/InLevelPopupsInstaller.h"
+#include "composition/LevelPopupsInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "composition/TutorialInstaller.h"
 #include "contracts/Constants.h"
@@ -104,6 +105,8 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallDeclaredServices(c);
     // Before the declared stand-ins, so the invisible out-of-moves stand-in is left out.
     InstallTemporaryEndPanels(c, canvas.transform());
+    InstallLevelStartPopups(c);
+    InstallRewardsBanner(c);
     InstallTutorial(c, canvas.transform());
     InstallInLevelPopups(c);
     InstallDeclaredSceneServices(c);
@@ -143,6 +146,8 @@ int ChooseStartScene(IPreferences& prefs, int level) {
 
 void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     Canvas& canvas = InstallLevelChooserScene(ctx, backend, SceneIndices::GAME);
+    InstallDeclaredServices(ctx.container);
+    InstallLevelStartPopups(ctx.container);
     InstallSettingPopup(ctx.container, canvas.transform(), SettingScreen::Map);
     InstallRewardPresentation(ctx.container, canvas.GetWorldCamera());
     InstallNormalFrameRateAtStart(ctx.container);

@@ -1,6 +1,7 @@
 #include "composition/HeadlessCannon.h"
 
 #include "cannon/CannonSettings.h"
+#include "platform/random/RandomStreams.h"
 
 namespace Tolva::Glimmer {
 
@@ -15,9 +16,9 @@ CannonView::Objects CannonObjects(HeadlessAimBoard& world) {
 }
 }  // namespace
 
-HeadlessCannon::HeadlessCannon(const BoardData& level, uint64_t seed)
+HeadlessCannon::HeadlessCannon(const BoardData& level, uint64_t seed, IInventoryScore* score)
     : _world(level),
-      _random(seed),
+      _random(RandomStreams::SeedOf(seed, CannonInventoryHandler::COLOR_STREAM)),
       _view(CannonObjects(_world)),
       _inventory(CannonInventoryHandler::Services{.spawner = _world.pSpawner(),
                                                   .cannonView = _view,
@@ -26,7 +27,7 @@ HeadlessCannon::HeadlessCannon(const BoardData& level, uint64_t seed)
                                                   .boardMoving = _world.pStage().moving,
                                                   .signals = _signals,
                                                   .aim = _world.pAim(),
-                                                  .score = _score,
+                                                  .score = score ? *score : _score,
                                                   .sound = _sound,
                                                   .random = _random,
                                                   .prefs = nullptr},

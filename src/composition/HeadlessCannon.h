@@ -1,7 +1,8 @@
 #pragma once
 // The cannon's inventory on a headless aim board (HeadlessAimBoard.h): the cannon's objects on the
-// stage's cannon, the inventory with the shipped settings, a seeded random generator and a signal
-// bus of its own, no score or sound, and no preferences (every payload's defaults, level 1). What
+// stage's cannon, the inventory with the shipped settings, the colours' stream of a game seeded
+// by `seed` (the colours the game draws from that seed) and a signal
+// bus of its own, no sound, no score unless one is given, and no preferences (every payload's defaults, level 1). What
 // glimmer-sim's fit and queue commands run and the fit search's benchmark measures.
 #include <cstdint>
 
@@ -17,7 +18,8 @@ namespace Tolva::Glimmer {
 
 class HeadlessCannon {
 public:
-    explicit HeadlessCannon(const BoardData& level, uint64_t seed = 7);
+    // `score`, when given, hears the bubbles the end-of-level throw scores (else nobody does).
+    explicit HeadlessCannon(const BoardData& level, uint64_t seed = 7, IInventoryScore* score = nullptr);
     ~HeadlessCannon();
     HeadlessCannon(const HeadlessCannon&) = delete;
     HeadlessCannon& operator=(const HeadlessCannon&) = delete;

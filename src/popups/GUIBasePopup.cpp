@@ -14,7 +14,7 @@ namespace {
 
 constexpr Vec2 MIDDLE{0.5f, 0.5f};
 constexpr float CLOSE_SIZE = 130;
-constexpr float HEADER_TITLE_SIZE = 74;
+constexpr float HEADER_TITLE_SIZE = 66;
 
 }  // namespace
 
@@ -62,7 +62,7 @@ GUIBasePopup::GUIBasePopup(Scene& scene, const Look& look, const PopupServices& 
         _headerBackground->SetRaycastTarget(false);
         _headerBackground->SetNativeSize(SpriteRecipes::Shared());
         // The title sits on the ribbon's band, above its folded ends.
-        RectTransform& title = CreateUiObject(scene, header.transform(), "Title", {0.12f, 0.3f}, {0.88f, 1}, MIDDLE, {}, {});
+        RectTransform& title = CreateUiObject(scene, header.transform(), "Title", {0.2f, 0.3f}, {0.8f, 1}, MIDDLE, {}, {});
         _headerTitle = &AddLabel(title, "", HEADER_TITLE_SIZE, true, Color::White());
     }
     _body->transform().SetLocalScale(0.0f);

@@ -9,7 +9,6 @@
 #include "platform/core/Lifetime.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/signals/SignalBus.h"
-#include "popups/TemporaryLevelPopup.h"
 #include "popups/TemporaryLosePanel.h"
 #include "popups/TemporaryOutOfMovesPanel.h"
 #include "popups/TemporaryWinPanel.h"
@@ -133,10 +132,6 @@ void InstallTemporaryEndPanels(Container& c, Transform& parent) {
                                                             c.ResolveLazy<LevelLoader>());
             })
             .As<IPopupShownBy<PopupLose_Show>>();
-    if (!c.HasBinding<IPopupShownBy<PopupLevel_Show>>())
-        c.Bind<TemporaryLevelPopup>()
-            .FromFactory([](Container& c) { return std::make_unique<TemporaryLevelPopup>(c.Resolve<SignalBus>()); })
-            .As<IPopupShownBy<PopupLevel_Show>>();
 }
 
 }  // namespace Tolva::Glimmer

@@ -82,6 +82,26 @@ TEST_F(Inventory, NewBubblesTakeTheScriptedColoursFirstThenOnlyColoursOfTheBoard
     EXPECT_GE(later.size(), 3u) << "drawn among the board's colours";
 }
 
+// The board lists its colours in the order its map walks the cells, which the aim's previews
+// reorder; the same board and the same seed must still give the same colours.
+TEST_F(Inventory, TheColoursDrawnDependOnTheBoardsColoursNotOnTheOrderItListsThemIn) {
+    const BubbleColor rows[] = {BubbleColor::Blue, BubbleColor::Green, BubbleColor::Yellow, BubbleColor::Red};
+    std::vector<BoardData_Bubble> cells = Testing::FullRows(4, [&rows](int, int y) { return rows[y]; });
+    std::vector<std::vector<BubbleColor>> listed, drawn;
+    for (bool reversed : {false, true}) {
+        if (reversed) std::reverse(cells.begin(), cells.end());
+        if (cannon) cannon->Dispose();
+        inventoryRandom.Reseed(11);
+        Start(cells, 4);
+        listed.push_back(board.pColorsInBoard());
+        std::vector<BubbleColor> fired;
+        for (int i = 0; i < 12; ++i) fired.push_back(ShootAndReload());
+        drawn.push_back(fired);
+    }
+    ASSERT_NE(listed[0], listed[1]) << "the two boards must list their colours in different orders";
+    EXPECT_EQ(drawn[0], drawn[1]);
+}
+
 // With 3, 2 and 1 bubbles before a shot (the triple swap in use), the reload shows what is left.
 TEST_F(Inventory, TheDisplayRuleShowsOnlyTheSlotsOfTheBubblesLeft) {
     for (int left : {2, 1, 0}) {

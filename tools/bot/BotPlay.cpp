@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "CoreGame.h"
 #include "HeadlessGame.h"
 #include "board/Board.h"
 #include "boardcore/TurnOutcome.h"
@@ -100,38 +101,88 @@ ActionCounts CountActions(const std::vector<MatchingAction>& actions) {
     return n;
 }
 
+// What the policy reads of a game, the game scene's or the core's: the same parts in both.
+struct Table {
+    CannonInventoryHandler& inventory;
+    Board& board;
+    CannonAimHandler& aim;
+    Vec3 cannon;
+};
+
+Table TableOf(HeadlessGame& game) {
+    return {game.Inventory(), game.GameBoard(), game.Scope().Resolve<CannonAimHandler>(), game.Cannon()};
+}
+
+Table TableOf(CoreGame& game) { return {game.Inventory(), game.GameBoard(), game.Aim(), game.Cannon()}; }
+
+constexpr int NO_LANDING = -1, ZONE_LANDING = -2;
+
+// The aims tried, from FIRST_ANGLE every `angleStep` degrees up to LAST_ANGLE.
+size_t AimCount(double angleStep) {
+    size_t n = 0;
+    for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) ++n;
+    return n;
+}
+
+float AngleAt(size_t i, double angleStep) {
+    float a = FIRST_ANGLE;
+    for (size_t k = 0; k < i; ++k) a += static_cast<float>(angleStep);
+    return a;
+}
+
+// Where each aim lands a bubble of `color`: its board cell, ZONE_LANDING for a black hole's or a
+// sniper's zone, NO_LANDING for an aim the cannon refuses or that reaches no cell.
+std::vector<int> Landings(const Table& game, BubbleColor color, double angleStep) {
+    std::vector<int> out;
+    out.reserve(AimCount(angleStep));
+    for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) {
+        const Vec3 touch = CannonAimHandler::PointTowards(game.cannon, a, Driver::PRESS_DISTANCE);
+        if (!game.aim.CalculatePath(touch, false, color) || !game.aim.pHittedPoint().collider) {
+            out.push_back(NO_LANDING);
+            continue;
+        }
+        const RaycastHit2D& hit = game.aim.pHittedPoint();
+        const std::string& tag = hit.collider->tag();
+        if (tag == AimTags::SNIPER_ZONE || tag == AimTags::BLACKHOLE_ZONE) out.push_back(ZONE_LANDING);
+        else out.push_back(std::max(NO_LANDING, LandingCell(game.board, hit)));
+    }
+    return out;
+}
+
+bool HasSniper(const Board& board) {
+    for (auto [index, cell] : board.pCurrentBoardDict())
+        if (IsSniper(cell.bubbleType)) return true;
+    return false;
+}
+
 // Every distinct landing of the two bubbles the player can shoot, valued, in aim order.
-std::vector<Choice> Candidates(HeadlessGame& game, bool spreading, double angleStep) {
+std::vector<Choice> Candidates(const Table& game, bool spreading, double angleStep) {
     std::vector<Choice> out;
-    CannonInventoryHandler& inventory = game.Inventory();
+    CannonInventoryHandler& inventory = game.inventory;
     const BubbleFacade* loaded = inventory.pLoadedBubble();
     if (!loaded) return out;
     std::vector<std::pair<BubbleColor, bool>> bubbles{{loaded->pBubbleColor(), false}};
     const std::vector<BubbleFacade*>& queue = inventory.pBubbleQueue();
     if (inventory.pBubbleQuantity() >= 2 && queue.size() >= 2 && queue[1] && queue[1]->pBubbleColor() != loaded->pBubbleColor())
         bubbles.push_back({queue[1]->pBubbleColor(), true});
-    Board& board = game.GameBoard();
-    CannonAimHandler& aim = game.Scope().Resolve<CannonAimHandler>();
-    const Vec3 cannon = game.Cannon();
+    Board& board = game.board;
     const int64_t shotId = loaded->pId();
     const Board::CheckingSnapshot untouched = board.SaveCheckingBoard();
+    // Only a sniper's zone tells one colour from another: on a board without one, both bubbles
+    // follow the same traces.
+    const bool sameTraces = !HasSniper(board);
+    std::vector<int> landings;
     for (auto [color, swap] : bubbles) {
+        if (!swap || !sameTraces) landings = Landings(game, color, angleStep);
         // Angles grouped by landing cell; the middle of each run is the aim, so that a finger a
         // pixel off lands in the same cell.
         std::map<int, std::vector<float>> byCell;
         std::vector<int> order;
         std::vector<float> zoneAims;
-        for (float a = FIRST_ANGLE; a <= LAST_ANGLE + 1e-3f; a += static_cast<float>(angleStep)) {
-            const Vec3 touch = CannonAimHandler::PointTowards(cannon, a, Driver::PRESS_DISTANCE);
-            if (!aim.CalculatePath(touch, false, color)) continue;
-            const RaycastHit2D& hit = aim.pHittedPoint();
-            if (!hit.collider) continue;
-            const std::string& tag = hit.collider->tag();
-            if (tag == AimTags::SNIPER_ZONE || tag == AimTags::BLACKHOLE_ZONE) {
-                zoneAims.push_back(a);
-                continue;
-            }
-            const int cell = LandingCell(board, hit);
+        for (size_t i = 0; i < landings.size(); ++i) {
+            const float a = AngleAt(i, angleStep);
+            const int cell = landings[i];
+            if (cell == ZONE_LANDING) zoneAims.push_back(a);
             if (cell < 0) continue;
             if (!byCell.contains(cell)) order.push_back(cell);
             byCell[cell].push_back(a);
@@ -224,10 +275,58 @@ const Choice& Pick(const std::vector<Choice>& choices, double noise, Rng& rng) {
     return choices[best];
 }
 
-}  // namespace
+uint64_t RngSeed(uint64_t seed) { return seed * 0x2545F4914F6CDD1Dull + 17; }
 
-TryResult PlayOnce(const BoardData& level, const std::string& levelText, int number, uint64_t seed,
-                   const PolicySettings& policy) {
+constexpr const char* NO_AIM = "no aim reaches the board";
+
+// Why a board can no longer be won, or null.
+const char* DeadBoard(const Board& board) {
+    return board.FindIceThatCannotFall().empty() ? nullptr : "ice that can never fall";
+}
+
+std::string Refused(int turn, float angle) { return Format("turn {0}: the cannon refused the aim {1}", turn, angle); }
+
+// The try on the board's core (CoreGame.h): what the try in the game scene plays, without the scene.
+TryResult PlayOnCore(const BoardData& level, uint64_t seed, const PolicySettings& policy) {
+    TryResult out;
+    out.seed = seed;
+    CoreGame game(level, seed);
+    Rng rng(RngSeed(seed));
+    const bool spreading = HasSpreading(level);
+    while (!game.Over()) {
+        if (const char* dead = DeadBoard(game.GameBoard())) {
+            out.result = "Dead";
+            out.deadReason = dead;
+            break;
+        }
+        const std::vector<Choice> choices = Candidates(TableOf(game), spreading, policy.angleStep);
+        if (choices.empty()) {
+            out.result = "Dead";
+            out.deadReason = NO_AIM;
+            break;
+        }
+        const int turn = out.shots + 1;
+        const Choice& choice = Pick(choices, policy.noise, rng);
+        if (choice.swap) {
+            game.Swap();
+            out.swapBefore.push_back(turn);
+        }
+        if (!game.Fire(game.TouchTowards(choice.angle))) throw std::runtime_error(Refused(turn, choice.angle));
+        out.aims.push_back(choice.angle);
+        ++out.shots;
+    }
+    if (out.result.empty()) out.result = game.ResultName();
+    out.score = game.Score();
+    out.scoreBeforeEnd = game.ScoreBeforeEnd();
+    out.stars = game.Stars();
+    out.bubblesLeft = game.BubblesLeftAfterLastTurn();
+    out.colorsInBoard = game.ColorsAfterLastTurn();
+    return out;
+}
+
+// The try through the real game scene, its free boosters tapped on their buttons.
+TryResult PlayInScene(const BoardData& level, const std::string& levelText, int number, uint64_t seed,
+                      const PolicySettings& policy) {
     TryResult out;
     out.seed = seed;
     Driver::ThrowAwayAssets folder("glimmer-bot", number, levelText);
@@ -236,19 +335,19 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
     // game's logic never reads the picture, so the play is the one `glimmer-sim play` draws).
     game.pApp().SetDrawCollector({});
 
-    Rng rng(seed * 0x2545F4914F6CDD1Dull + 17);
+    Rng rng(RngSeed(seed));
     const bool spreading = HasSpreading(level);
     std::optional<Driver::TurnEnd> lastTurn;
     while (!game.Over()) {
-        if (!game.GameBoard().FindIceThatCannotFall().empty()) {
+        if (const char* dead = DeadBoard(game.GameBoard())) {
             out.result = "Dead";
-            out.deadReason = "ice that can never fall";
+            out.deadReason = dead;
             break;
         }
-        std::vector<Choice> choices = Candidates(game, spreading, policy.angleStep);
+        std::vector<Choice> choices = Candidates(TableOf(game), spreading, policy.angleStep);
         if (choices.empty()) {
             out.result = "Dead";
-            out.deadReason = "no aim reaches the board";
+            out.deadReason = NO_AIM;
             break;
         }
         const int turn = out.shots + 1;
@@ -268,7 +367,7 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
                 const BubbleFacade* booster = game.Inventory().pLoadedBooster();
                 if (booster && booster->pBubbleType() == best->type) {
                     const Driver::Shot shot = game.Fire(turn, best->angle);
-                    if (shot.refused) throw std::runtime_error(Format("turn {0}: the cannon refused the aim {1}", turn, best->angle));
+                    if (shot.refused) throw std::runtime_error(Refused(turn, best->angle));
                     out.aims.push_back(best->angle);
                     ++out.shots;
                     lastTurn = shot.end;
@@ -283,7 +382,7 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
         game.PrepareTurn(turn, choice.swap, {});
         if (choice.swap) out.swapBefore.push_back(turn);
         const Driver::Shot shot = game.Fire(turn, choice.angle);
-        if (shot.refused) throw std::runtime_error(Format("turn {0}: the cannon refused the aim {1}", turn, choice.angle));
+        if (shot.refused) throw std::runtime_error(Refused(turn, choice.angle));
         out.aims.push_back(choice.angle);
         ++out.shots;
         lastTurn = shot.end;
@@ -299,6 +398,15 @@ TryResult PlayOnce(const BoardData& level, const std::string& levelText, int num
     out.bubblesLeft = end.bubblesLeft;
     out.colorsInBoard = end.colorsInBoard;
     return out;
+}
+
+}  // namespace
+
+TryResult PlayOnce(const BoardData& level, const std::string& levelText, int number, uint64_t seed,
+                   const PolicySettings& policy) {
+    // Boosters are earned and tapped through the scene's buttons: a try that plays them plays in the scene.
+    if (policy.useBoosters) return PlayInScene(level, levelText, number, seed, policy);
+    return PlayOnCore(level, seed, policy);
 }
 
 }  // namespace Tolva::Glimmer::Bot

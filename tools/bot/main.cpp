@@ -1,4 +1,4 @@
-// glimmer-bot: plays a level through the real game scene, headless, to measure how winnable it is.
+// glimmer-bot: plays a level as the real game plays it, headless, to measure how winnable it is.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,8 +31,10 @@ const char* const USAGE =
     "                        [--number N] [--quantity Q] [--angle-step D] [--boosters]\n"
     "       glimmer-bot --help\n"
     "\n"
-    "play    Plays the level in FILE N times (default 1) through the real game scene, headless on\n"
-    "        the virtual clock, in the same game `glimmer-sim play` runs; try i seeds the game with S + i\n"
+    "play    Plays the level in FILE N times (default 1), the game `glimmer-sim play` plays for the\n"
+    "        same seed and aims: on the board's core with the game's own cannon and aim, each turn\n"
+    "        decided at once (with --boosters through the real game scene, headless on the virtual\n"
+    "        clock); try i seeds the game with S + i\n"
     "        (S default 1). Each turn it traces the loaded and the swapped bubble at every aim\n"
     "        from 21 to 159 degrees (--angle-step D, default 1), keeps one aim per landing cell\n"
     "        (the middle one), values each with the board's own action list (pops, drops x3,\n"

@@ -30,7 +30,7 @@ const char* const FIT_USAGE =
 
 const char* const QUEUE_USAGE =
     "queue   Prints the colours the cannon hands out for N shots (0 to 1000) on the unchanged\n"
-    "        starting board of the level in FILE, its random generator seeded with S:\n"
+    "        starting board of the level in FILE, drawn as the game seeded with S draws them:\n"
     "          {\"colors\": [\"Red\", ...]}\n"
     "        the level's queue colours first, then colours of the board at random, and after\n"
     "        every third shot the fit search's colour, which comes two shots later. The same seed\n"

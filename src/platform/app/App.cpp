@@ -158,6 +158,7 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
       _scheduler(_time),
       _currentScheduler(_scheduler),
       _random(SeedFrom(settings)),
+      _randomStreams(_random.pSeed()),
       _resources(AssetRootFrom(settings, executablePath)),
       _wallClock(parts.wallClock ? std::move(parts.wallClock) : std::make_unique<SystemWallClock>()),
       _loop(_time, _scheduler, *_frameClock),
@@ -219,6 +220,7 @@ App::App(const AppSettings& settings, std::string executablePath, AppParts parts
     _project.Bind<Scheduler>().FromInstance(_scheduler);
     _project.Bind<SignalBus>().FromInstance(_signals);
     _project.Bind<Random>().FromInstance(_random);
+    _project.Bind<RandomStreams>().FromInstance(_randomStreams);
     _project.Bind<IPreferences>().FromInstance(*_preferences);
     _project.Bind<Resources>().FromInstance(_resources);
     _project.Bind<IWallClock>().FromInstance(*_wallClock);

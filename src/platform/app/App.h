@@ -21,6 +21,7 @@
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/random/Random.h"
+#include "platform/random/RandomStreams.h"
 #include "platform/scene/SceneDrawer.h"
 #include "platform/scene/UIEventSystem.h"
 #include "platform/resources/Resources.h"
@@ -63,6 +64,7 @@ public:
     Scheduler& pScheduler() { return _scheduler; }
     SignalBus& pSignals() { return _signals; }
     Random& pRandom() { return _random; }
+    RandomStreams& pRandomStreams() { return _randomStreams; }
     IPreferences& pPreferences() { return *_preferences; }
     Resources& pResources() { return _resources; }
     IWallClock& pWallClock() { return *_wallClock; }
@@ -119,6 +121,7 @@ private:
     ScopedScheduler _currentScheduler;
     SignalBus _signals;
     Random _random;
+    RandomStreams _randomStreams;  // from the same seed: the draws that decide a game
     std::unique_ptr<IPreferences> _preferences;
     Resources _resources;
     std::unique_ptr<IWallClock> _wallClock;

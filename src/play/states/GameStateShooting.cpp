@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "board/ShotLanding.h"
 #include "boardcore/TurnOutcome.h"
 #include "bubbles/BubbleCollider.h"
-#include "bubbles/BubbleHalfColorFacade.h"
 #include "bubbles/BubbleViews.h"
-#include "bubbles/ShieldFacade.h"
 #include "platform/log/Log.h"
 #include "play/GameStateError.h"
 
@@ -66,18 +65,7 @@ void GameStateShooting::ShootAtBoard(const RaycastHit2D& hit) {
     if (_movingPath.empty()) throw GameStateError("Somehow shooting moving path is empty!");
     if (target >= 0) EndPathOnCell(target);
 
-    BubbleFacade& shot = TakeShot();
-    BubbleCollider& cellCollider = _s.board.SpawnCellCollider(target);
-    CalculateShotLanding(_s.board, shot.pId(), cellCollider.pId(), shot.pBubbleType(), shot.pBubbleColor(), target);
-
-    BubbleInBoard record(shot.pBubbleType(), shot.pBubbleColor(),
-                         shot.pHalfColorFacade() ? shot.pHalfColorFacade()->pHalfColorType() : HalfColorType::None,
-                         shot.pShieldFacade() ? shot.pShieldFacade()->pShieldType() : ShieldType::None);
-    record.bubbleId = shot.pId();
-    record.colliderId = cellCollider.pId();
-    _s.board.AddBubbleData(target, record);
-    shot.SetIndexInBoard(target);
-    shot.pTransform().SetParent(&_s.boardView.pBubbleContainer());
+    LandShot(_s.board, _s.boardView, TakeShot(), target);
     Fly(true);
 }
 
@@ -117,19 +105,8 @@ void GameStateShooting::Fly(bool enableWaving) {
     _shootBubble->OnStateShooting();
     _shootBubble->MovePath(_movingPath, enableWaving, [this] { _didShootedBubbleReachTarget = true; });
     _s.board.CalculateUniqueColorsInCheckingBoard();
-    SwitchOffActingColliders();
+    SwitchOffActingColliders(_s.board);
     StartReload(_shootBubble->pId());
-}
-
-void GameStateShooting::SwitchOffActingColliders() {
-    for (const MatchingAction& action : _s.board.pMatchingActions()) {
-        switch (action.type) {
-            case MatchingActionType::BreakShield:
-            case MatchingActionType::PopByBlackHole:
-            case MatchingActionType::PopBySniper: continue;
-            default: _s.board.GetCollider(action.bubbleIndexInBoard).SetEnableCollider(false);
-        }
-    }
 }
 
 void GameStateShooting::StartReload(int64_t shotId) {

@@ -57,7 +57,6 @@ private:
     // The shot's path ends a radius short of where the ray met the collider, then goes to the cell.
     void EndPathOnCell(int target);
     void Fly(bool enableWaving);
-    void SwitchOffActingColliders();
     void StartReload(int64_t shotId);
 
     Services _s;

@@ -13,15 +13,10 @@
 #include <vector>
 
 #include "platform/random/Random.h"
+#include "platform/support/RandomDraws.h"
 
 namespace Tolva::Platform {
 namespace {
-
-std::vector<uint64_t> Draw(Random& random, int count) {
-    std::vector<uint64_t> values;
-    for (int i = 0; i < count; ++i) values.push_back(random.NextU64());
-    return values;
-}
 
 // Pearson's statistic of observed bucket counts against an even spread.
 double ChiSquare(const std::vector<int>& counts) {

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins the settings tests bind in place of the sound and ad services: a sound controller that
 // keeps its two switches and counts the popup sounds, and an ad manager whose game-over rule the
-// test sets, whose interstitial lasts until the test ends it, and which counts video requests.
+// test sets, whose interstitial lasts until the test ends it, and which counts video requests; its
+// rewarded video is loaded and its requests answered as the test says.
 #include <vector>
 
 #include "platform/tasks/Task.h"
@@ -28,14 +29,21 @@ public:
     std::vector<InterstitialType> interstitials;
     Tolva::Platform::TaskCompletionSource<void> interstitialClosed;
     int videoRequests = 0;
+    bool videoLoaded = false;
+    AdsRequestingState requestAnswer = AdsRequestingState::DO_NOT_ALLOW;
+    int videosShown = 0;
 
-    bool IsVideoLoaded() const override { return false; }
-    bool ShowRewardedVideo() override { return false; }
+    bool IsVideoLoaded() const override { return videoLoaded; }
+    bool ShowRewardedVideo() override {
+        if (!videoLoaded) return false;
+        ++videosShown;
+        return true;
+    }
     AdCallback<bool>& onWatchVideoReward() override { return _video; }
     Tolva::Platform::Task<bool> AsyncShowRewardedVideo() override { co_return false; }
     AdsRequestingState RequestVideoRewarded() override {
         ++videoRequests;
-        return AdsRequestingState::DO_NOT_ALLOW;
+        return requestAnswer;
     }
     bool CanShowGameOverInterstitial() override { return canShowGameOver; }
     Tolva::Platform::Task<void> AsyncShowInterstitial(InterstitialType type) override {

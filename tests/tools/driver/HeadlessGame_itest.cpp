@@ -67,5 +67,34 @@ TEST(HeadlessGame, AScratchGameStoresItsProgressInMemoryAndADurableOneInTheDataF
     }
 }
 
+// The cannon's colours decide the game, the drops' sway and the win's throw do not: the colours
+// come from a stream of their own, so draws from the shared generator (an animation's, any
+// decoration's) between the turns change no colour the cannon hands out.
+TEST(HeadlessGame, DrawsFromTheSharedGeneratorChangeNoColourTheCannonHandsOut) {
+    const std::string file = std::string(GLIMMER_TEST_ASSET_ROOT) + "/Data/Levels/level_101.json";
+    const Platform::Result<std::string> text = Platform::ReadRegularFile(file, BoardData::MAX_FILE_BYTES);
+    ASSERT_TRUE(text.pOk()) << text.ErrorMessage();
+    std::vector<std::vector<Driver::TurnEnd>> played;
+    for (int extraDraws : {0, 3}) {
+        Driver::ThrowAwayAssets folder("glimmer-driver-test", 101, text.Value());
+        Driver::HeadlessGame game(Driver::HeadlessSettings(folder, 4, "error"), 101);
+        std::vector<Driver::TurnEnd> ends;
+        int turn = 0;
+        for (float aim : {114.0f, 60.0f, 87.0f, 81.0f, 87.0f, 73.0f}) {
+            for (int i = 0; i < extraDraws; ++i) game.pApp().pRandom().NextU64();
+            const Driver::Shot shot = game.Fire(++turn, aim);
+            ASSERT_FALSE(shot.refused) << "turn " << turn;
+            ends.push_back(shot.end);
+        }
+        played.push_back(ends);
+    }
+    for (size_t t = 0; t < played[0].size(); ++t) {
+        SCOPED_TRACE("turn " + std::to_string(t + 1));
+        EXPECT_EQ(played[1][t].queue, played[0][t].queue);
+        EXPECT_EQ(played[1][t].colorsInBoard, played[0][t].colorsInBoard);
+        EXPECT_EQ(played[1][t].score, played[0][t].score);
+    }
+}
+
 }  // namespace
 }  // namespace Tolva::Glimmer::Testing
