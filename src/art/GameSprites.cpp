@@ -7,6 +7,7 @@
 #include "art/ButtonIconRecipes.h"
 #include "art/PopupRecipes.h"
 #include "art/MapRecipes.h"
+#include "art/TutorialRecipes.h"
 #include "art/SymbolRecipes.h"
 #include "level/BubbleColors.h"
 
@@ -721,6 +722,7 @@ void AddGameSprites(SpriteRecipes& recipes) {
     Add(MapArt::STAR_GREY, SpriteMetrics(28, 28, MapArt::MAP_PIXELS_PER_UNIT),
         [](PixelCanvas& c) { PaintStar(c, true); });
     MapArt::AddMapRecipes(recipes);
+    AddTutorialRecipes(recipes);
 }
 
 namespace {

@@ -10,8 +10,10 @@
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
 #include "composition/GlobalInstaller.h"
+#include "composition/InLevelPopupsInstaller.h"
 #include "composition/LevelPopupsInstaller.h"
 #include "composition/SettingsInstaller.h"
+#include "composition/TutorialInstaller.h"
 #include "contracts/Constants.h"
 #include "ingame/InGameStarSound.h"
 #include "ingame/LevelScoreHolder.h"
@@ -105,6 +107,8 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallTemporaryEndPanels(c, canvas.transform());
     InstallLevelStartPopups(c);
     InstallRewardsBanner(c);
+    InstallTutorial(c, canvas.transform());
+    InstallInLevelPopups(c);
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);

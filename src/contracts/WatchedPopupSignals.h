@@ -16,6 +16,8 @@ struct GUITutorialMessage_OnShowing {
     bool needShadowBackground = false;
     bool useTransparentShadowBackground = false;
 };
+// The tutorial script closes its message.
+struct GUITutorialMessage_OnHiding {};
 struct GUITutorialMessage_OnHided {};
 
 // The popup that introduces a new obstacle at the start of the level where it is first met.

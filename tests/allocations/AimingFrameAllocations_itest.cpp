@@ -35,6 +35,7 @@
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
 #include "play/states/GameStateWaitingForInput.h"
+#include "play/tutorial/TutorialView.h"
 
 namespace {
 thread_local bool t_counting = false;
@@ -214,6 +215,13 @@ TEST(AimingFrames, AWarmAimingFrameOfARealLevelAllocatesNothingHeadlessOrInAWind
         auto state = [&] { return scope.Resolve<GameStateManager>().CurrentState(); };
         for (int i = 0; i < 60 * 60 && state() != GameStates::WaitingForInput; ++i) app.pLoop().RunFrames(1);
         ASSERT_EQ(state(), GameStates::WaitingForInput);
+        // A lesson's overlay (level 3) waits for its lit spot to be tapped before the board is aimed at.
+        TutorialView& lesson = scope.Resolve<TutorialView>();
+        if (lesson.pOverlayOn()) {
+            lesson.pMaskAreaButton().Click();
+            app.pLoop().RunFrames(60);
+        }
+        ASSERT_FALSE(lesson.pOverlayOn());
 
         const Vec3 cannon = scope.Resolve<CannonView>().pCannonPosition();
         const Camera& camera = scope.Resolve<BoardView>().pCamera();

@@ -39,6 +39,9 @@
 #include "platform/scene/Camera.h"
 #include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
+#include "platform/scene/RectTransform.h"
+#include "play/tutorial/GUITutorialMessage.h"
+#include "popups/GUIBuyBoosterPopup.h"
 #include "services/analytics/AnalyticsHelper.h"
 
 namespace Tolva::Glimmer {
@@ -194,8 +197,19 @@ protected:
         }
         return std::nullopt;
     }
+    // A lesson's "Got it!" (the teaching levels' loaded booster) is closed as a player does: its button.
+    void AnswerLesson() {
+        const GUITutorialMessage& message = scope().Resolve<GUITutorialMessage>();
+        if (!message.pIsShown() || !message.pHasButton()) return;
+        app->pLoop().RunFrames(30);  // the card has grown to its size
+        const Vec2 at = message.pButton().pRectTransform().pWorldCenter();
+        PressHoldRelease({at.x, at.y, 0}, 1);
+        app->pLoop().RunFrames(1);
+        ASSERT_FALSE(message.pIsShown());
+    }
     // One turn at `angle`, played to its end.
     void ShootAt(double angle) {
+        AnswerLesson();
         PressHoldRelease(TowardsAngle(angle));
         ASSERT_NE(manager().CurrentState(), GameStates::WaitingForInput) << "the aim at " << angle << " was refused";
         ASSERT_TRUE(RunUntilReady());
@@ -263,10 +277,16 @@ TEST_F(Boosters, AUsableButtonWithNoStockAsksForTheBuyPopupAndLoadsNothing) {
         ASSERT_TRUE(button(type).pShowsPlus()) << "an empty stock shows the plus sign";
         Tap(type);
         EXPECT_EQ(cannon().pLoadedBooster(), nullptr);
+        // The offer opens; closed without buying, it loads nothing.
+        GUIBuyBoosterPopup& offer = scope().Resolve<GUIBuyBoosterPopup>();
+        ASSERT_TRUE(offer.pIsOpen());
+        offer.Close();
+        for (int i = 0; i < 60 && offer.pIsShown(); ++i) app->pLoop().RunFrames(1);
+        EXPECT_FALSE(offer.pIsShown());
+        EXPECT_EQ(cannon().pLoadedBooster(), nullptr);
     }
     EXPECT_EQ(buyOffers, (std::vector<BubbleType>{BubbleType::Bomb, BubbleType::Rainbow}));
     EXPECT_EQ(sound.pressed, 2);
-    // The offer shows nothing yet, and closes at once so that nothing counts it open.
     EXPECT_EQ(buyClosings, 2);
 }
 

@@ -44,6 +44,8 @@
 #include "platform/prefs/Preferences.h"
 #include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
+#include "play/tutorial/TutorialView.h"
+#include "popups/GUINewObstaclePopup.h"
 #include "play/states/GameStateWin.h"
 #include "popups/GUIPopupLevel.h"
 #include "popups/TemporaryLosePanel.h"
@@ -225,6 +227,18 @@ protected:
         PressHoldRelease(*app, scope().Resolve<BoardView>().pCamera(), world, holdFrames);
     }
     void Shoot(double degrees) {
+        // A new obstacle's introduction (levels 15, 19, ...) is closed as a player does.
+        GUINewObstaclePopup& introduction = scope().Resolve<GUINewObstaclePopup>();
+        if (introduction.pIsOpen()) {
+            introduction.Close();
+            ASSERT_TRUE(RunUntil([&] { return !introduction.pIsShown(); }));
+        }
+        // A lesson's overlay (level 3) is answered as a player does: a tap on its lit spot.
+        TutorialView& lesson = scope().Resolve<TutorialView>();
+        if (lesson.pOverlayOn()) {
+            Tap(lesson.pHoleWorldPosition(), 1);
+            ASSERT_TRUE(RunUntil([&] { return !lesson.pOverlayOn() && Idle(); }));
+        }
         Tap(CannonAimHandler::PointTowards(scope().Resolve<CannonView>().pCannonPosition(), degrees, 6));
     }
     // Where a panel's button is, to tap it with the finger.

@@ -224,6 +224,12 @@ TEST_F(GameScene, OnlyTheLastLostLevelAtTheFrontBeyondTwelveIsOfferedAFreeBooste
         SCOPED_TRACE(c.progress.selected);
         freeBoosterOffers = 0;
         rewards.clear();
+        // The player declines the offer at once (the stand-in that answers without a video).
+        extraBindings = [](Container& c) {
+            c.Bind<FreeRandomBoosterPopupClosed>()
+                .FromFactory([](Container& c) { return std::make_unique<FreeRandomBoosterPopupClosed>(c.Resolve<SignalBus>()); })
+                .As<IPopupShownBy<GUIFreeRandomBoosterPopup_Showing>>();
+        };
         NewApp();
         Open(c.progress);
         ASSERT_TRUE(RunUntil(GameStates::WaitingForInput));

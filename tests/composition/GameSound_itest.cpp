@@ -39,7 +39,8 @@ using namespace Tolva::Platform;
 namespace fs = std::filesystem;
 using Kind = AudioRequest::Kind;
 
-constexpr int LEVEL = 3;
+// A level without a lesson or a new obstacle to introduce: the turn is played at once.
+constexpr int LEVEL = 9;
 
 // A red stem from the roof with blue and green bubbles hanging off it, and a yellow column
 // of its own: one red shot pops the stem and drops what hung from it, and the level goes on.

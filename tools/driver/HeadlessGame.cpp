@@ -15,8 +15,10 @@
 #include "cannon/CannonView.h"
 #include "composition/BoosterInstaller.h"
 #include "composition/GameSceneInstaller.h"
+#include "contracts/ITutorialController.h"
 #include "contracts/IBoosterInventoryController.h"
 #include "contracts/PopupSignals.h"
+#include "contracts/WatchedPopupSignals.h"
 #include "ingame/GUIButtonBooster.h"
 #include "ingame/ScoreController.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -32,6 +34,10 @@ using namespace Tolva::Platform;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Answers the introduction of a new obstacle by never opening it.
+class NoIntroduction final : public IPopupShownBy<GUINewObstaclePopup_Showing> {};
+
 constexpr int MAX_BUTTON_FRAMES = 30;  // a booster button's progress animation: half a second
 
 // Where the run folders go. Making and removing a few folders on a disk's file system waits on its
@@ -84,6 +90,14 @@ HeadlessGame::HeadlessGame(const AppSettings& settings, int level, int giveBoost
         ctx.container.Bind<OutOfMovesPopupClosed>()
             .FromFactory([](Container& c) { return std::make_unique<OutOfMovesPopupClosed>(c.Resolve<SignalBus>()); })
             .As<IPopupShownBy<GUIPopupOutOfMoves_Show>>();
+        // The tools play a level as a player who knows it: no lesson and no introduction of a new
+        // obstacle stands in the way of their aims.
+        ctx.container.Bind<NullTutorialController>()
+            .FromFactory([](Container&) { return std::make_unique<NullTutorialController>(); })
+            .As<ITutorialController>();
+        ctx.container.Bind<NoIntroduction>()
+            .FromFactory([](Container&) { return std::make_unique<NoIntroduction>(); })
+            .As<IPopupShownBy<GUINewObstaclePopup_Showing>>();
         InstallGameScene(ctx, _app.pBackend());
     });
     if (giveBoosters > 0)

@@ -73,11 +73,39 @@ struct ViewBounds {
     }
 };
 
+// A text longer than the string's own small buffer would be copied into a fresh allocation every
+// frame it is drawn. The draw lists' Clear keeps the texts' allocated strings (up to a few hundred) and a text
+// item takes one back, so a line drawn every frame reuses the same memory.
+namespace Detail {
+inline std::vector<std::string>& SpareDrawTexts() {
+    static std::vector<std::string> spare;
+    return spare;
+}
+inline constexpr size_t MAX_SPARE_DRAW_TEXTS = 512;
+}  // namespace Detail
+
+// Sets a text item's text in a string kept from an earlier frame when there is one.
+inline void AssignDrawText(DrawItem& item, const std::string& text) {
+    std::vector<std::string>& spare = Detail::SpareDrawTexts();
+    if (item.text.capacity() < text.size() && !spare.empty()) {
+        item.text = std::move(spare.back());
+        spare.pop_back();
+    }
+    item.text.assign(text);
+}
+
 struct DrawList {
     CameraView camera;
     Color clearColor{0.08f, 0.10f, 0.16f, 1};
     std::vector<DrawItem> items;  // back to front
-    void Clear() { items.clear(); }
+    void Clear() {
+        std::vector<std::string>& spare = Detail::SpareDrawTexts();
+        for (DrawItem& item : items)
+            if (item.kind == DrawItem::Kind::Text && item.text.capacity() > std::string().capacity() &&
+                spare.size() < Detail::MAX_SPARE_DRAW_TEXTS)
+                spare.push_back(std::move(item.text));
+        items.clear();
+    }
 
     // The same picture: a backend that presents only frames that changed compares with this.
     bool operator==(const DrawList&) const = default;

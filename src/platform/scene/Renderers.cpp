@@ -96,7 +96,7 @@ void TextRenderer::AppendDrawItems(const ISpriteCatalog&, std::vector<DrawItem>&
     item.size = {_box.x * std::fabs(scale.x), _box.y * std::fabs(scale.y)};
     item.rotation = t.GetRotationZ();
     item.color = _color;
-    item.text = _text;
+    AssignDrawText(item, _text);
     item.fontSize = _fontSize * std::fabs(scale.y);
     item.align = _align;
     item.bold = _bold;

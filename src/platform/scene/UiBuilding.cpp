@@ -21,4 +21,16 @@ Text& AddLabel(RectTransform& rect, const std::string& text, float fontSize, boo
     return label;
 }
 
+std::pair<std::string, std::string> SplitInTwoLines(const std::string& text, size_t maxChars) {
+    if (text.size() <= maxChars) return {text, ""};
+    const size_t middle = text.size() / 2;
+    size_t best = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == ' ' && (best == std::string::npos || (i > middle ? i - middle : middle - i) <
+                                                                  (best > middle ? best - middle : middle - best)))
+            best = i;
+    if (best == std::string::npos) return {text, ""};
+    return {text.substr(0, best), text.substr(best + 1)};
+}
+
 }  // namespace Tolva::Platform

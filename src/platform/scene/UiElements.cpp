@@ -61,7 +61,7 @@ void Text::AppendDrawItems(const ISpriteCatalog&, float groupAlpha, std::vector<
     DrawItem& item = out.emplace_back();
     item.kind = DrawItem::Kind::Text;
     FillQuad(item, groupAlpha);
-    item.text = _text;
+    AssignDrawText(item, _text);
     item.fontSize = _fontSize * std::fabs(transform().pLossyScale().y);
     item.align = _align;
     item.bold = _bold;
