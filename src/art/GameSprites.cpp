@@ -5,6 +5,7 @@
 
 #include "art/BackgroundRecipes.h"
 #include "art/ButtonIconRecipes.h"
+#include "art/OutOfMovesRecipes.h"
 #include "art/PopupRecipes.h"
 #include "art/SymbolRecipes.h"
 #include "level/BubbleColors.h"
@@ -715,6 +716,7 @@ void AddGameSprites(SpriteRecipes& recipes) {
     AddSymbolRecipes(recipes);
     AddButtonIconRecipes(recipes);
     AddPopupRecipes(recipes);
+    AddOutOfMovesRecipes(recipes);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
 #include "composition/GlobalInstaller.h"
+#include "composition/OutOfMovesInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "contracts/Constants.h"
 #include "ingame/InGameStarSound.h"
@@ -100,7 +101,9 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
 
     InstallBoosterInventories(c);
     InstallDeclaredServices(c);
-    // Before the declared stand-ins, so the invisible out-of-moves stand-in is left out.
+    // Before the declared stand-ins, so the invisible out-of-moves stand-in and the silent
+    // more-bubbles icon are left out.
+    InstallOutOfMovesAndLose(c);
     InstallTemporaryEndPanels(c, canvas.transform());
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, controls, board.camera);

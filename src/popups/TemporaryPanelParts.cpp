@@ -10,8 +10,6 @@
 #include "platform/scene/RectTransform.h"
 #include "platform/signals/SignalBus.h"
 #include "popups/TemporaryLevelPopup.h"
-#include "popups/TemporaryLosePanel.h"
-#include "popups/TemporaryOutOfMovesPanel.h"
 #include "popups/TemporaryWinPanel.h"
 #include "rewards/CoinController.h"
 #include "rewards/RewardingInstaller.h"
@@ -119,20 +117,6 @@ void InstallTemporaryEndPanels(Container& c, Transform& parent) {
                                                            c.Resolve<CoinController>());
             })
             .As<IPopupShownBy<PopupWin_Show>>();
-    if (!c.HasBinding<IPopupShownBy<GUIPopupOutOfMoves_Show>>())
-        c.Bind<TemporaryOutOfMovesPanel>()
-            .FromFactory([under](Container& c) {
-                return std::make_unique<TemporaryOutOfMovesPanel>(c.Resolve<Scene>(), *under, c.Resolve<SignalBus>());
-            })
-            .As<IPopupShownBy<GUIPopupOutOfMoves_Show>>();
-    if (!c.HasBinding<IPopupShownBy<PopupLose_Show>>())
-        c.Bind<TemporaryLosePanel>()
-            .FromFactory([under](Container& c) {
-                return std::make_unique<TemporaryLosePanel>(c.Resolve<Scene>(), *under, c.Resolve<SignalBus>(),
-                                                            c.ResolveLazy<GameStateManager>(),
-                                                            c.ResolveLazy<LevelLoader>());
-            })
-            .As<IPopupShownBy<PopupLose_Show>>();
     if (!c.HasBinding<IPopupShownBy<PopupLevel_Show>>())
         c.Bind<TemporaryLevelPopup>()
             .FromFactory([](Container& c) { return std::make_unique<TemporaryLevelPopup>(c.Resolve<SignalBus>()); })
