@@ -115,6 +115,133 @@ void PaintClose(PixelCanvas& c) {
     }, Color::White());
 }
 
+
+// A glossy ball of one colour, lit from the upper left (the icons' small bubbles).
+void PaintBall(PixelCanvas& c, Vec2 centre, float r, Color base) {
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, centre, r); }, Color{base.r * 0.45f, base.g * 0.45f, base.b * 0.45f, 1});
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, centre, r - 2); }, [=](Vec2 p, float) {
+        const float t = std::clamp(Vec2::Distance(p, centre - Vec2{r * 0.35f, r * 0.35f}) / (r * 1.6f), 0.0f, 1.0f);
+        return Mix(Mix(base, Color::White(), 0.45f), base, t);
+    });
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, centre - Vec2{r * 0.38f, r * 0.4f}, r * 0.22f); }, Color{1, 1, 1, 0.75f});
+}
+
+// Extra bubbles: a heap of five bubbles with a plus.
+void PaintExtraBubbles(PixelCanvas& c) {
+    const float u = c.pWidth() / 128.0f;
+    PaintBall(c, Vec2{38, 86} * u, 24 * u, Color{0.25f, 0.55f, 1.0f, 1});
+    PaintBall(c, Vec2{88, 86} * u, 24 * u, Color{0.30f, 0.85f, 0.30f, 1});
+    PaintBall(c, Vec2{63, 46} * u, 24 * u, Color{1.0f, 0.35f, 0.35f, 1});
+    const Vec2 plus = Vec2{100, 34} * u;
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, plus, 20 * u); }, Color{0.98f, 0.76f, 0.15f, 1});
+    c.Paint([=](Vec2 p) {
+        return std::min(Shape::Segment(p, plus + Vec2{-10, 0} * u, plus + Vec2{10, 0} * u, 4 * u),
+                        Shape::Segment(p, plus + Vec2{0, -10} * u, plus + Vec2{0, 10} * u, 4 * u));
+    }, Color::White());
+}
+
+// Triple swap: three bubbles round a turning arrow.
+void PaintTripleSwap(PixelCanvas& c) {
+    const float u = c.pWidth() / 128.0f;
+    const Vec2 centre = c.pCenter();
+    c.Paint([=](Vec2 p) {
+        const Vec2 q = p - centre;
+        const float a = std::atan2(q.y, q.x);
+        // A ring with three gaps, one before each bubble.
+        const float gap = std::cos(a * 3.0f) > 0.75f ? 1.0f : -1.0f;
+        return std::max(Shape::Ring(p, centre, 38 * u, 5 * u), gap * 6 * u);
+    }, Color{1.0f, 0.92f, 0.55f, 1});
+    const Color colours[] = {{1.0f, 0.35f, 0.35f, 1}, {0.25f, 0.55f, 1.0f, 1}, {0.30f, 0.85f, 0.30f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        const float a = (-90.0f + 120.0f * static_cast<float>(i)) * 3.14159265f / 180.0f;
+        PaintBall(c, centre + Vec2{std::cos(a), std::sin(a)} * (38 * u), 20 * u, colours[i]);
+    }
+}
+
+// A green tick on a light disc, swept in by a radial fill.
+void PaintTick(PixelCanvas& c) {
+    const Vec2 centre = c.pCenter();
+    const float r = c.pWidth() * 0.5f - 1.5f;
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, centre, r); }, Color{0.10f, 0.45f, 0.12f, 1});
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, centre, r - 4); }, Color{0.36f, 0.86f, 0.32f, 1});
+    const float k = r / 30.0f;
+    c.Paint([=](Vec2 p) {
+        return std::min(Shape::Segment(p, centre + Vec2{-13, 1} * k, centre + Vec2{-4, 11} * k, 4.5f * k),
+                        Shape::Segment(p, centre + Vec2{-4, 11} * k, centre + Vec2{14, -10} * k, 4.5f * k));
+    }, Color::White());
+}
+
+// The light that turns behind a title: soft rays from the centre.
+void PaintLight(PixelCanvas& c) {
+    const Vec2 centre = c.pCenter();
+    const float r = c.pWidth() * 0.5f;
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, centre, r - 1); }, [=](Vec2 p, float) {
+        const Vec2 q = p - centre;
+        const float t = q.Length() / r;
+        const float rays = std::pow(std::max(0.0f, std::cos(std::atan2(q.y, q.x) * 6.0f)), 3.0f);
+        const float fade = std::clamp(1 - t, 0.0f, 1.0f);
+        return Color{1.0f, 0.95f, 0.65f, std::clamp((0.10f + 0.80f * rays) * fade + 0.35f * std::max(0.0f, 1 - 3 * t), 0.0f, 1.0f)};
+    });
+}
+
+// A ring with a bright head and a fading tail, turned while a video loads.
+void PaintSpinner(PixelCanvas& c) {
+    const Vec2 centre = c.pCenter();
+    const float r = c.pWidth() * 0.5f - 6;
+    c.Paint([=](Vec2 p) { return Shape::Ring(p, centre, r, 5); }, [=](Vec2 p, float) {
+        const Vec2 q = p - centre;
+        const float turn = (std::atan2(q.x, -q.y) + 3.14159265f) / (2 * 3.14159265f);
+        return Color{1, 1, 1, turn};
+    });
+}
+
+// A film screen with a play mark: the rewarded video.
+void PaintVideo(PixelCanvas& c) {
+    const Vec2 centre = c.pCenter();
+    const float u = c.pWidth() / 64.0f;
+    c.Paint([=](Vec2 p) { return Shape::Box(p, centre, Vec2{27, 20} * u, 6 * u); }, Color::White());
+    const std::vector<Vec2> play{centre + Vec2{-7, -11} * u, centre + Vec2{12, 0} * u, centre + Vec2{-7, 11} * u};
+    c.Paint([play](Vec2 p) { return Shape::Polygon(p, play); }, Color{0.86f, 0.30f, 0.62f, 1});
+}
+
+// A glossy pill button in the video offer's pink, apart from the green of play.
+void PaintVideoButton(PixelCanvas& c) {
+    const Vec2 centre = c.pCenter();
+    const float h = static_cast<float>(c.pHeight());
+    const Vec2 half{c.pWidth() * 0.5f - 1, h * 0.5f - 1};
+    c.Paint([=](Vec2 p) { return Shape::Box(p, centre, half, 16); }, Color{0.45f, 0.08f, 0.40f, 1});
+    c.Paint([=](Vec2 p) { return Shape::Box(p, centre - Vec2{0, 2.5f}, half - Vec2{2, 3.5f}, 14); },
+            [=](Vec2 p, float) { return Mix(Color{1.0f, 0.52f, 0.86f, 1}, Color{0.80f, 0.20f, 0.62f, 1}, p.y / h); });
+    c.Paint([=](Vec2 p) { return Shape::Box(p, centre - Vec2{0, 11}, {half.x - 10, 6}, 6); }, Color{1, 1, 1, 0.28f});
+}
+
+// The rewards banner's band across the screen: deep blue between two gold lines.
+void PaintRewardsBand(PixelCanvas& c) {
+    const float w = static_cast<float>(c.pWidth()), h = static_cast<float>(c.pHeight());
+    c.Paint([=](Vec2 p) { return Shape::Box(p, {w * 0.5f, h * 0.5f}, {w * 0.5f + 2, h * 0.5f - 6}); },
+            [=](Vec2 p, float) {
+                const float t = std::fabs(p.y / h - 0.5f) * 2;
+                return Mix(Color{0.16f, 0.22f, 0.58f, 0.92f}, Color{0.06f, 0.08f, 0.28f, 0.92f}, t);
+            });
+    for (float y : {7.0f, h - 7.0f})
+        c.Paint([=](Vec2 p) { return Shape::Box(p, {w * 0.5f, y}, {w * 0.5f + 2, 2.5f}); }, GOLD);
+}
+
+// A round "?" button: the description of the boosters.
+void PaintHelp(PixelCanvas& c) {
+    const Vec2 centre = c.pCenter();
+    const float r = c.pWidth() * 0.5f - 1.5f;
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, centre, r); }, Color{0.10f, 0.22f, 0.55f, 1});
+    c.Paint([=](Vec2 p) { return Shape::Circle(p, centre, r - 4); }, Color{0.45f, 0.75f, 1.0f, 1});
+    const float k = r / 34.0f;
+    c.Paint([=](Vec2 p) {
+        const Vec2 top = centre + Vec2{0, -8} * k;
+        const float hook = std::max(Shape::Ring(p, top, 11 * k, 4.5f * k), -(p.x - top.x) - (p.y - top.y) * 0.2f - 1);
+        const float stem = Shape::Segment(p, top + Vec2{11, 2} * k, centre + Vec2{0, 10} * k, 4.5f * k);
+        return std::min({hook, stem, Shape::Circle(p, centre + Vec2{0, 21} * k, 4.5f * k)});
+    }, Color::White());
+}
+
 }  // namespace
 
 void AddPopupRecipes(SpriteRecipes& recipes) {
@@ -129,6 +256,15 @@ void AddPopupRecipes(SpriteRecipes& recipes) {
     recipes.Add("popup_mini", mini, [](PixelCanvas& c) { PaintMini(c, NORMAL); });
     recipes.Add("popup_mini_hard", mini, [](PixelCanvas& c) { PaintMini(c, HARD); });
     recipes.Add("icon_close", SpriteMetrics(72, 72), PaintClose);
+    recipes.Add("prebooster_extra_bubbles", SpriteMetrics(128, 128), PaintExtraBubbles);
+    recipes.Add("prebooster_triple_swap", SpriteMetrics(128, 128), PaintTripleSwap);
+    recipes.Add("icon_tick", SpriteMetrics(64, 64), PaintTick);
+    recipes.Add("popup_light", SpriteMetrics(256, 256), PaintLight);
+    recipes.Add("icon_spinner", SpriteMetrics(64, 64), PaintSpinner);
+    recipes.Add("icon_video", SpriteMetrics(64, 64), PaintVideo);
+    recipes.Add("icon_help", SpriteMetrics(72, 72), PaintHelp);
+    recipes.Add("button_video", SlicedSpriteMetrics(96, 48, 20), PaintVideoButton);
+    recipes.Add("rewards_band", SlicedSpriteMetrics(96, 96, 30), PaintRewardsBand);
 }
 
 }  // namespace Tolva::Glimmer

@@ -54,7 +54,6 @@ void InstallDeclaredSceneServices(Container& c) {
     BindUnlessBound<IMoreBubblesController, NullMoreBubblesController>(c);
     BindPopupUnlessBound<FreeRandomBoosterPopupClosed>(c);
     BindPopupUnlessBound<OutOfMovesPopupClosed>(c);
-    BindPopupUnlessBound<InGameRewardsBannerClosed>(c);
     BindPopupUnlessBound<PiggyBankCoinDropClosed>(c);
     BindPopupUnlessBound<BuyBoosterPopupClosed>(c);
 }

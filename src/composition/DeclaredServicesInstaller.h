@@ -12,7 +12,7 @@ namespace Tolva::Glimmer {
 void InstallDeclaredServices(Tolva::Platform::Container& c);
 
 // The game scene's pieces: the tutorial, the more-bubbles icon and the popups a state
-// waits on (free random booster, out of moves, rewards banner, piggy-bank coin drop) and
+// waits on (free random booster, out of moves, piggy-bank coin drop) and
 // the offer to buy a booster, which close on the next frame with nothing granted. Needs the SignalBus.
 void InstallDeclaredSceneServices(Tolva::Platform::Container& c);
 

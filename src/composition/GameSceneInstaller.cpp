@@ -10,6 +10,7 @@
 #include "composition/DeclaredServicesInstaller.h"
 #include "composition/GameStateInstaller.h"
 #include "composition/GlobalInstaller.h"
+#include "composition/LevelPopupsInstaller.h"
 #include "composition/OutOfMovesInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "contracts/Constants.h"
@@ -105,6 +106,8 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     // more-bubbles icon are left out.
     InstallOutOfMovesAndLose(c);
     InstallTemporaryEndPanels(c, canvas.transform());
+    InstallLevelStartPopups(c);
+    InstallRewardsBanner(c);
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);
@@ -142,6 +145,8 @@ int ChooseStartScene(IPreferences& prefs, int level) {
 
 void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     Canvas& canvas = InstallLevelChooserScene(ctx, backend, SceneIndices::GAME);
+    InstallDeclaredServices(ctx.container);
+    InstallLevelStartPopups(ctx.container);
     InstallSettingPopup(ctx.container, canvas.transform(), SettingScreen::Map);
     InstallRewardPresentation(ctx.container, canvas.GetWorldCamera());
     InstallNormalFrameRateAtStart(ctx.container);

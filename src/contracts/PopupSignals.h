@@ -36,6 +36,25 @@ struct PopupLevel_Hide {
     bool shouldPlayGame = false;
 };
 
+// The two pre-level boosters the level start and lose popups switch on.
+enum class SelectBoostersType { ExtraBubbles = 0, TripleSwap = 1 };
+
+// A pre-level booster with no stock was pressed: the coin shop for it opens.
+struct GUISelectBoostersShopPopup_Showing {
+    int selectedLevel = 0;
+    SelectBoostersType boosterType = SelectBoostersType::ExtraBubbles;
+};
+// The shop has finished hiding; `shouldActivateBooster`: a pack was bought.
+struct GUISelectBoostersShopPopup_Hiding {
+    SelectBoostersType boosterType = SelectBoostersType::ExtraBubbles;
+    bool shouldActivateBooster = false;
+};
+// The help button of the level start or lose popup.
+struct GUISelectBoostersDescriptionPopup_Showing {
+    int selectedLevel = 0;
+};
+struct GUISelectBoostersDescriptionPopup_Hiding {};
+
 // ---- out of moves and the more-bubbles icon ----
 
 struct GUIPopupOutOfMoves_Show {};

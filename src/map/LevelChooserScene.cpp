@@ -6,6 +6,7 @@
 #include <string>
 
 #include "contracts/Constants.h"
+#include "contracts/PopupSignals.h"
 #include "contracts/SettingsSignals.h"
 #include "contracts/StageGenerator.h"
 #include "contracts/TransitionSignals.h"
@@ -65,6 +66,12 @@ void LevelChooser::Initialize() {
         _tracking = false;
     }));
     _panelHidden = _s.signals.Subscribe<InGameSettingPopup_Hide>(std::function<void()>([this] { _panelOpen = false; }));
+    // The level start popup, when the scene has one, answers a tap; its play enters the level.
+    _levelPopupHidden = _s.signals.Subscribe<PopupLevel_Hide>([this](const PopupLevel_Hide& hidden) {
+        if (!_levelPopupOpen) return;
+        _levelPopupOpen = false;
+        if (hidden.shouldPlayGame) EnterGame(_s.preferences.GetInt(Constants::PREFS_LAST_LEVEL_ID, 1));
+    });
     // The first scene of a run starts before the project scope, so the level records may not have
     // been read yet: the chooser reads the progress at its first tick.
     _ready = false;
@@ -92,12 +99,14 @@ void LevelChooser::Setup() {
 void LevelChooser::Dispose() {
     _s.signals.Unsubscribe(_panelShown);
     _s.signals.Unsubscribe(_panelHidden);
+    _s.signals.Unsubscribe(_levelPopupHidden);
 }
 
 void LevelChooser::Tick() {
     if (!_ready) Setup();
     if (_chosen) return;
-    if (_panelOpen) {
+    if (_panelOpen || _levelPopupOpen || _chosen) {
+        _tracking = false;
         Layout();
         return;
     }
@@ -187,6 +196,15 @@ void LevelChooser::Choose(int level) {
         return;
     }
     Log::InfoF("Level chooser: level {0} chosen", level);
+    if (_s.signals.SubscriberCount<PopupLevel_Show>() > 0) {
+        _levelPopupOpen = true;
+        _s.signals.Fire(PopupLevel_Show{.selectedLevel = level});
+        return;
+    }
+    EnterGame(level);
+}
+
+void LevelChooser::EnterGame(int level) {
     _chosen = true;
     _s.preferences.SetInt(Constants::PREFS_LAST_LEVEL_ID, level);
     _s.signals.Fire(GUITransition_Showing{"entering game", 0});

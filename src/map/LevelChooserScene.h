@@ -3,8 +3,10 @@
 // chooser. It lists the levels from 1 up to the highest unlocked one as a grid of round level
 // buttons, each with the stars of its best score (ILevelScoreHolder), scrolled by dragging (the
 // mouse is the finger) or with the mouse wheel, the highest level scrolled into view when it
-// opens. A tap on a level makes it the selected level (Constants::PREFS_LAST_LEVEL_ID) and opens
-// the game scene, which plays the selected level. A level the game has no file for is shown
+// opens. A tap on a level opens the level start popup (PopupLevel_Show) when the scene has one,
+// and its play (PopupLevel_Hide {true}) opens the game scene; without a popup the tap itself makes
+// it the selected level (Constants::PREFS_LAST_LEVEL_ID) and opens the game scene, which plays the
+// selected level. A level the game has no file for is shown
 // dimmed and opens nothing.
 //
 // Everything of the chooser is in this header and its .cpp, so the map replaces it in one place.
@@ -122,6 +124,7 @@ private:
     void ScrollBy(float amount);
     void Layout();
     void Choose(int level);
+    void EnterGame(int level);
     bool HasLevelFile(int level);
     Tolva::Platform::Vec2 WorldOf(Tolva::Platform::Vec2 screen) const;
     float CanvasUnitsPerPixel() const;
@@ -145,6 +148,9 @@ private:
     bool _panelOpen = false;
     Tolva::Platform::Subscription _panelShown;
     Tolva::Platform::Subscription _panelHidden;
+    // The level start popup is open over the grid, until its hiding record.
+    bool _levelPopupOpen = false;
+    Tolva::Platform::Subscription _levelPopupHidden;
 };
 
 // Builds the chooser's scene: its camera, a background, the scrolling grid of pooled level

@@ -14,7 +14,7 @@ namespace {
 
 constexpr Vec2 MIDDLE{0.5f, 0.5f};
 constexpr float CLOSE_SIZE = 130;
-constexpr float HEADER_TITLE_SIZE = 74;
+constexpr float HEADER_TITLE_SIZE = 66;
 
 }  // namespace
 

@@ -63,8 +63,6 @@ public:
 using FreeRandomBoosterPopupClosed = ClosedWithNoReward<GUIFreeRandomBoosterPopup_Showing, GUIFreeRandomBoosterPopup_Hiding>;
 // Out of moves: given up, so the level is lost.
 using OutOfMovesPopupClosed = ClosedWithNoReward<GUIPopupOutOfMoves_Show, GUIPopupOutOfMoves_Hide>;
-// The rewards banner: hidden again with nothing handed to the cannon.
-using InGameRewardsBannerClosed = ClosedWithNoReward<InGameRewards_Showing, InGameRewards_Hiding>;
 // The piggy bank's coin drop after a win: no coins dropped.
 using PiggyBankCoinDropClosed = ClosedWithNoReward<GUIPiggyBankCollectCoin_Showing, GUIPiggyBankCollectCoin_Hiding>;
 // The offer to buy a booster: shows nothing yet, and closes so that nobody counts it open.

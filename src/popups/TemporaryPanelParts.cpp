@@ -9,7 +9,6 @@
 #include "platform/core/Lifetime.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/signals/SignalBus.h"
-#include "popups/TemporaryLevelPopup.h"
 #include "popups/TemporaryWinPanel.h"
 #include "rewards/CoinController.h"
 #include "rewards/RewardingInstaller.h"
@@ -117,10 +116,6 @@ void InstallTemporaryEndPanels(Container& c, Transform& parent) {
                                                            c.Resolve<CoinController>());
             })
             .As<IPopupShownBy<PopupWin_Show>>();
-    if (!c.HasBinding<IPopupShownBy<PopupLevel_Show>>())
-        c.Bind<TemporaryLevelPopup>()
-            .FromFactory([](Container& c) { return std::make_unique<TemporaryLevelPopup>(c.Resolve<SignalBus>()); })
-            .As<IPopupShownBy<PopupLevel_Show>>();
 }
 
 }  // namespace Tolva::Glimmer

@@ -73,11 +73,6 @@ TEST_F(DeclaredServices, EveryPopupAStateWaitsOnClosesOnTheNextFrameWithNothingG
     ExpectClosedNextFrameWithNothing<GUIFreeRandomBoosterPopup_Hiding>("free random booster",
                                                                        GUIFreeRandomBoosterPopup_Showing{});
     ExpectClosedNextFrameWithNothing<GUIPopupOutOfMoves_Hide>("out of moves", GUIPopupOutOfMoves_Show{});
-    InGameRewards_Showing rewards;
-    rewards.bubbleAmount = 5;
-    rewards.swap3BoosterAmount = 1;
-    rewards.hasRewardedByVideo = true;
-    ExpectClosedNextFrameWithNothing<InGameRewards_Hiding>("rewards banner", rewards);
     ExpectClosedNextFrameWithNothing<GUIPiggyBankCollectCoin_Hiding>("piggy-bank coin drop",
                                                                      GUIPiggyBankCollectCoin_Showing{3});
 }

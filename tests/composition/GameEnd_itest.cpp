@@ -45,6 +45,7 @@
 #include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
 #include "play/states/GameStateWin.h"
+#include "popups/GUIPopupLevel.h"
 #include "popups/GUIPopupLose.h"
 #include "popups/GUIPopupOutOfMoves.h"
 #include "popups/TemporaryWinPanel.h"
@@ -231,6 +232,18 @@ protected:
         Transform* card = panel.pRoot().transform().Find("Card");
         Transform* button = card ? card->Find(name) : nullptr;
         return button ? button->GetPosition() : Vec3{};
+    }
+
+    // Taps Play on the level start popup once it has scaled in (on level 5, after the tutorial's
+    // continue).
+    void PlayOnLevelPopup() {
+        GUIPopupLevel& popup = scope().Resolve<GUIPopupLevel>();
+        ASSERT_TRUE(RunUntil([&popup] {
+            return popup.pIsOpen() && popup.pBodyScale() == 1.0f &&
+                   (popup.pSelectedLevel() != GUIPopupLevel::TUTORIAL_LEVEL || popup.pShowingTutorial());
+        }));
+        if (popup.pShowingTutorial()) Tap(popup.pTutorialContinueButton().pRectTransform().transform().GetPosition(), 1);
+        Tap(popup.pPlayButton().pRectTransform().transform().GetPosition(), 1);
     }
 
     // Wins the selected stem level and runs on until its popup is open.
@@ -543,13 +556,16 @@ TEST_F(GameEnd, NextAfterLevelThreeReplaysLevelFourAtOnceAndAfterFourAsksTheLeve
         WinToPopup();
         TemporaryWinPanel& panel = scope().Resolve<TemporaryWinPanel>();
         Tap(ButtonOf(panel.pPanel(), "_nextButton"), 1);
+        if (!c.levelPopups.empty()) PlayOnLevelPopup();
         ASSERT_TRUE(RunUntil([this] { return !replayedAt.empty(); }));
         EXPECT_EQ(levelPopups, c.levelPopups);
         EXPECT_EQ(replayedAt, std::vector<int>{c.won + 1});
         EXPECT_FALSE(panel.pPanel().pIsShown());
         // The next level is played in the same scene.
         ASSERT_TRUE(RunUntil([this] { return State() == GameStates::WaitingForInput && Idle(); }));
-        EXPECT_EQ(cannon().pBubbleQuantity(), stem["bubbleQuantity"].get<int>());
+        // Level 5's popup explains the pre-level boosters and switches both on: 5 bubbles more.
+        const int extra = c.won + 1 == GUIPopupLevel::TUTORIAL_LEVEL ? 5 : 0;
+        EXPECT_EQ(cannon().pBubbleQuantity(), stem["bubbleQuantity"].get<int>() + extra);
     }
 }
 
@@ -677,10 +693,11 @@ TEST_F(GameEnd, ReplayAndBackToMapLeaveNoBubbleColliderOrEffectAlive) {
             GUIPopupLose& lose = scope().Resolve<GUIPopupLose>();
             app->pLoop().RunFrames(30);  // scaled in
             button = ButtonOf(std::string(c.button) == "Map" ? *lose.pCloseButton().GetComponent<Button>()
-                                                                       : lose.pReplayButton());
+                                                             : lose.pReplayButton());
         }
         ASSERT_GT(LevelObjectsAlive(), 0u);
         Tap(button, 1);
+        if (c.won && std::string(c.button) == "_nextButton") PlayOnLevelPopup();
         ASSERT_TRUE(RunUntil([this] { return !aliveWhenLeft.empty(); }, 10));
         EXPECT_EQ(aliveWhenLeft, std::vector<size_t>{0});
         EXPECT_EQ(leftUnderTheScene, std::vector<bool>{true});

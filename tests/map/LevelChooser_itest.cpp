@@ -29,11 +29,13 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqlitePreferences.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/UiElements.h"
 #include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
+#include "popups/GUIPopupLevel.h"
 #include "popups/SettingPopup.h"
 #include "rewards/CoinController.h"
 #include "rewards/GUIRewarding.h"
@@ -121,6 +123,27 @@ protected:
         ASSERT_TRUE(at) << "level " << level << " is not in view";
         finger().TapAt(NextFrame(), *at);
         Run(2);
+    }
+    // Taps a button of the UI with the finger.
+    void TapButton(const Button& button) {
+        const Camera* camera = app->pScenes().pActiveScene()->MainCamera();
+        finger().TapAt(NextFrame(), camera->WorldToScreen(button.pRectTransform().transform().GetPosition(),
+                                                          app->pBackend().pScreen()));
+        Run(2);
+    }
+    // A tap on a level opens the level start popup: once it has scaled in (and, on level 5, its
+    // tutorial is up), the tutorial's continue, then Play, and on until the game scene loads.
+    void PlayOnLevelPopup() {
+        GUIPopupLevel& popup = app->pScenes().pActiveContainer()->Resolve<GUIPopupLevel>();
+        auto ready = [&popup] {
+            return popup.pIsOpen() && popup.pBodyScale() == 1.0f &&
+                   (popup.pSelectedLevel() != GUIPopupLevel::TUTORIAL_LEVEL || popup.pShowingTutorial());
+        };
+        for (int i = 0; i < 120 && !ready(); ++i) Run(1);
+        ASSERT_TRUE(ready());
+        if (popup.pShowingTutorial()) TapButton(popup.pTutorialContinueButton());
+        TapButton(popup.pPlayButton());
+        for (int i = 0; i < 60 && OnChooser(); ++i) Run(1);
     }
     // Presses at `from`, moves to `to` in `steps` frames and lets go.
     void Drag(Vec2 from, Vec2 to, int steps = 10) {
@@ -269,6 +292,9 @@ TEST_F(LevelChooserScene, ATapSelectsTheLevelAndTheGameSceneLoadsIt) {
     Open({.highest = 7});
     EXPECT_EQ(transitions, std::vector<std::string>{"hide"}) << "the chooser uncovers the screen when it opens";
     TapLevel(5);
+    EXPECT_EQ(transitions, std::vector<std::string>{"hide"}) << "the level start popup opens first";
+    EXPECT_TRUE(OnChooser());
+    PlayOnLevelPopup();
     EXPECT_EQ(transitions, (std::vector<std::string>{"hide", "show entering game"}));
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
     EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), 5);
@@ -303,6 +329,7 @@ TEST_F(LevelChooserScene, TheGearOpensTheSettingsAndTheGridWaitsWhileTheyAreOpen
     Run(2);
     ASSERT_FALSE(panel.pHasShown());
     TapLevel(5);
+    PlayOnLevelPopup();
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
     EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), 5);
 }
@@ -315,6 +342,7 @@ TEST_F(LevelChooserScene, ALevelWithoutAFileIsShownButOpensNothing) {
     EXPECT_TRUE(log->Contains("has no level file", LogLevel::Warning));
     // A level that has one still opens.
     TapLevel(LEVEL_FILES);
+    PlayOnLevelPopup();
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
     EXPECT_EQ(app->pPreferences().GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), LEVEL_FILES);
 }
@@ -331,6 +359,7 @@ TEST_F(LevelChooserScene, ARecordedRunScrolledByTheWheelReplaysToTheSameLevel) {
     const int tapped = std::next(Shown().begin(), static_cast<long>(Shown().size() / 2))->first;
     finger().TapAt(NextFrame(), *chooser().ScreenPositionOf(tapped));
     Run(3);
+    PlayOnLevelPopup();
     ASSERT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::GAME);
     app->FinishRecording();
 

@@ -319,10 +319,12 @@ ordered_json ScriptRunner::Screen() {
     out["elements"] = std::move(elements);
     out["coins"] = _app.pPreferences().GetInt(CoinController::PREFS_COINS, 0);
     if (game) {
+        out["tripleSwap"] = game->Resolve<CannonInventoryHandler>().pUsingBoosterTripleSwap();
         out["level"] = game->Resolve<LevelLoader>().GetSelectedLevelId();
         out["score"] = game->Resolve<ScoreController>().pCurrentScore();
         out["bubblesLeft"] = game->Resolve<CannonInventoryHandler>().pBubbleQuantity();
     } else {
+        out["tripleSwap"] = nullptr;
         out["level"] = nullptr;
         out["score"] = nullptr;
         out["bubblesLeft"] = nullptr;

@@ -1,10 +1,14 @@
 #include "platform/scene/RectTransform.h"
 
+#include <cmath>
+
 #include "platform/scene/GameObject.h"
 
 namespace Tolva::Platform {
 
 namespace {
+// The same threshold the transform's inverse treats as singular.
+constexpr float COLLAPSED = 1e-20f;
 Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 Vec2 LerpEach(Vec2 a, Vec2 b, Vec2 t) { return {Lerp(a.x, b.x, t.x), Lerp(a.y, b.y, t.y)}; }
 }  // namespace
@@ -50,6 +54,10 @@ void RectTransform::SetAnchoredPosition(Vec2 position) {
 }
 
 bool RectTransform::ContainsWorldPoint(Vec2 world) const {
+    // A rect scaled to nothing on an axis covers no point: its inverse would map every point to
+    // its origin, inside the rect, and a collapsed button would take every touch.
+    const Affine2D& m = transform().pLocalToWorld();
+    if (std::fabs(m.m00 * m.m11 - m.m01 * m.m10) < COLLAPSED) return false;
     return pRect().Contains(transform().InverseTransformPoint(world).XY());
 }
 

@@ -49,6 +49,7 @@ public:
     Rect pRect() const { return {-_pivot.x * _size.x, -_pivot.y * _size.y, _size.x, _size.y}; }
     float pRectWidth() const { return _size.x; }
     float pRectHeight() const { return _size.y; }
+    // False while the rect is scaled to nothing (a collapsed button takes no touch).
     bool ContainsWorldPoint(Vec2 world) const;
     Vec2 pWorldCenter() const;
 

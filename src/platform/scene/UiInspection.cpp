@@ -87,6 +87,10 @@ std::vector<VisibleElement> ListVisibleElements(const std::vector<const Scene*>&
             if (!shown && !button) return;
             const RectTransform* rect = object.GetComponent<RectTransform>();
             if (!rect) return;
+            // Scaled to nothing (a group hidden by its scale, a popup before its scale-in): it
+            // draws nothing, so the player sees nothing of it.
+            const Affine2D& m = object.transform().pLocalToWorld();
+            if (std::fabs(m.m00 * m.m11 - m.m01 * m.m10) < 1e-20f) return;
             VisibleElement& e = out.emplace_back();
             e.object = &object;
             e.name = object.pName();

@@ -237,5 +237,27 @@ TEST(UIEventSystem, ATouchThatBeganOverTheUiNeverReachesTheWorldPointer) {
     }
 }
 
+// A popup's group scaled to nothing (hidden by its scale, or at the start of a scale-in) takes no
+// touch: the button it holds covers no point of the screen, so what lies under it gets the tap.
+TEST(UIEventSystem, AButtonScaledToNothingTakesNoTouch) {
+    UiWorld w;
+    GameObject& group = w.scene.CreateObject("group", &w.panel->transform());
+    group.AddComponent<RectTransform>().SetSizeDelta({400, 200});
+    GameObject& hiddenObject = w.scene.CreateObject("hidden", &group.transform());
+    hiddenObject.AddComponent<Image>("x");
+    Button& hidden = hiddenObject.AddComponent<Button>();
+    hidden.pRectTransform().SetSizeDelta({200, 100});
+    const Vec2 onHidden{270, 840};
+    ASSERT_EQ(w.events.ButtonAt(onHidden), &hidden);
+    for (Vec3 scale : {Vec3{0, 0, 1}, Vec3{0, 1, 1}, Vec3{1, 0, 1}}) {
+        group.transform().SetLocalScale(scale);
+        EXPECT_NE(w.events.ButtonAt(onHidden), &hidden) << scale.x << " x " << scale.y;
+        EXPECT_NE(w.events.ButtonAt(ON_PLAY), &hidden) << "far from where it stood";
+        EXPECT_EQ(w.events.ButtonAt(ON_PLAY), w.play) << "the button under the collapsed group gets the tap";
+    }
+    group.transform().SetLocalScale(0.5f);
+    EXPECT_EQ(w.events.ButtonAt(onHidden), &hidden);
+}
+
 }  // namespace
 }  // namespace Tolva::Platform

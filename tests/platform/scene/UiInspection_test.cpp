@@ -91,6 +91,19 @@ TEST(UiInspection, ListsWorldTextsThenTheUiInDrawingOrderWithScreenRects) {
     EXPECT_LT(world.rect.y + world.rect.height, 480);
 }
 
+TEST(UiInspection, AnElementScaledToNothingIsNotListed) {
+    Screenful s;
+    Transform& offer = s.offer->gameObject().transform();
+    for (Vec3 scale : {Vec3{0, 0, 1}, Vec3{0, 1, 1}, Vec3{1, 0, 1}}) {
+        offer.SetLocalScale(scale);
+        std::vector<std::string> names;
+        for (const VisibleElement& e : s.List()) names.push_back(e.name);
+        EXPECT_EQ(names, std::vector<std::string>{"Bubbles Left"}) << "the offer and all below it draw nothing";
+    }
+    offer.SetLocalScale(0.5f);
+    EXPECT_NE(Screenful::Find(s.List(), "Cost"), nullptr);
+}
+
 TEST(UiInspection, ALabelNamesTheButtonAboveItButNotTheOnesAboveThat) {
     Screenful s;
     const std::vector<VisibleElement> list = s.List();
