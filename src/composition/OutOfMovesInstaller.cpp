@@ -8,9 +8,11 @@
 #include "contracts/IHardLevelController.h"
 #include "contracts/INewObstacleLevels.h"
 #include "contracts/ITutorialController.h"
+#include "composition/BoosterInstaller.h"
 #include "ingame/MoreBubbles.h"
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/signals/SignalBus.h"
 #include "platform/time/FrameTime.h"
@@ -34,6 +36,7 @@ constexpr int MORE_BUBBLES_SORTING_ORDER = 1130;  // over the cannon's queue, be
 void InstallOutOfMovesAndLose(Container& c) {
     InstallPopupTheme(c);
     InstallCoins(c);
+    InstallBoosterInventories(c);
     if (!c.HasBinding<IPopupShownBy<GUIPopupOutOfMoves_Show>>())
         c.Bind<GUIPopupOutOfMoves>()
             .FromFactory([](Container& c) {
@@ -54,7 +57,12 @@ void InstallOutOfMovesAndLose(Container& c) {
                     c.Resolve<Scene>(), PopupServicesFrom(c),
                     GUIPopupLose::Services{.signals = c.Resolve<SignalBus>(),
                                            .manager = c.ResolveLazy<GameStateManager>(),
-                                           .prefs = c.Resolve<IPreferences>()});
+                                           .prefs = c.Resolve<IPreferences>(),
+                                           .boosters = c.Resolve<SelectBoosterInventoryController>(),
+                                           .ads = c.Resolve<IAdManager>(),
+                                           .reachability = c.Resolve<IReachability>(),
+                                           .time = c.Resolve<FrameTime>(),
+                                           .random = c.Resolve<Random>()});
             })
             .As<IPopupShownBy<PopupLose_Show>>();
     if (!c.HasBinding<INewObstacleLevels>())

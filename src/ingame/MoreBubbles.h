@@ -44,7 +44,7 @@ public:
     static constexpr const char* LIGHT_ROTATION_ID = "more_bubbles_light_rotation";
     static constexpr float RADIUS = 0.62f;   // the sign's and the tap area's radius, world units
     static constexpr float HEIGHT = -2.4f;   // from the camera's centre: beside the cannon's queue
-    static constexpr float EDGE_GAP = 0.25f; // from the view's left edge to the shown sign
+    static constexpr float EDGE_GAP = 0.5f;  // from the view's left edge to the shown sign
 
     // Built under the camera's transform; `tag` is what the waiting state knows the tap by.
     MoreBubblesView(Tolva::Platform::Scene& scene, Tolva::Platform::Camera& camera,

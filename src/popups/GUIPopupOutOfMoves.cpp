@@ -10,6 +10,7 @@
 #include "contracts/SettingsSignals.h"
 #include "platform/log/Log.h"
 #include "platform/scene/UiBuilding.h"
+#include "popups/PopupTweens.h"
 #include "platform/tweens/TweenAwait.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/remote/RemotePayload.h"
@@ -79,14 +80,11 @@ GUIPopupOutOfMoves::~GUIPopupOutOfMoves() {
     _s.signals.Unsubscribe(_shown);
     _s.signals.Unsubscribe(_coinChanged);
     if (_noticeHidden) _s.signals.Unsubscribe(*_noticeHidden);
-    if (_videoHandler) _s.ads.onWatchVideoReward().Remove(_videoHandler);
     if (_animateClockCTS) _animateClockCTS->CancelAndDispose();
-    if (_lazyShowRewardedVideoCTS) _lazyShowRewardedVideoCTS->CancelAndDispose();
     if (!Alive()) return;
     _bodyIn.Kill();
     _videoGroupScale.Kill();
     _bodyMove.Kill();
-    _base.tweens.KillById(LOADING_ROTATION_ID);
 }
 
 void GUIPopupOutOfMoves::BuildContent() {
@@ -136,10 +134,14 @@ void GUIPopupOutOfMoves::BuildContent() {
     AddImage(videoButton, "Video Icon", "icon_video", {-215, 0}, {110, 110});
     _watchVideoButtonText = &AddText(videoButton, "_watchVideoButtonText",
                                      "+" + std::to_string(VIDEO_BUBBLES) + " Bubbles", {60, 0}, {420, 110}, 62, TEXT, true);
-    _loadingIconRectTrans = &CreateUiObject(_scene, videoButton, "_loadingIconRectTrans", MIDDLE, MIDDLE, MIDDLE,
-                                            {100, 100}, {60, 0});
-    _loadingIconRectTrans->gameObject().AddComponent<Image>("icon_spinner").SetRaycastTarget(false);
-    _loadingIconRectTrans->gameObject().SetActive(false);
+    _lazyShowRewardedVideo.emplace(
+        _scene, RewardedVideoWait::Services{.ads = _s.ads, .time = _s.time, .tweens = _base.tweens},
+        RewardedVideoWait::Parts{.videoButton = &videoButton,
+                                 .spinnerPosition = {60, 0},
+                                 .label = _watchVideoButtonText,
+                                 .buttons = {_buyCoinButton, _watchVideoButton},
+                                 .spinnerTweenId = LOADING_ROTATION_ID},
+        pCanvas().gameObject().pLifetime());
 }
 
 Task<void> GUIPopupOutOfMoves::AsyncShow() {
@@ -148,7 +150,7 @@ Task<void> GUIPopupOutOfMoves::AsyncShow() {
     AnalyticsHelper::LogEvent("out_of_move", {{"level_name", LastLevelName(_s.prefs)}});
     _countDownTime = Settings::Read(_s.prefs).videopopup_delay_time;
     StopClock();
-    CancelVideoWait();
+    _lazyShowRewardedVideo->Cancel();
     if (_noticeHidden) _s.signals.Unsubscribe(*_noticeHidden);
     _noticeHidden.reset();
 
@@ -159,7 +161,6 @@ Task<void> GUIPopupOutOfMoves::AsyncShow() {
     _videoGroupTransform->gameObject().SetActive(video);
     _videoGroupTransform->transform().SetLocalScale(1.0f);
     pBody().SetAnchoredPosition({0, video ? VIDEO_BODY_HEIGHT : 0});
-    SetVideoLoading(false);
 
     ApplyTheme(_s.prefs.GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), ALL);
     _coinCost = CoinCostFor(shownCount);
@@ -207,9 +208,8 @@ Task<void> GUIPopupOutOfMoves::AsyncAnimateClock(CancellationToken token) {
         co_return;
     }
     // The video offer is gone: coins and close remain.
-    _videoGroupScale = _base.tweens.ScaleTo(_videoGroupTransform->transform(), 0.0f, VIDEO_GROUP_HIDE_SECONDS)
-                           .SetTimeBase(TimeBase::Real);
-    _bodyMove = _base.tweens.AnchoredMoveY(pBody(), 0, VIDEO_GROUP_HIDE_SECONDS).SetTimeBase(TimeBase::Real);
+    WithdrawVideoGroup(_base.tweens, _videoGroupTransform->transform(), pBody(), VIDEO_GROUP_HIDE_SECONDS,
+                       _videoGroupScale, _bodyMove);
     if (_animateClockCTS) _animateClockCTS->Dispose();
     _animateClockCTS.reset();
 }
@@ -241,71 +241,15 @@ void GUIPopupOutOfMoves::WatchVideo() {
         _s.signals.Fire(GUINoInternetPopup_Showing{});
         return;
     }
-    if (_lazyShowRewardedVideoCTS) _lazyShowRewardedVideoCTS->Dispose();
-    _lazyShowRewardedVideoCTS.emplace();
-    AsyncLazyShowRewardedVideo(_lazyShowRewardedVideoCTS->Token()).Forget();
-}
-
-void GUIPopupOutOfMoves::CancelVideoWait() {
-    if (!_lazyShowRewardedVideoCTS) return;
-    _lazyShowRewardedVideoCTS->CancelAndDispose();
-    _lazyShowRewardedVideoCTS.reset();
-}
-
-void GUIPopupOutOfMoves::SetVideoLoading(bool loading) {
-    if (!Alive()) return;
-    _loadingIconRectTrans->gameObject().SetActive(loading);
-    _watchVideoButtonText->gameObject().SetActive(!loading);
-    _buyCoinButton->SetInteractable(!loading);
-    _watchVideoButton->SetInteractable(!loading);
-    _base.tweens.KillById(LOADING_ROTATION_ID);
-    if (!loading) return;
-    _loadingIconRectTrans->transform().SetLocalRotationZ(0);
-    _base.tweens.RotateZ(_loadingIconRectTrans->transform(), -360, LOADING_TURN_SECONDS)
-        .SetRelative()
-        .SetEase(Ease::Linear)
-        .SetLoops(INFINITE_LOOPS, LoopType::Restart)
-        .SetTimeBase(TimeBase::Real)
-        .SetId(LOADING_ROTATION_ID);
-}
-
-Task<void> GUIPopupOutOfMoves::AsyncLazyShowRewardedVideo(CancellationToken token) {
-    bool cancelled = false;
-    if (!_s.ads.IsVideoLoaded()) {
-        const double noted = _s.time.pRealtimeSinceStartup();
-        if (_s.ads.RequestVideoRewarded() != AdsRequestingState::DO_NOT_ALLOW) {
-            SetVideoLoading(true);
-            auto loadedOrLate = [this, noted] {
-                return _s.ads.IsVideoLoaded() || _s.time.pRealtimeSinceStartup() - noted > VIDEO_WAIT_SECONDS;
-            };
-            try {
-                co_await WaitUntil(std::move(loadedOrLate), token);
-            } catch (const OperationCanceledException&) {
-                cancelled = true;
-            }
-        }
-    }
-    if (!cancelled) {
-        if (_s.ads.IsVideoLoaded()) {
-            if (_videoHandler) _s.ads.onWatchVideoReward().Remove(_videoHandler);
-            _videoHandler = _s.ads.onWatchVideoReward().Add([this](bool succeed) { HandleWatchingRewardedVideo(succeed); });
-            _s.ads.ShowRewardedVideo();
-        } else {
-            ResumeClockOn<GUINotAvailableVideoPopupSignal_Hiding>();
-            _s.signals.Fire(GUINotAvailableVideoPopupSignal_Showing{});
-        }
-    }
-    SetVideoLoading(false);
-    if (!cancelled && _lazyShowRewardedVideoCTS) {
-        _lazyShowRewardedVideoCTS->Dispose();
-        _lazyShowRewardedVideoCTS.reset();
-    }
+    _lazyShowRewardedVideo->Start([this](bool succeed) { HandleWatchingRewardedVideo(succeed); },
+                                  [this] {
+                                      ResumeClockOn<GUINotAvailableVideoPopupSignal_Hiding>();
+                                      _s.signals.Fire(GUINotAvailableVideoPopupSignal_Showing{});
+                                  });
 }
 
 void GUIPopupOutOfMoves::HandleWatchingRewardedVideo(bool succeed) {
     ResumeClock();
-    _s.ads.onWatchVideoReward().Remove(_videoHandler);
-    _videoHandler = 0;
     if (!succeed || !pIsOpen()) return;
     const int shown = _s.prefs.GetInt(PREFS_TOTAL_SHOWN_REWARDED, 0) + 1;
     _s.prefs.SetInt(PREFS_TOTAL_SHOWN_REWARDED, shown);
@@ -336,7 +280,7 @@ void GUIPopupOutOfMoves::Close() {
 void GUIPopupOutOfMoves::Hide() {
     if (!pIsOpen()) return;
     StopClock();
-    CancelVideoWait();
+    _lazyShowRewardedVideo->Cancel();
     if (_noticeHidden) _s.signals.Unsubscribe(*_noticeHidden);
     _noticeHidden.reset();
     _bodyIn.Kill();

@@ -27,6 +27,7 @@
 #include "platform/time/FrameTime.h"
 #include "popups/GUIBasePopup.h"
 #include "popups/NoRewardPopups.h"
+#include "popups/RewardedVideoWait.h"
 #include "rewards/CoinController.h"
 #include "services/ads/IAdManager.h"
 
@@ -42,8 +43,6 @@ public:
     static constexpr int VIDEO_UP_TO_SHOWN_COUNT = 1;  // the video offer on the attempt's first popup only
     static constexpr double CLOCK_END_PAUSE_SECONDS = 0.5;
     static constexpr float VIDEO_GROUP_HIDE_SECONDS = 0.2f;
-    static constexpr double VIDEO_WAIT_SECONDS = 4;
-    static constexpr float LOADING_TURN_SECONDS = 4;
     static constexpr int VIDEO_BUBBLES = 3;
     static constexpr int BOUGHT_BUBBLES = 5;
     static constexpr const char* LOADING_ROTATION_ID = "oom_loading_icon_rotation";
@@ -92,13 +91,13 @@ public:
     int pCountDownTime() const { return _countDownTime; }
     bool pClockPaused() const { return _hasPausedClock; }
     bool pClockRunning() const { return _animateClockCTS.has_value(); }
-    bool pVideoWaitPending() const { return _lazyShowRewardedVideoCTS.has_value(); }
+    bool pVideoWaitPending() const { return _lazyShowRewardedVideo->pPending(); }
     Tolva::Platform::Text& pTotalCoinText() const { return *_totalCoinText; }
     Tolva::Platform::Text& pBuyCoinCostText() const { return *_buyCoinCostText; }
     Tolva::Platform::Button& pBuyCoinButton() const { return *_buyCoinButton; }
     Tolva::Platform::Button& pWatchVideoButton() const { return *_watchVideoButton; }
     Tolva::Platform::Text& pWatchVideoText() const { return *_watchVideoButtonText; }
-    Tolva::Platform::RectTransform& pLoadingIcon() const { return *_loadingIconRectTrans; }
+    Tolva::Platform::RectTransform& pLoadingIcon() const { return _lazyShowRewardedVideo->pSpinner(); }
     Tolva::Platform::Image& pClockProgress() const { return *_clockProgressImage; }
     Tolva::Platform::Text& pTimeText() const { return *_timeText; }
     Tolva::Platform::RectTransform& pVideoGroup() const { return *_videoGroupTransform; }
@@ -108,15 +107,12 @@ public:
 private:
     Tolva::Platform::Task<void> AsyncShow();
     Tolva::Platform::Task<void> AsyncAnimateClock(Tolva::Platform::CancellationToken token);
-    Tolva::Platform::Task<void> AsyncLazyShowRewardedVideo(Tolva::Platform::CancellationToken token);
     void HandleWatchingRewardedVideo(bool succeed);
     // Pauses the clock until `Hiding` arrives.
     template <class Hiding>
     void ResumeClockOn();
     void ResumeClock();
     void StopClock();
-    void CancelVideoWait();
-    void SetVideoLoading(bool loading);
     void Hide();
     void BuildContent();
 
@@ -126,7 +122,6 @@ private:
     Tolva::Platform::Button* _buyCoinButton = nullptr;
     Tolva::Platform::Button* _watchVideoButton = nullptr;
     Tolva::Platform::Text* _watchVideoButtonText = nullptr;
-    Tolva::Platform::RectTransform* _loadingIconRectTrans = nullptr;
     Tolva::Platform::Image* _clockProgressImage = nullptr;
     Tolva::Platform::Text* _timeText = nullptr;
     Tolva::Platform::RectTransform* _videoGroupTransform = nullptr;
@@ -143,8 +138,7 @@ private:
     bool _hasPausedClock = false;
     int _showing = 0;  // counts the shows, so a scale-in awaited by an older show ends it quietly
     std::optional<Tolva::Platform::CancellationTokenSource> _animateClockCTS;
-    std::optional<Tolva::Platform::CancellationTokenSource> _lazyShowRewardedVideoCTS;
-    AdCallback<bool>::HandlerId _videoHandler = 0;
+    std::optional<RewardedVideoWait> _lazyShowRewardedVideo;
     Tolva::Platform::Subscription _shown, _coinChanged;
     std::optional<Tolva::Platform::Subscription> _noticeHidden;
     Tolva::Platform::Tween _bodyIn, _videoGroupScale, _bodyMove;
