@@ -12,7 +12,8 @@ using namespace Tolva::Platform;
 
 namespace {
 
-constexpr float LIGHT_SCALE = 2.6f;  // the light's diameter, in sign radii
+constexpr float LIGHT_SCALE = 2.6f;  // the light's diameter, in sign radii: parked, it is out of view too
+static_assert(MoreBubblesView::PARKING_X == -MoreBubblesView::RADIUS * LIGHT_SCALE);
 
 }  // namespace
 
@@ -20,8 +21,9 @@ MoreBubblesView::MoreBubblesView(Scene& scene, Camera& camera, TweenManager& twe
                                  int layer, int sortingOrder)
     : _camera(camera), _tweens(tweens) {
     GameObject& anchor = scene.CreateObject("More Bubbles", &camera.transform());
-    anchor.transform().SetLocalPosition({0, HEIGHT, 0});
+    _anchor = &anchor.transform();
     _objects = anchor.pLifetime();
+    FollowCamera();
     GameObject& content = scene.CreateObject("_contentTransform", &anchor.transform());
     content.SetLayer(layer);
     content.SetTag(tag);
@@ -50,12 +52,10 @@ MoreBubblesView::~MoreBubblesView() {
     _tweens.KillById(LIGHT_ROTATION_ID);
 }
 
-float MoreBubblesView::pDisplayX() const {
-    return -_camera.GetOrthographicSize() * _camera.GetAspect() + RADIUS + EDGE_GAP;
-}
+float MoreBubblesView::pLeftEdge() const { return -_camera.GetOrthographicSize() * _camera.GetAspect(); }
 
-float MoreBubblesView::pParkingX() const {
-    return -_camera.GetOrthographicSize() * _camera.GetAspect() - RADIUS * LIGHT_SCALE;
+void MoreBubblesView::FollowCamera() {
+    if (_objects.pIsAlive()) _anchor->SetLocalPosition({pLeftEdge(), HEIGHT, 0});
 }
 
 void MoreBubblesView::SetAmount(int amount) {
@@ -70,7 +70,7 @@ void MoreBubblesView::MoveTo(float x) {
 void MoreBubblesView::Show() {
     if (!_objects.pIsAlive()) return;
     _collider->SetEnabled(true);
-    MoveTo(pDisplayX());
+    MoveTo(DISPLAY_X);
     _tweens.KillById(LIGHT_ROTATION_ID);
     _tweens.RotateZ(*_light, -360, LIGHT_TURN_SECONDS)
         .SetRelative()
@@ -82,7 +82,7 @@ void MoreBubblesView::Show() {
 void MoreBubblesView::Hide() {
     if (!_objects.pIsAlive()) return;
     _collider->SetEnabled(false);
-    MoveTo(pParkingX());
+    MoveTo(PARKING_X);
     _tweens.KillById(LIGHT_ROTATION_ID);
 }
 
@@ -91,7 +91,7 @@ void MoreBubblesView::Park() {
     _move.Kill();
     _tweens.KillById(LIGHT_ROTATION_ID);
     _collider->SetEnabled(false);
-    _content->SetLocalPosition({pParkingX(), 0, 0});
+    _content->SetLocalPosition({PARKING_X, 0, 0});
 }
 
 MoreBubblesController::MoreBubblesController(const Services& services) : _s(services) {}

@@ -5,9 +5,10 @@
 // waiting-for-input state, which finds it by its tag and reads the offer shown
 // (IMoreBubblesController).
 //
-// MoreBubblesView owns the objects: under an anchor on the board camera, the content (sign, light,
-// "+N" text, the tap area) moves between a parking place left of the view and a display place just
-// inside it. The places follow the camera's width, so a level's camera fit keeps them at the edge.
+// MoreBubblesView owns the objects: under an anchor on the board camera's left edge, the content
+// (sign, light, "+N" text, the tap area) moves between a parking place left of the view and a
+// display place just inside it. The anchor follows the camera's width each frame (FollowCamera),
+// so a level's camera fit keeps the icon at the edge, parked or shown.
 //
 // MoreBubblesController decides: on TutorialOnStartGame a hard level that opens with neither a
 // tutorial message nor a new-obstacle popup gets the start-of-level offer, which parks itself after
@@ -65,12 +66,17 @@ public:
     Tolva::Platform::Transform& pContent() const { return *_content; }
     Tolva::Platform::Transform& pLight() const { return *_light; }
     Tolva::Platform::TextRenderer& pAmountText() const { return *_amountText; }
-    // The two places, in the anchor's space, for the camera's width now.
-    float pDisplayX() const;
-    float pParkingX() const;
+    // Puts the anchor on the view's left edge, for the camera's width now.
+    void FollowCamera();
+    // The view's left edge (camera space) and the two places, in the anchor's space.
+    float pLeftEdge() const;
+    static constexpr float DISPLAY_X = RADIUS + EDGE_GAP;
+    static constexpr float PARKING_X = -RADIUS * 2.6f;
 
 private:
     void MoveTo(float x);
+
+    Tolva::Platform::Transform* _anchor = nullptr;
 
     const Tolva::Platform::Camera& _camera;
     Tolva::Platform::TweenManager& _tweens;
@@ -83,7 +89,7 @@ private:
 };
 
 class MoreBubblesController final : public IMoreBubblesController, public Tolva::Platform::IInitializable,
-                                    public Tolva::Platform::IDisposable {
+                                    public Tolva::Platform::ILateTickable, public Tolva::Platform::IDisposable {
 public:
     static constexpr int START_OFFER = 5;
     static constexpr double AUTO_HIDE_SECONDS = 5;
@@ -100,6 +106,8 @@ public:
     explicit MoreBubblesController(const Services& services);
 
     void Initialize() override;
+    // After the camera's fit of the frame: the icon stays at the view's edge.
+    void LateTick() override { _s.view.FollowCamera(); }
     void Dispose() override;
 
     int pBubbleAmount() const override { return _bubbleAmount; }
