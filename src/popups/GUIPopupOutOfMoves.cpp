@@ -27,6 +27,7 @@ constexpr float TOP = BODY.y / 2;
 constexpr Color TEXT{1.0f, 1.0f, 1.0f, 1};
 constexpr Color SOFT_TEXT{0.92f, 0.95f, 1.0f, 0.95f};
 constexpr Color GOLD_TEXT{1.0f, 0.88f, 0.35f, 1};
+constexpr float TITLE_SIZE = 62;
 
 GUIBasePopup::Look OutOfMovesLook() {
     GUIBasePopup::Look look;
@@ -90,6 +91,7 @@ GUIPopupOutOfMoves::~GUIPopupOutOfMoves() {
 void GUIPopupOutOfMoves::BuildContent() {
     Transform& body = pBody().transform();
     pHeaderTitle()->SetText("Out of bubbles");
+    pHeaderTitle()->SetFontSize(TITLE_SIZE);  // the longer title, within the ribbon's band
 
     // The balance, under the ribbon.
     RectTransform& balance = CreateUiObject(_scene, body, "Balance", MIDDLE, MIDDLE, MIDDLE, {380, 96}, {0, TOP - 150});
