@@ -79,8 +79,8 @@ void PaintMoreBubblesLight(PixelCanvas& c) {
 void AddOutOfMovesRecipes(SpriteRecipes& recipes) {
     recipes.Add("oom_clock_face", SpriteMetrics(96, 96), PaintClockFace);
     recipes.Add("oom_clock_ring", SpriteMetrics(96, 96), PaintClockRing);
-    recipes.Add("more_bubbles_sign", SpriteMetrics(96, 96), PaintMoreBubblesSign);
-    recipes.Add("more_bubbles_light", SpriteMetrics(128, 128), PaintMoreBubblesLight);
+    recipes.Add("bubbles_sign", SpriteMetrics(96, 96), PaintMoreBubblesSign);
+    recipes.Add("bubbles_light", SpriteMetrics(128, 128), PaintMoreBubblesLight);
 }
 
 }  // namespace Tolva::Glimmer

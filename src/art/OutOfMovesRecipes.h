@@ -7,7 +7,9 @@ class SpriteRecipes;
 
 namespace Tolva::Glimmer {
 
-// "oom_clock_face", "oom_clock_ring", "more_bubbles_sign", "more_bubbles_light".
+// "oom_clock_face", "oom_clock_ring", "bubbles_sign", "bubbles_light". The names stay within 15
+// characters: a drawn sprite's name is copied into each frame's draw list, and a longer one would
+// cost a heap allocation a frame while the icon is in the scene.
 void AddOutOfMovesRecipes(Tolva::Platform::SpriteRecipes& recipes);
 
 }  // namespace Tolva::Glimmer

@@ -32,11 +32,11 @@ MoreBubblesView::MoreBubblesView(Scene& scene, Camera& camera, TweenManager& twe
 
     GameObject& light = scene.CreateObject("_lightTransform", _content);
     light.transform().SetLocalScale(RADIUS * LIGHT_SCALE);
-    light.AddComponent<SpriteRenderer>("more_bubbles_light").SetSortingOrder(sortingOrder);
+    light.AddComponent<SpriteRenderer>("bubbles_light").SetSortingOrder(sortingOrder);
     _light = &light.transform();
     GameObject& sign = scene.CreateObject("Sign", _content);
     sign.transform().SetLocalScale(2 * RADIUS);
-    sign.AddComponent<SpriteRenderer>("more_bubbles_sign").SetSortingOrder(sortingOrder + 1);
+    sign.AddComponent<SpriteRenderer>("bubbles_sign").SetSortingOrder(sortingOrder + 1);
     GameObject& amount = scene.CreateObject("_bubbleAmountText", _content);
     amount.transform().SetLocalPosition({0, RADIUS * 0.12f, 0});
     _amountText = &amount.AddComponent<TextRenderer>("+3");
@@ -55,7 +55,11 @@ MoreBubblesView::~MoreBubblesView() {
 float MoreBubblesView::pLeftEdge() const { return -_camera.GetOrthographicSize() * _camera.GetAspect(); }
 
 void MoreBubblesView::FollowCamera() {
-    if (_objects.pIsAlive()) _anchor->SetLocalPosition({pLeftEdge(), HEIGHT, 0});
+    if (!_objects.pIsAlive()) return;
+    const float edge = pLeftEdge();
+    if (edge == _edge) return;  // moved only when the camera's width changed
+    _edge = edge;
+    _anchor->SetLocalPosition({edge, HEIGHT, 0});
 }
 
 void MoreBubblesView::SetAmount(int amount) {

@@ -77,6 +77,7 @@ private:
     void MoveTo(float x);
 
     Tolva::Platform::Transform* _anchor = nullptr;
+    float _edge = 1;  // the edge the anchor stands on (never positive: 1 is none yet)
 
     const Tolva::Platform::Camera& _camera;
     Tolva::Platform::TweenManager& _tweens;
