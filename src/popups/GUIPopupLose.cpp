@@ -41,6 +41,8 @@ GUIPopupLose::GUIPopupLose(Scene& scene, const PopupServices& base, const Servic
 }
 
 GUIPopupLose::~GUIPopupLose() {
+    // The scene ends with the popup open (the game quits): no attempt follows, as on the map's way.
+    if (pIsOpen()) _slots->Finish(false);
     _s.signals.Unsubscribe(_shown);
     if (!Alive()) return;
     _videoGroupScale.Kill();

@@ -7,8 +7,9 @@
 //
 // "Replay" switches the state machine to Replay at once, the slots switched on telling the level
 // start what to hand over; the close button switches it to BackToMap at once, and a booster paid
-// for from the stock in this showing is given back, as no attempt follows. Either way the popup
-// hides and fires PopupLose_Hide when its fade-out ends.
+// for from the stock in this showing is given back, as no attempt follows (and so when the scene
+// ends with the popup open). Either way the popup hides and fires PopupLose_Hide when its fade-out
+// ends.
 #include <memory>
 #include <optional>
 

@@ -181,6 +181,17 @@ TEST_F(LosePopup, TheWayToTheMapGivesBackWhatWasPaidAndKeepsAPackBoughtInTheShop
     EXPECT_EQ(hidings, 1);
 }
 
+TEST_F(LosePopup, ASceneThatEndsWithThePopupOpenGivesThePaidBoosterBack) {
+    Stocks(1, 1);
+    Lose(8);
+    popup->OnPressedBoosterTripleSwap();
+    ASSERT_EQ(boosters->GetBoosterTripleSwapQuantity(), 0);
+    popup.reset();  // the scene's container destroys it as the scene ends
+    EXPECT_EQ(boosters->GetBoosterTripleSwapQuantity(), 1);
+    EXPECT_EQ(boosters->GetBoosterExtraBubblesQuantity(), 1);
+    EXPECT_FALSE(GlobalData::ActivatedBoosterTripleSwap);
+}
+
 TEST_F(LosePopup, AShopThatAnswersAfterTheHideSwitchesNothingOn) {
     Stocks(0, 0);
     Lose(8);
