@@ -73,6 +73,7 @@ void MoreBubblesView::MoveTo(float x) {
 
 void MoreBubblesView::Show() {
     if (!_objects.pIsAlive()) return;
+    _content->gameObject().SetActive(true);
     _collider->SetEnabled(true);
     MoveTo(DISPLAY_X);
     _tweens.KillById(LIGHT_ROTATION_ID);
@@ -87,6 +88,10 @@ void MoreBubblesView::Hide() {
     if (!_objects.pIsAlive()) return;
     _collider->SetEnabled(false);
     MoveTo(PARKING_X);
+    // Parked, it draws nothing at all.
+    _move.OnComplete([this] {
+        if (_objects.pIsAlive()) _content->gameObject().SetActive(false);
+    });
     _tweens.KillById(LIGHT_ROTATION_ID);
 }
 
@@ -96,6 +101,7 @@ void MoreBubblesView::Park() {
     _tweens.KillById(LIGHT_ROTATION_ID);
     _collider->SetEnabled(false);
     _content->SetLocalPosition({PARKING_X, 0, 0});
+    _content->gameObject().SetActive(false);
 }
 
 MoreBubblesController::MoreBubblesController(const Services& services) : _s(services) {}

@@ -57,12 +57,13 @@ public:
     void SetAmount(int amount);
     // Tap area on, into view, the light turning.
     void Show();
-    // Tap area off, back to the parking place, the light stopped.
+    // Tap area off, back to the parking place, the light stopped; switched off once there.
     void Hide();
-    // At the parking place at once, tap area off.
+    // At the parking place at once, tap area off, switched off.
     void Park();
 
     bool pTapEnabled() const { return _collider->pEnabled(); }
+    bool pDrawn() const { return _content->gameObject().pActiveSelf(); }
     Tolva::Platform::Transform& pContent() const { return *_content; }
     Tolva::Platform::Transform& pLight() const { return *_light; }
     Tolva::Platform::TextRenderer& pAmountText() const { return *_amountText; }

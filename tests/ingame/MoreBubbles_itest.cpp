@@ -88,6 +88,7 @@ protected:
 
 TEST_F(MoreBubblesIcon, AHardLevelOpensWithFiveBubblesOfferedThatParkThemselvesAfterFiveSeconds) {
     EXPECT_TRUE(Parked());
+    EXPECT_FALSE(view->pDrawn());
     EXPECT_FLOAT_EQ(ContentX(), MoreBubblesView::PARKING_X);
     app->pLoop().RunFrames(1);
     controller->LateTick();  // the scene's container calls it each frame
@@ -96,6 +97,7 @@ TEST_F(MoreBubblesIcon, AHardLevelOpensWithFiveBubblesOfferedThatParkThemselvesA
     EXPECT_LT(MoreBubblesView::PARKING_X + MoreBubblesView::RADIUS, 0) << "parked out of view";
     StartLevel(10);
     EXPECT_TRUE(controller->pIsShown());
+    EXPECT_TRUE(view->pDrawn());
     EXPECT_TRUE(controller->pIsBeginingGame());
     EXPECT_EQ(controller->pBubbleAmount(), 5);
     EXPECT_EQ(view->pAmountText().GetText(), "+5");
@@ -108,8 +110,10 @@ TEST_F(MoreBubblesIcon, AHardLevelOpensWithFiveBubblesOfferedThatParkThemselvesA
     Seconds(0.2);
     EXPECT_EQ(hidings, 1);
     EXPECT_TRUE(Parked());
+    EXPECT_TRUE(view->pDrawn()) << "on its way out";
     Seconds(1);
     EXPECT_FLOAT_EQ(ContentX(), MoreBubblesView::PARKING_X);
+    EXPECT_FALSE(view->pDrawn()) << "parked, it draws nothing";
 }
 
 TEST_F(MoreBubblesIcon, NoStartOfLevelOfferOnANormalLevelNorOnOneThatOpensWithAMessageOrANewObstacle) {
