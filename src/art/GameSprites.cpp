@@ -5,6 +5,7 @@
 
 #include "art/BackgroundRecipes.h"
 #include "art/ButtonIconRecipes.h"
+#include "art/OutOfMovesRecipes.h"
 #include "art/PopupRecipes.h"
 #include "art/MapRecipes.h"
 #include "art/TutorialRecipes.h"
@@ -723,6 +724,7 @@ void AddGameSprites(SpriteRecipes& recipes) {
         [](PixelCanvas& c) { PaintStar(c, true); });
     MapArt::AddMapRecipes(recipes);
     AddTutorialRecipes(recipes);
+    AddOutOfMovesRecipes(recipes);
 }
 
 namespace {

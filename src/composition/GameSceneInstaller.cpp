@@ -12,6 +12,7 @@
 #include "composition/GlobalInstaller.h"
 #include "composition/InLevelPopupsInstaller.h"
 #include "composition/LevelPopupsInstaller.h"
+#include "composition/OutOfMovesInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "composition/TutorialInstaller.h"
 #include "contracts/Constants.h"
@@ -103,7 +104,10 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
 
     InstallBoosterInventories(c);
     InstallDeclaredServices(c);
-    // Before the declared stand-ins, so the invisible out-of-moves stand-in is left out.
+    // Before the declared stand-ins, so the invisible out-of-moves stand-in and the silent
+    // more-bubbles icon are left out.
+    InstallNewObstacleLevels(c);
+    InstallOutOfMovesAndLose(c);
     InstallTemporaryEndPanels(c, canvas.transform());
     InstallLevelStartPopups(c);
     InstallRewardsBanner(c);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "contracts/INewObstacleLevels.h"
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
 #include "platform/scene/Scene.h"
@@ -14,12 +15,43 @@ namespace Tolva::Glimmer {
 
 using namespace Tolva::Platform;
 
+namespace {
+
+void BindNewObstacleSettings(Container& c) {
+    if (!c.HasBinding<GUINewObstaclePopup::Settings>())
+        c.Bind<GUINewObstaclePopup::Settings>().FromFactory(
+            [](Container&) { return std::make_unique<GUINewObstaclePopup::Settings>(GUINewObstaclePopup::Settings::Defaults()); });
+}
+
+class NewObstacleLevelsOfSettings final : public INewObstacleLevels {
+public:
+    explicit NewObstacleLevelsOfSettings(const GUINewObstaclePopup::Settings& settings) : _settings(settings) {}
+    bool OpensWithNewObstaclePopup(int levelId) const override {
+        for (const GUINewObstaclePopup::NewObstacleData& o : _settings.obstacles)
+            if (o.level == levelId) return true;
+        return false;
+    }
+
+private:
+    const GUINewObstaclePopup::Settings& _settings;
+};
+
+}  // namespace
+
+void InstallNewObstacleLevels(Container& c) {
+    BindNewObstacleSettings(c);
+    if (c.HasBinding<INewObstacleLevels>()) return;
+    c.Bind<NewObstacleLevelsOfSettings>()
+        .FromFactory([](Container& c) {
+            return std::make_unique<NewObstacleLevelsOfSettings>(c.Resolve<GUINewObstaclePopup::Settings>());
+        })
+        .As<INewObstacleLevels>();
+}
+
 void InstallInLevelPopups(Container& c) {
     InstallPopupTheme(c);
     if (!c.HasBinding<IPopupShownBy<GUINewObstaclePopup_Showing>>()) {
-        if (!c.HasBinding<GUINewObstaclePopup::Settings>())
-            c.Bind<GUINewObstaclePopup::Settings>().FromFactory(
-                [](Container&) { return std::make_unique<GUINewObstaclePopup::Settings>(GUINewObstaclePopup::Settings::Defaults()); });
+        BindNewObstacleSettings(c);
         c.Bind<GUINewObstaclePopup>()
             .FromFactory([](Container& c) {
                 return std::make_unique<GUINewObstaclePopup>(c.Resolve<Scene>(), PopupServicesFrom(c), c.Resolve<SignalBus>(),

@@ -11,4 +11,10 @@ namespace Tolva::Glimmer {
 
 void InstallInLevelPopups(Tolva::Platform::Container& c);
 
+// The introductions' settings record (unless one is bound) and, unless one is bound, the list of
+// levels that open with a new-obstacle popup read from it, so what must stay quiet while an
+// introduction is up (the start-of-level more-bubbles offer) knows the same levels the popup opens
+// on. Call before the out-of-moves install, which otherwise binds "no level opens with one".
+void InstallNewObstacleLevels(Tolva::Platform::Container& c);
+
 }  // namespace Tolva::Glimmer

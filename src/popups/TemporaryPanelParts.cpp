@@ -9,8 +9,6 @@
 #include "platform/core/Lifetime.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/signals/SignalBus.h"
-#include "popups/TemporaryLosePanel.h"
-#include "popups/TemporaryOutOfMovesPanel.h"
 #include "popups/TemporaryWinPanel.h"
 #include "rewards/CoinController.h"
 #include "rewards/RewardingInstaller.h"
@@ -118,20 +116,6 @@ void InstallTemporaryEndPanels(Container& c, Transform& parent) {
                                                            c.Resolve<CoinController>());
             })
             .As<IPopupShownBy<PopupWin_Show>>();
-    if (!c.HasBinding<IPopupShownBy<GUIPopupOutOfMoves_Show>>())
-        c.Bind<TemporaryOutOfMovesPanel>()
-            .FromFactory([under](Container& c) {
-                return std::make_unique<TemporaryOutOfMovesPanel>(c.Resolve<Scene>(), *under, c.Resolve<SignalBus>());
-            })
-            .As<IPopupShownBy<GUIPopupOutOfMoves_Show>>();
-    if (!c.HasBinding<IPopupShownBy<PopupLose_Show>>())
-        c.Bind<TemporaryLosePanel>()
-            .FromFactory([under](Container& c) {
-                return std::make_unique<TemporaryLosePanel>(c.Resolve<Scene>(), *under, c.Resolve<SignalBus>(),
-                                                            c.ResolveLazy<GameStateManager>(),
-                                                            c.ResolveLazy<LevelLoader>());
-            })
-            .As<IPopupShownBy<PopupLose_Show>>();
 }
 
 }  // namespace Tolva::Glimmer

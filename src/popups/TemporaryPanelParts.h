@@ -65,10 +65,8 @@ inline constexpr Tolva::Platform::Vec2 BUTTON{360, 130};
 inline constexpr float TITLE_SIZE = 66;
 }  // namespace TemporaryPanelLook
 
-// Binds, each unless something already answers its showing record: the win panel, the
-// out-of-moves panel and the lose panel. `parent` is the canvas
-// (or an object on one) the panels are built under at scene start. Call it before the declared
-// scene stand-ins, so the invisible out-of-moves stand-in is left out.
+// Binds the win panel unless something already answers its showing record. `parent` is the canvas
+// (or an object on one) the panel is built under at scene start.
 void InstallTemporaryEndPanels(Tolva::Platform::Container& c, Tolva::Platform::Transform& parent);
 
 }  // namespace Tolva::Glimmer

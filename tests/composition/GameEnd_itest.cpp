@@ -48,8 +48,8 @@
 #include "popups/GUINewObstaclePopup.h"
 #include "play/states/GameStateWin.h"
 #include "popups/GUIPopupLevel.h"
-#include "popups/TemporaryLosePanel.h"
-#include "popups/TemporaryOutOfMovesPanel.h"
+#include "popups/GUIPopupLose.h"
+#include "popups/GUIPopupOutOfMoves.h"
 #include "popups/TemporaryWinPanel.h"
 #include "rewards/CoinController.h"
 #include "services/ads/NullAdManager.h"
@@ -266,12 +266,15 @@ protected:
         ASSERT_TRUE(RunUntilState(GameStates::Win));
         ASSERT_TRUE(RunUntil([this] { return !winShown.empty(); }));
     }
-    // Misses with the one bubble and gives up on the out-of-moves panel; runs on to the lose popup.
+    static Vec3 ButtonOf(const Button& button) { return button.gameObject().transform().GetPosition(); }
+
+    // Misses with the one bubble and gives up on the out-of-moves popup; runs on to the lose popup.
     void LoseToPopup() {
         Shoot(WINNING_AIM);
-        TemporaryPanel& outOfMoves = scope().Resolve<TemporaryOutOfMovesPanel>().pPanel();
+        GUIPopupOutOfMoves& outOfMoves = scope().Resolve<GUIPopupOutOfMoves>();
         ASSERT_TRUE(RunUntil([&] { return outOfMoves.pIsShown(); }));
-        Tap(ButtonOf(outOfMoves, "PressGiveUp"), 1);
+        app->pLoop().RunFrames(30);  // scaled in
+        Tap(ButtonOf(outOfMoves.pCloseButton()), 1);
         ASSERT_TRUE(RunUntil([this] { return loseShown > 0; }));
     }
 
@@ -497,12 +500,14 @@ TEST_F(GameEnd, ThePanelsAndTheHeaderFitTheirLongestTexts) {
     WriteLevel(2500, oneBubble);
     Start(2500, 2500);
     Shoot(WINNING_AIM);
-    TemporaryPanel& outOfMoves = scope().Resolve<TemporaryOutOfMovesPanel>().pPanel();
+    GUIPopupOutOfMoves& outOfMoves = scope().Resolve<GUIPopupOutOfMoves>();
     ASSERT_TRUE(RunUntil([&] { return outOfMoves.pIsShown(); }));
-    check("the out-of-moves panel");
-    Tap(ButtonOf(outOfMoves, "PressGiveUp"), 1);
+    check("the out-of-moves popup");
+    EXPECT_EQ(outOfMoves.pTotalCoinText().GetText(), "9999999");
+    Tap(ButtonOf(outOfMoves.pCloseButton()), 1);
     ASSERT_TRUE(RunUntil([this] { return loseShown > 0; }));
-    check("the lose panel");
+    check("the lose popup");
+    EXPECT_EQ(scope().Resolve<GUIPopupLose>().pTitle().GetText(), "Level 2500");
 }
 
 TEST_F(GameEnd, FireworksGoUpEveryHalfSecondWhileTheCannonThrows) {
@@ -671,8 +676,8 @@ TEST_F(GameEnd, ALossOnTheHighestLevelIsTheHighestLostAndOneBelowItChangesNothin
         EXPECT_EQ(GlobalData::CurrentGameScreen, GameScreens::Lose);
         EXPECT_EQ(Prefs().GetInt(Constants::PREFS_HIGHEST_LOSE_LEVEL_ID, 1), c.highestLostAfter);
         EXPECT_EQ(Prefs().GetInt(Constants::PREFS_CURRENT_LEVEL_ID), c.highest);
-        EXPECT_EQ(EventNames(), std::vector<std::string>{"lose"});
-        EXPECT_TRUE(scope().Resolve<TemporaryLosePanel>().pPanel().pIsShown());
+        EXPECT_EQ(EventNames(), (std::vector<std::string>{"out_of_move", "lose"}));
+        EXPECT_TRUE(scope().Resolve<GUIPopupLose>().pIsShown());
     }
 }
 
@@ -684,25 +689,28 @@ TEST_F(GameEnd, ReplayAndBackToMapLeaveNoBubbleColliderOrEffectAlive) {
         bool won;
         const char* button;
     };
-    for (const Case& c : {Case{false, "_replayButton"}, Case{false, "PressMap"}, Case{true, "_nextButton"}, Case{true, "PressMap"}}) {
+    for (const Case& c : {Case{false, "_replayButton"}, Case{false, "Map"}, Case{true, "_nextButton"}, Case{true, "PressMap"}}) {
         SCOPED_TRACE(testing::Message() << (c.won ? "won, " : "lost, ") << c.button);
         TearDownApp();
         WriteLevel(7, c.won ? stem : oneBubble);
         WriteStem(8);
         Start(7, 7);
-        TemporaryPanel* panel = nullptr;
+        Vec3 button;
         if (c.won) {
             // Straight after the throw: fireworks and the cannon's last bubbles are still up.
             Shoot(WINNING_AIM);
             ASSERT_TRUE(RunUntilState(GameStates::Win));
             ASSERT_TRUE(RunUntil([this] { return !winShown.empty(); }));
-            panel = &scope().Resolve<TemporaryWinPanel>().pPanel();
+            button = ButtonOf(scope().Resolve<TemporaryWinPanel>().pPanel(), c.button);
         } else {
             LoseToPopup();
-            panel = &scope().Resolve<TemporaryLosePanel>().pPanel();
+            GUIPopupLose& lose = scope().Resolve<GUIPopupLose>();
+            app->pLoop().RunFrames(30);  // scaled in
+            button = ButtonOf(std::string(c.button) == "Map" ? *lose.pCloseButton().GetComponent<Button>()
+                                                             : lose.pReplayButton());
         }
         ASSERT_GT(LevelObjectsAlive(), 0u);
-        Tap(ButtonOf(*panel, c.button), 1);
+        Tap(button, 1);
         if (c.won && std::string(c.button) == "_nextButton") PlayOnLevelPopup();
         ASSERT_TRUE(RunUntil([this] { return !aliveWhenLeft.empty(); }, 10));
         EXPECT_EQ(aliveWhenLeft, std::vector<size_t>{0});

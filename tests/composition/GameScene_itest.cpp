@@ -21,6 +21,7 @@
 #include "contracts/Constants.h"
 #include "contracts/GlobalData.h"
 #include "contracts/HeaderSignals.h"
+#include "contracts/INewObstacleLevels.h"
 #include "contracts/LevelSignals.h"
 #include "contracts/PopupSignals.h"
 #include "contracts/TransitionSignals.h"
@@ -34,6 +35,7 @@
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
 #include "play/states/GameStateLoadingLevel.h"
+#include "popups/GUINewObstaclePopup.h"
 #include "popups/NoRewardPopups.h"
 #include "services/analytics/AnalyticsHelper.h"
 #include "services/shell/IFrameRateController.h"
@@ -359,6 +361,18 @@ TEST(SelectLevelToTry, SelectsTheLevelAndUnlocksItWithoutEverLoweringTheHighest)
         EXPECT_EQ(prefs->GetInt(Constants::PREFS_LAST_LEVEL_ID, 1), c.level);
         EXPECT_EQ(prefs->GetInt(Constants::PREFS_CURRENT_LEVEL_ID, 1), c.expectedHighest);
     }
+}
+
+// The more-bubbles offer keeps quiet on the levels that open with an introduction: the list it reads
+// is the introductions' own.
+TEST_F(GameScene, TheLevelsThatOpenWithANewObstaclePopupAreThePopupsOwn) {
+    Open({.selected = 6, .highest = 6});
+    ASSERT_TRUE(RunUntil(GameStates::WaitingForInput));
+    const INewObstacleLevels& levels = scope().Resolve<INewObstacleLevels>();
+    const GUINewObstaclePopup& popup = scope().Resolve<GUINewObstaclePopup>();
+    EXPECT_TRUE(levels.OpensWithNewObstaclePopup(6));
+    for (int level = 1; level <= 60; ++level)
+        EXPECT_EQ(levels.OpensWithNewObstaclePopup(level), popup.ObstacleOf(level) != nullptr) << level;
 }
 
 }  // namespace

@@ -41,7 +41,7 @@
 #include "play/GameStateManager.h"
 #include "play/states/GameStateShooting.h"
 #include "popups/NoRewardPopups.h"
-#include "popups/TemporaryOutOfMovesPanel.h"
+#include "popups/GUIPopupOutOfMoves.h"
 
 namespace Tolva::Glimmer::Testing {
 namespace {
@@ -359,13 +359,13 @@ TEST_F(GameTurns, WithoutARewardOutOfMovesEndsInGameOver) {
     const std::optional<double> angle = FindAngle(false);
     ASSERT_TRUE(angle);
     PressHoldRelease(TowardsAngle(*angle));
-    // The out-of-moves panel offers only giving up, and the level waits for it.
-    TemporaryPanel& panel = scope().Resolve<TemporaryOutOfMovesPanel>().pPanel();
+    // The out-of-moves popup is given up (closed), and the level waits for it.
+    GUIPopupOutOfMoves& panel = scope().Resolve<GUIPopupOutOfMoves>();
     for (int i = 0; i < 600 && !panel.pIsShown(); ++i) app->pLoop().RunFrames(1);
     ASSERT_TRUE(panel.pIsShown());
     app->pLoop().RunFrames(30);
     EXPECT_EQ(manager().CurrentState(), GameStates::Matching);
-    PressHoldRelease(panel.pRoot().transform().Find("Card")->Find("PressGiveUp")->GetPosition(), 1);
+    PressHoldRelease(panel.pCloseButton().gameObject().transform().GetPosition(), 1);
     ASSERT_TRUE(RunUntil(GameStates::GameOver));
     EXPECT_FALSE(panel.pIsShown());
     EXPECT_EQ(outOfMovesCounts, std::vector<int>{1});

@@ -1,6 +1,6 @@
 // A new player's plain offline session in the game as it is composed, headless on the virtual clock:
-// the start (loading screen, no internet, no interstitial), level 1 won, level 2 lost, the
-// map. Every condition met on the way is expected — offline, no ad loaded, a star still in
+// the start (loading screen, no internet, no interstitial), level 1 won, level 2 lost and replayed,
+// the pause panel's way to the map. Every condition met on the way is expected — offline, no ad loaded, a star still in
 // flight when a level ends — so none of it may be logged as an error: an [error] line means a fault.
 #include <gtest/gtest.h>
 
@@ -25,8 +25,9 @@
 #include "platform/support/HeadlessSettings.h"
 #include "play/GameStateManager.h"
 #include "contracts/GlobalData.h"
-#include "popups/TemporaryLosePanel.h"
-#include "popups/TemporaryOutOfMovesPanel.h"
+#include "popups/GUIPopupLose.h"
+#include "popups/GUIPopupOutOfMoves.h"
+#include "popups/SettingPopup.h"
 #include "popups/TemporaryWinPanel.h"
 #include "services/ads/AdRecords.h"
 #include "services/analytics/AnalyticsHelper.h"
@@ -114,6 +115,7 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         Tap(button->GetPosition(), 1);
     }
+    void TapButton(const Button& button) { Tap(button.gameObject().transform().GetPosition(), 1); }
 
     Platform::Testing::TempFolder folder;
     std::unique_ptr<App> app;
@@ -131,11 +133,22 @@ TEST_F(QuietSession, APlainOfflineSessionLogsNoError) {
 
     ASSERT_TRUE(RunUntil([&] { return ReadyToShoot(); })) << "level 2 opens";
     Shoot();
-    ASSERT_TRUE(RunUntil([&] { return scope().Resolve<TemporaryOutOfMovesPanel>().pPanel().pIsShown(); }));
-    TapButton(scope().Resolve<TemporaryOutOfMovesPanel>().pPanel(), "PressGiveUp");
-    ASSERT_TRUE(RunUntil([&] { return scope().Resolve<TemporaryLosePanel>().pPanel().pIsShown(); })) << "lost";
+    ASSERT_TRUE(RunUntil([&] { return scope().Resolve<GUIPopupOutOfMoves>().pIsShown(); }));
     app->pLoop().RunFrames(30);
-    TapButton(scope().Resolve<TemporaryLosePanel>().pPanel(), "PressMap");
+    TapButton(scope().Resolve<GUIPopupOutOfMoves>().pCloseButton());
+    ASSERT_TRUE(RunUntil([&] { return scope().Resolve<GUIPopupLose>().pIsShown(); })) << "lost";
+    app->pLoop().RunFrames(30);
+    TapButton(scope().Resolve<GUIPopupLose>().pReplayButton());
+
+    ASSERT_TRUE(RunUntil([&] { return ReadyToShoot(); })) << "level 2 again";
+    Transform* pause = scope().Resolve<BoardView>().pPauseButton();
+    ASSERT_NE(pause, nullptr);
+    TapButton(*pause->gameObject().GetComponent<Button>());
+    Button* map = scope().Resolve<SettingPopup>().pButton("Map");
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return map->gameObject().pActiveInHierarchy(); })) << "paused";
+    app->pLoop().RunFrames(30);
+    TapButton(*map);
 
     ASSERT_TRUE(RunUntil([&] { return app->pScenes().pActiveBuildIndex() == SceneIndices::MAP; })) << "the map";
     app->pLoop().RunFrames(120);
