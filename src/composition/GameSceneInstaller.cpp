@@ -22,8 +22,10 @@
 #include "platform/scene/Canvas.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
+#include "popups/StarChestAndPiggyBankPopups.h"
 #include "popups/TemporaryLevelPopup.h"
 #include "popups/TemporaryPanelParts.h"
+#include "rewards/GUIStarChestStarTrail.h"
 #include "rewards/RewardingInstaller.h"
 #include "services/sound/ISoundController.h"
 
@@ -103,9 +105,11 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallDeclaredServices(c);
     // Before the declared stand-ins, so the invisible out-of-moves stand-in is left out.
     InstallTemporaryEndPanels(c, canvas.transform());
+    InstallStarChestAndPiggyBankPopups(c, true);
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);
+    InstallStarChestStarTrails(c, canvas.transform());
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
@@ -147,6 +151,8 @@ void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
         .As<IPopupShownBy<PopupLevel_Show>>();
     InstallSettingPopup(c, map.uiCanvas->transform(), SettingScreen::Map);
     InstallRewardPresentation(c, map.camera);
+    InstallStarChestAndPiggyBankPopups(c, false);
+    InstallFeatureIcons(c, *map.featureIconContainer, MapView::FEATURE_ICON_ROW);
 }
 
 }  // namespace Tolva::Glimmer
