@@ -145,10 +145,14 @@ int ChooseStartScene(IPreferences& prefs, int level) {
 void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     Container& c = ctx.container;
     const MapView::Parts map = InstallMap(c, ctx.scene, backend, SafeScreen(c, backend), SceneIndices::GAME);
-    // The level popup a tapped stage opens: the stand-in that answers "play" at once.
-    c.Bind<TemporaryLevelPopup>()
-        .FromFactory([](Container& c) { return std::make_unique<TemporaryLevelPopup>(c.Resolve<SignalBus>()); })
-        .As<IPopupShownBy<PopupLevel_Show>>();
+    // The level popup a tapped stage opens (unless the project has one): the stand-in that answers
+    // "play" at once.
+    if (!c.HasBinding<IPopupShownBy<PopupLevel_Show>>())
+        c.Bind<TemporaryLevelPopup>()
+            .FromFactory([](Container& c) {
+                return std::make_unique<TemporaryLevelPopup>(c.Resolve<SignalBus>(), c.Resolve<IPreferences>());
+            })
+            .As<IPopupShownBy<PopupLevel_Show>>();
     InstallSettingPopup(c, map.uiCanvas->transform(), SettingScreen::Map);
     InstallRewardPresentation(c, map.camera);
     InstallStarChestAndPiggyBankPopups(c, false);

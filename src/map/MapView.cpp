@@ -45,14 +45,14 @@ MapView::Parts BuildMapView(Scene& scene, const Screen& screen) {
     parts.camera->SetOrthographicSize(Camera::DEFAULT_ORTHOGRAPHIC_SIZE);
     parts.camera->FitScreen(screen);
 
-    parts.backgroundRenderer = &Sprite(scene, nullptr, "Background", MapArt::BACKGROUND, BACKGROUND_ORDER);
-    parts.maskRenderer = &Sprite(scene, nullptr, "Mask", MapArt::MASK, MASK_ORDER);
+    // Everything of the map hangs from the root, which the generator scales to the screen.
+    Transform& root = scene.CreateObject("Map View").transform();
+    parts.root = &root;
+    parts.backgroundRenderer = &Sprite(scene, &root, "Background", MapArt::BACKGROUND, BACKGROUND_ORDER);
+    parts.maskRenderer = &Sprite(scene, &root, "Mask", MapArt::MASK, MASK_ORDER);
     parts.backgroundSize = {MapArt::BACKGROUND_WIDTH, MapArt::BACKGROUND_HEIGHT};
     parts.maskSize = {MapArt::MASK_WIDTH, MapArt::MASK_HEIGHT};
     parts.comingSoonSize = {MapArt::COMING_SOON_WIDTH, MapArt::COMING_SOON_HEIGHT};
-
-    Transform& root = scene.CreateObject("Map View").transform();
-    parts.root = &root;
     parts.stagePoolContainer = &scene.CreateObject("Stage Pool", &root).transform();
     parts.stagePoolContainer->gameObject().SetActive(false);
     parts.stageGroupContainer = &scene.CreateObject("Stage Groups", &root).transform();
