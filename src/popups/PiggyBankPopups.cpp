@@ -155,6 +155,7 @@ GUIPiggyBankPopup::GUIPiggyBankPopup(Scene& scene, const PopupServices& popup, c
     _break = &AddButton(body, "Break Button", "Break", BUTTON_AT, BUTTON_SIZE, [this] { Break(); });
     _breakLabel = _break->transform().GetChild(0)->gameObject().GetComponent<Text>();
     _watch = &AddButton(body, "Watch Button", "Watch", BUTTON_AT, BUTTON_SIZE, [this] { Watch(); }, "panel");
+    MakeSecondaryButton(*_watch);
     RectTransform& hand = CreateUiObject(scene, body, "Tutorial Hand", MIDDLE, MIDDLE, {0.3f, 0.9f}, {170, 170},
                                          BUTTON_AT + Vec2{150, -40});
     hand.gameObject().AddComponent<Image>("icon_hand").SetRaycastTarget(false);
@@ -411,7 +412,7 @@ Task<void> GUIPiggyBankCollectCoin::DropCoin(int index, bool succeeds) {
     Image& coin = Coin(static_cast<size_t>(index));
     RectTransform& rect = *coin.gameObject().GetComponent<RectTransform>();
     const float x = static_cast<float>((index % 3) - 1) * 50.0f;
-    rect.SetAnchoredPosition({x, 420});
+    rect.SetAnchoredPosition({x, 330});
     rect.transform().SetLocalScale(1.0f);
     coin.SetAlpha(1);
     coin.gameObject().SetActive(true);

@@ -21,6 +21,10 @@ const Color CAPTION_BACK{0.10f, 0.12f, 0.32f, 0.85f};
 const Color GOLD{0.99f, 0.86f, 0.36f, 1};
 }  // namespace
 
+void MakeSecondaryButton(Button& button) {
+    if (Image* image = button.gameObject().GetComponent<Image>()) image->SetColor({0.40f, 0.52f, 0.92f, 1.0f});
+}
+
 // ---- the feature column's icons -------------------------------------------------------------
 
 FeatureIcon::FeatureIcon(Scene& scene, RectTransform& parent, const std::string& name, const std::string& sprite,
@@ -149,8 +153,9 @@ GUIStarChestOpenPopup::GUIStarChestOpenPopup(Scene& scene, const PopupServices& 
         _slots.push_back(slot);
     }
     _open = &AddButton(pBody().transform(), "Open Button", "Open", {0, BUTTON_Y}, {420, 150}, [this] { OpenChest(); });
-    _double = &AddButton(pBody().transform(), "Double Button", "x2 Video", {-210, BUTTON_Y}, {380, 150},
+    _double = &AddButton(pBody().transform(), "Double Button", "Double", {-210, BUTTON_Y}, {380, 150},
                          [this] { DoubleRewards(); }, "panel");
+    MakeSecondaryButton(*_double);
     _collect = &AddButton(pBody().transform(), "Collect Button", "Collect", {210, BUTTON_Y}, {380, 150},
                           [this] { Collect(); });
     _double->gameObject().SetActive(false);

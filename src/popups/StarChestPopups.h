@@ -20,6 +20,9 @@
 
 namespace Tolva::Glimmer {
 
+// The blue look of a popup's second way on (a video to watch), over the "panel" sprite.
+void MakeSecondaryButton(Tolva::Platform::Button& button);
+
 // A square button of the feature column: the feature's picture, a caption under it, and the
 // click owned by the scope that built it. The star chest's and the piggy bank's icons are one.
 class FeatureIcon {
