@@ -58,7 +58,6 @@ namespace {
 
 constexpr double DEFAULT_UNTIL_SECONDS = 30;
 constexpr const char* DEFAULT_WALL_CLOCK = "2026-01-01 12:00:00";
-constexpr double FRAME = 1.0 / 60.0;
 
 struct Command {
     int line = 0;
@@ -201,7 +200,8 @@ int Pixel(float v) { return static_cast<int>(std::lround(v)); }
 
 class ScriptRunner {
 public:
-    ScriptRunner(App& app, FakeWallClock& wallClock) : _app(app), _wall(wallClock) {
+    ScriptRunner(App& app, FakeWallClock& wallClock)
+        : _app(app), _wall(wallClock), FRAME(app.pSettings().frameDelta) {
         EventsAfter(EventsFile(), _eventsSeen);  // what an earlier run left is not this run's
     }
 
@@ -289,6 +289,7 @@ private:
 
     App& _app;
     FakeWallClock& _wall;
+    const double FRAME;  // the headless frame's length (--dt), what game seconds are counted in
     int64_t _eventsSeen = 0;
 };
 
