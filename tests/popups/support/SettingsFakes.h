@@ -28,11 +28,16 @@ public:
     std::vector<InterstitialType> interstitials;
     Tolva::Platform::TaskCompletionSource<void> interstitialClosed;
     int videoRequests = 0;
+    bool videoWatched = false;  // what a rewarded video ends with
+    int videosShown = 0;
 
     bool IsVideoLoaded() const override { return false; }
     bool ShowRewardedVideo() override { return false; }
     AdCallback<bool>& onWatchVideoReward() override { return _video; }
-    Tolva::Platform::Task<bool> AsyncShowRewardedVideo() override { co_return false; }
+    Tolva::Platform::Task<bool> AsyncShowRewardedVideo() override {
+        ++videosShown;
+        co_return videoWatched;
+    }
     AdsRequestingState RequestVideoRewarded() override {
         ++videoRequests;
         return AdsRequestingState::DO_NOT_ALLOW;
