@@ -99,9 +99,9 @@ GUIPiggyBankDescriptionPopup::GUIPiggyBankDescriptionPopup(Scene& scene, const P
     : GUIBasePopup(scene, PiggyDescriptionLook(), services), _signals(signals) {
     pHeaderTitle()->SetText("Piggy Bank");
     AddImage(pBody().transform(), "Pig", "piggy_bank", {0, 130}, {260, 260});
-    AddText(pBody().transform(), "Message", Format("Every star you win drops {0} coins into the Piggy Bank. Break it when it is full!",
-                                                   PiggyBankController::COINS_PER_STAR),
-            {0, -90}, {760, 150}, 42, Color::White(), true);
+    TwoLineText(scene, pBody().transform(), "Message", {0, -90}, {780, 140}, 44, Color::White())
+        .SetText(Format("Every star you win drops {0} coins into the Piggy Bank. Break it when it is full!",
+                        PiggyBankController::COINS_PER_STAR));
     AddButton(pBody().transform(), "OK Button", "OK", {0, -260}, {320, 120}, [this] { Close(); });
     AddCloseButton([this] { Close(); });
     _showing = _signals.Subscribe<GUIPiggyBankDescriptionPopup_Showing>(
@@ -138,7 +138,7 @@ GUIPiggyBankPopup::GUIPiggyBankPopup(Scene& scene, const PopupServices& popup, c
     const Bar bar = AddBar(scene, body, {0, 60}, {720, 76});
     _progressFill = bar.fill;
     _progressText = bar.text;
-    _message = &AddText(body, "Message", "", {0, -70}, {800, 150}, 42, Color::White(), true);
+    _message = TwoLineText(scene, body, "Message", {0, -70}, {820, 130}, 42, Color::White());
     RectTransform& countdown = CreateUiObject(scene, body, "Countdown", MIDDLE, MIDDLE, MIDDLE, {760, 64}, {0, -190});
     _countdownGroup = &countdown.gameObject();
     _countdown = &AddLabel(countdown, "", 40, true, GOLD);
@@ -213,7 +213,7 @@ void GUIPiggyBankPopup::Refresh() {
     const int watched = bank.GetWatchedVideoCount(), needed = bank.GetNumberVideosNeedToWatch();
     _countdownGroup->SetActive(full);
     if (full) _countdown->SetText(BREAK_ON + bank.GetRemainingTime());
-    _message->SetText(full ? "The Piggy Bank is Full. Break Piggy Bank to get all coins you collected!"
+    _message.SetText(full ? "The Piggy Bank is Full. Break Piggy Bank to get all coins you collected!"
                            : "Beat levels to earn coins! Fill the Piggy Bank to break it");
     _capacity->SetText(Format("{0} coins", capacity));
     _progressText->SetText(Progress(collected, capacity));

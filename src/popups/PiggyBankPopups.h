@@ -84,7 +84,7 @@ public:
     Tolva::Platform::Button& pWatchButton() const { return *_watch; }
     Tolva::Platform::Button& pContinueButton() const { return *_continue; }
     Tolva::Platform::Text& pBreakLabel() const { return *_breakLabel; }
-    Tolva::Platform::Text& pMessage() const { return *_message; }
+    const TwoLineText& pMessage() const { return _message; }
     Tolva::Platform::Text& pCountdown() const { return *_countdown; }
     Tolva::Platform::Text& pVideosToUnlock() const { return *_videosToUnlock; }
     Tolva::Platform::Text& pProgressText() const { return *_progressText; }
@@ -96,7 +96,7 @@ private:
     Tolva::Platform::Task<void> WatchVideo();
 
     Services _s;
-    Tolva::Platform::Text* _message = nullptr;
+    TwoLineText _message;
     Tolva::Platform::Text* _capacity = nullptr;
     Tolva::Platform::Text* _progressText = nullptr;
     Tolva::Platform::Image* _progressFill = nullptr;

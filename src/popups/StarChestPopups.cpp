@@ -21,6 +21,46 @@ const Color CAPTION_BACK{0.10f, 0.12f, 0.32f, 0.85f};
 const Color GOLD{0.99f, 0.86f, 0.36f, 1};
 }  // namespace
 
+TwoLineText::TwoLineText(Scene& scene, Transform& parent, const std::string& name, Vec2 position, Vec2 size,
+                         float fontSize, Color color)
+    : _position(position), _size(size) {
+    _firstRect = &CreateUiObject(scene, parent, name, MIDDLE, MIDDLE, MIDDLE, size, position);
+    _first = &AddLabel(*_firstRect, "", fontSize, true, color);
+    _secondRect = &CreateUiObject(scene, parent, name + " 2", MIDDLE, MIDDLE, MIDDLE, {size.x, size.y * 0.5f},
+                                  position - Vec2{0, size.y * 0.25f});
+    _second = &AddLabel(*_secondRect, "", fontSize, true, color);
+}
+
+std::pair<std::string, std::string> TwoLineText::Split(const std::string& text) {
+    if (text.size() <= ONE_LINE_CHARS) return {text, ""};
+    // The longer line is what a text shrinks to fit: keep it short. A sentence's end is taken
+    // over the most even split when it costs a few characters at most.
+    constexpr size_t SENTENCE_ALLOWANCE = 6;
+    auto longer = [&](size_t at) { return std::max(at, text.size() - at - 1); };
+    size_t best = std::string::npos, bestSentence = std::string::npos;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] != ' ') continue;
+        if (best == std::string::npos || longer(i) < longer(best)) best = i;
+        const char before = text[i - 1];
+        const bool sentence = before == '.' || before == '!' || before == '?';
+        if (sentence && (bestSentence == std::string::npos || longer(i) < longer(bestSentence))) bestSentence = i;
+    }
+    if (best == std::string::npos) return {text, ""};
+    if (bestSentence != std::string::npos && longer(bestSentence) <= longer(best) + SENTENCE_ALLOWANCE) best = bestSentence;
+    return {text.substr(0, best), text.substr(best + 1)};
+}
+
+void TwoLineText::SetText(const std::string& text) {
+    _text = text;
+    auto [first, second] = Split(text);
+    // One line stands in the middle of the rect, two share it.
+    const bool two = !second.empty();
+    _firstRect->SetSizeDelta({_size.x, two ? _size.y * 0.5f : _size.y});
+    _firstRect->SetAnchoredPosition(two ? _position + Vec2{0, _size.y * 0.25f} : _position);
+    _first->SetText(first);
+    _second->SetText(second);
+}
+
 void MakeSecondaryButton(Button& button) {
     if (Image* image = button.gameObject().GetComponent<Image>()) image->SetColor({0.40f, 0.52f, 0.92f, 1.0f});
 }

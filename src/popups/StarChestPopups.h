@@ -20,6 +20,28 @@
 
 namespace Tolva::Glimmer {
 
+// A message on two centred lines (a text draws on one line, smaller when it is too wide): split
+// after the sentence nearest the middle, else at the space nearest it; a short one stays whole.
+class TwoLineText {
+public:
+    static constexpr size_t ONE_LINE_CHARS = 32;  // longer texts take two lines
+    TwoLineText() = default;
+    TwoLineText(Tolva::Platform::Scene& scene, Tolva::Platform::Transform& parent, const std::string& name,
+                Tolva::Platform::Vec2 position, Tolva::Platform::Vec2 size, float fontSize, Tolva::Platform::Color color);
+    void SetText(const std::string& text);
+    const std::string& GetText() const { return _text; }
+    // The two lines as shown ("" for a second line not needed).
+    static std::pair<std::string, std::string> Split(const std::string& text);
+
+private:
+    std::string _text;
+    Tolva::Platform::Vec2 _position, _size;
+    Tolva::Platform::RectTransform* _firstRect = nullptr;
+    Tolva::Platform::RectTransform* _secondRect = nullptr;
+    Tolva::Platform::Text* _first = nullptr;
+    Tolva::Platform::Text* _second = nullptr;
+};
+
 // The blue look of a popup's second way on (a video to watch), over the "panel" sprite.
 void MakeSecondaryButton(Tolva::Platform::Button& button);
 
