@@ -24,6 +24,7 @@
 #include "play/LevelLoader.h"
 #include "popups/StarChestAndPiggyBankPopups.h"
 #include "popups/TemporaryLevelPopup.h"
+#include "popups/TemporaryWinStarTrails.h"
 #include "popups/TemporaryPanelParts.h"
 #include "rewards/GUIStarChestStarTrail.h"
 #include "rewards/RewardingInstaller.h"
@@ -110,6 +111,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);
     InstallStarChestStarTrails(c, canvas.transform());
+    InstallTemporaryWinStarTrails(c);
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();

@@ -279,12 +279,9 @@ void GUIPiggyBankPopup::Hide() {
 
 GUIPiggyBankCollectCoin::GUIPiggyBankCollectCoin(Scene& scene, const Services& services)
     : _scene(scene), _s(services) {
-    GameObject& root = scene.CreateObject("GUIPiggyBankCollectCoin");
+    _canvas = &CreateOverlayCanvas(scene, "GUIPiggyBankCollectCoin", SORTING_ORDER);
+    GameObject& root = _canvas->gameObject();
     _objects = root.pLifetime();
-    _canvas = &root.AddComponent<Canvas>();
-    _canvas->SetSortingLayerName("Loading");
-    _canvas->SetOverrideSorting(true);
-    _canvas->SetSortingOrder(SORTING_ORDER);
     root.AddComponent<UIBlocker>();
     RectTransform& shadow = CreateUiObject(scene, root.transform(), "Shadow", {0, 0}, {1, 1}, MIDDLE, {}, {});
     _shadow = &shadow.gameObject().AddComponent<Image>("white");

@@ -61,6 +61,15 @@ void TwoLineText::SetText(const std::string& text) {
     _second->SetText(second);
 }
 
+Canvas& CreateOverlayCanvas(Scene& scene, const std::string& name, int order) {
+    Canvas& canvas = scene.CreateObject(name).AddComponent<Canvas>();
+    canvas.SetSortingLayerName("Loading");
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(order);
+    canvas.SetEnabled(false);
+    return canvas;
+}
+
 void MakeSecondaryButton(Button& button) {
     if (Image* image = button.gameObject().GetComponent<Image>()) image->SetColor({0.40f, 0.52f, 0.92f, 1.0f});
 }

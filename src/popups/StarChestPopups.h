@@ -6,6 +6,7 @@
 
 #include "platform/net/Reachability.h"
 #include "platform/prefs/Preferences.h"
+#include "platform/scene/Canvas.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/UiElements.h"
@@ -41,6 +42,9 @@ private:
     Tolva::Platform::Text* _first = nullptr;
     Tolva::Platform::Text* _second = nullptr;
 };
+
+// A root canvas of its own on the "Loading" layer at `order`, disabled until it shows.
+Tolva::Platform::Canvas& CreateOverlayCanvas(Tolva::Platform::Scene& scene, const std::string& name, int order);
 
 // The blue look of a popup's second way on (a video to watch), over the "panel" sprite.
 void MakeSecondaryButton(Tolva::Platform::Button& button);
