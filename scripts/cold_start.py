@@ -5,12 +5,13 @@ frame, the median over several runs, and how long the window stood empty once sh
 Each run starts `glimmer` afresh (a new process, nothing of an earlier run in memory) and stamps
 the lines it prints: "Scene N (...) loaded" and "First interactive frame (...)". Two kinds of start:
 
-  returning   a data folder where levels beyond 1 are unlocked: loading, then the level chooser
+  returning   a data folder where levels beyond 1 are unlocked: loading, then the map
   first       a fresh data folder: loading, then level 1 (its first frame, and the first frame
               that waits for a shot, after the level's own entrance)
-  chooser     a returning start, then a click (xdotool) on level 3 in the level chooser: the
-              seconds from the click to the first shot awaited ("tap to shot", wall clock) and the
-              game's own figure from the transition screen covering the chooser ("covered to shot")
+  chooser     a returning start, whose map (the run's first visit) opens the highest unlocked
+              level, 3, by itself half a second after its first interactive frame: the seconds from
+              that frame to level 3's first shot awaited ("map to shot", wall clock) and the game's
+              own figure from the transition screen covering the map ("covered to shot")
 
 Needs a display: run it under Xvfb, e.g.
   Xvfb :85 -screen 0 720x1100x24 &
@@ -34,25 +35,9 @@ INTERACTIVE = re.compile(r"First interactive frame \(([^)]*)\)")
 # to reach the screen once the window was shown (what the player sees of an empty window).
 SHOWN = re.compile(r"window shown with its first frame on screen (\d+) ms later")
 READY = re.compile(r"Level ready for its first shot ([0-9.]+) s after the transition screen covered")
-# Level 3's button in the chooser of a player with levels 1 to 3 open, in window pixels (540 x 960).
-LEVEL_3_BUTTON = (330, 210)
-
-
-def click_level_3():
-    """Clicks level 3 in the game's window; the wall-clock time of the click."""
-    window = subprocess.run(["xdotool", "search", "--sync", "--name", "Glimmer"], capture_output=True,
-                            text=True, timeout=10).stdout.split()[0]
-    x, y = LEVEL_3_BUTTON
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], check=True, timeout=10)
-    at = time.monotonic()
-    subprocess.run(["xdotool", "click", "1"], check=True, timeout=10)
-    return at
-
-
 def one_run(glimmer, data_dir, extra, limit, choose=False):
     """Seconds from the start of the process to each line of interest (None when never seen).
-    With `choose`, level 3 is clicked once the chooser is interactive, and the run lasts until
-    that level awaits its first shot."""
+    With `choose`, the run lasts until the level the map opens by itself awaits its first shot."""
     args = [glimmer, "--data-dir", data_dir, "--seconds", str(limit), "--log-level", "info"] + extra
     start = time.monotonic()
     proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -72,11 +57,10 @@ def one_run(glimmer, data_dir, extra, limit, choose=False):
                 seen["interactive"] = now
                 if not choose:
                     break
-                time.sleep(0.3)  # the chooser's first frames are on screen
-                clicked = click_level_3()
+                shown = time.monotonic()
             m = READY.search(line)
             if m and choose:
-                seen["tap to shot"] = time.monotonic() - clicked
+                seen["map to shot"] = time.monotonic() - shown
                 seen["covered to shot"] = float(m.group(1))
                 break
     finally:
@@ -113,7 +97,7 @@ def main():
                     one_run(opts.glimmer, data, ["--level", "3", "--seconds", "1.5"] + opts.extra, opts.limit)
                 seen = one_run(opts.glimmer, data, opts.extra, opts.limit, choose=kind == "chooser")
                 if kind in ("returning", "chooser") and "scene 1" not in seen:
-                    sys.exit(f"cold_start: the returning start did not open the level chooser: {seen}")
+                    sys.exit(f"cold_start: the returning start did not open the map: {seen}")
                 for key, value in seen.items():
                     marks.setdefault(key, []).append(value)
                 print(f"{kind} run {run + 1}: " + ", ".join(f"{k} {v:.3f} s" for k, v in sorted(seen.items())))

@@ -719,8 +719,8 @@ void AddGameSprites(SpriteRecipes& recipes) {
     AddPopupRecipes(recipes);
     AddFeatureRecipes(recipes);
     // The map's stars are the game's stars, at the size of a stage node.
-    Add(MapArt::STAR, SpriteMetrics(30, 30, MapArt::MAP_PIXELS_PER_UNIT), [](PixelCanvas& c) { PaintStar(c, false); });
-    Add(MapArt::STAR_GREY, SpriteMetrics(30, 30, MapArt::MAP_PIXELS_PER_UNIT),
+    Add(MapArt::STAR, SpriteMetrics(28, 28, MapArt::MAP_PIXELS_PER_UNIT), [](PixelCanvas& c) { PaintStar(c, false); });
+    Add(MapArt::STAR_GREY, SpriteMetrics(28, 28, MapArt::MAP_PIXELS_PER_UNIT),
         [](PixelCanvas& c) { PaintStar(c, true); });
     MapArt::AddMapRecipes(recipes);
 }

@@ -156,10 +156,10 @@ const std::array<Landscape, 4>& Landscapes() {
     return all;
 }
 
-constexpr float GROUND_PPU = 20;
 
-// Ground: the grass colour with broad lighter and darker patches, a few tufts of texture and a
-// soft darkening towards the sides, so the trail in the middle stands out.
+// Ground: the grass colour with broad lighter and darker patches, a few specks of texture and a
+// soft darkening towards the sides, so the trail in the middle stands out. It repeats upwards
+// without a seam: every patch and speck wraps around from the top edge to the bottom one.
 void PaintGround(PixelCanvas& c, const Landscape& look, uint32_t seed) {
     const float w = static_cast<float>(c.pWidth()), h = static_cast<float>(c.pHeight());
     for (int y = 0; y < c.pHeight(); ++y)
@@ -168,18 +168,20 @@ void PaintGround(PixelCanvas& c, const Landscape& look, uint32_t seed) {
             const float side = std::pow(std::fabs(u - 0.5f) * 2, 3.0f);
             c.Blend(x, y, Lerp(look.grass, look.dark, 0.45f * side));
         }
-    for (uint32_t i = 0; i < 36; ++i) {
+    for (uint32_t i = 0; i < 12; ++i) {
         const Vec2 center{PaintUnit(seed + i * 3) * w, PaintUnit(seed + i * 3 + 1) * h};
         const float radius = (0.08f + 0.14f * PaintUnit(seed + i * 3 + 2)) * w;
         const Color tone = i % 2 ? look.light : look.dark;
-        for (int y = static_cast<int>(center.y - radius); y <= static_cast<int>(center.y + radius); ++y)
-            for (int x = static_cast<int>(center.x - radius); x <= static_cast<int>(center.x + radius); ++x) {
-                const float d = Vec2::Distance({x + 0.5f, y + 0.5f}, center) / radius;
-                if (d < 1) c.Blend(x, y, tone, 0.35f * (1 - d) * (1 - d));
-            }
+        for (float wrap : {-h, 0.0f, h})
+            for (int y = static_cast<int>(center.y + wrap - radius); y <= static_cast<int>(center.y + wrap + radius); ++y)
+                for (int x = static_cast<int>(center.x - radius); x <= static_cast<int>(center.x + radius); ++x) {
+                    const float d = Vec2::Distance({x + 0.5f, y + 0.5f}, center + Vec2{0, wrap}) / radius;
+                    if (d < 1) c.Blend(x, y, tone, 0.35f * (1 - d) * (1 - d));
+                }
     }
-    for (uint32_t i = 0; i < 220; ++i) {
-        const int x = static_cast<int>(PaintUnit(seed + 500 + i * 2) * w), y = static_cast<int>(PaintUnit(seed + 501 + i * 2) * h);
+    for (uint32_t i = 0; i < 70; ++i) {
+        const int x = static_cast<int>(PaintUnit(seed + 500 + i * 2) * w);
+        const int y = static_cast<int>(PaintUnit(seed + 501 + i * 2) * h) % c.pHeight();
         c.Blend(x, y, i % 3 ? look.dark : look.light, 0.45f);
     }
 }
@@ -371,7 +373,7 @@ void PaintMask(PixelCanvas& c) {
     for (int y = 0; y < c.pHeight(); ++y)
         for (int x = 0; x < c.pWidth(); ++x) {
             const float v = (y + 0.5f) / h, u = (x + 0.5f) / w;
-            const float top = v < 0.16f ? std::pow(1 - v / 0.16f, 1.6f) * 0.45f : 0;
+            const float top = v < 0.16f ? std::pow(1 - v / 0.16f, 1.4f) * 0.6f : 0;
             const float bottom = v > 0.9f ? std::pow((v - 0.9f) / 0.1f, 1.6f) * 0.25f : 0;
             const float side = std::pow(std::fabs(u - 0.5f) * 2, 6.0f) * 0.18f;
             c.Blend(x, y, Rgb(0.04f, 0.08f, 0.18f), std::max({top, bottom, side}));
@@ -381,7 +383,7 @@ void PaintMask(PixelCanvas& c) {
 void PaintClouds(PixelCanvas& c) {
     const float w = static_cast<float>(c.pWidth()), h = static_cast<float>(c.pHeight());
     // Solid white down to EDGE of the height, then a scalloped edge of puffs, shaded underneath.
-    constexpr float EDGE = 0.74f;
+    constexpr float EDGE = 0.84f;
     const int solid = static_cast<int>(h * EDGE);
     for (int y = 0; y < solid; ++y)
         for (int x = 0; x < c.pWidth(); ++x) c.Blend(x, y, Rgb(0.98f, 0.99f, 1.0f));
@@ -419,9 +421,9 @@ const std::string& ScenerySprite(int landscape, ScenerySize size) {
 
 void AddMapRecipes(SpriteRecipes& recipes) {
     for (int i = 0; i < DISC_COLOURS; ++i)
-        recipes.Add("map_disc_" + std::to_string(i), Map(80, 80),
+        recipes.Add("map_disc_" + std::to_string(i), Map(76, 76),
                     [i](PixelCanvas& c) { PaintDisc(c, DISC_COLOUR[static_cast<size_t>(i)], false); });
-    recipes.Add(DISC_LOCKED, Map(80, 80), [](PixelCanvas& c) { PaintDisc(c, Rgb(0.44f, 0.49f, 0.58f), true); });
+    recipes.Add(DISC_LOCKED, Map(76, 76), [](PixelCanvas& c) { PaintDisc(c, Rgb(0.44f, 0.49f, 0.58f), true); });
     recipes.Add(HARD_MARKER, Map(44, 44), PaintSkull);
     recipes.Add(NODE_SHADOW, Map(84, 30), PaintShadow);
     recipes.Add(CURRENT_GLOW, Map(128, 128), PaintGlow);
@@ -429,12 +431,11 @@ void AddMapRecipes(SpriteRecipes& recipes) {
     recipes.Add(STONE, Map(22, 16), PaintStone);
     for (size_t i = 0; i < Landscapes().size(); ++i) {
         const Landscape& look = Landscapes()[i];
-        recipes.Add(look.ground, SpriteMetrics(112, 260, GROUND_PPU),
+        recipes.Add(look.ground,
+                    SpriteMetrics(112, static_cast<int>(std::lround(112 * GROUND_TILE_HEIGHT / GROUND_TILE_WIDTH)),
+                                  112 / GROUND_TILE_WIDTH),
                     [&look, i](PixelCanvas& c) { PaintGround(c, look, 77u * static_cast<uint32_t>(i + 1)); });
     }
-    // The start: the meadow, reaching down under the section where the village stands.
-    recipes.Add(GROUND_START, SpriteMetrics(112, 380, GROUND_PPU),
-                [](PixelCanvas& c) { PaintGround(c, Landscapes()[0], 5); });
     recipes.Add("map_tree", Map(96, 112), [](PixelCanvas& c) { PaintTree(c, Rgb(0.30f, 0.66f, 0.26f)); });
     recipes.Add("map_tree_fall", Map(96, 112), [](PixelCanvas& c) { PaintTree(c, Rgb(0.95f, 0.50f, 0.14f)); });
     recipes.Add("map_pine", Map(80, 120), PaintPine);
@@ -449,7 +450,7 @@ void AddMapRecipes(SpriteRecipes& recipes) {
     recipes.Add("map_cactus", Map(60, 100), PaintCactus);
     recipes.Add(HOUSE, Map(96, 96), PaintHouse);
     recipes.Add(START_SIGN, Map(56, 72), PaintFlag);
-    recipes.Add(BACKGROUND, SpriteMetrics(160, 120, 160 / BACKGROUND_WIDTH), PaintSky);
+    recipes.Add(BACKGROUND, SpriteMetrics(90, 160, 90 / BACKGROUND_WIDTH), PaintSky);
     recipes.Add(MASK, SpriteMetrics(64, 128, 64 / MASK_WIDTH), PaintMask);
     recipes.Add(COMING_SOON, SpriteMetrics(200, 240, 200 / COMING_SOON_WIDTH), PaintClouds);
 }

@@ -13,7 +13,9 @@ class SpriteRecipes;
 
 namespace Tolva::Glimmer::MapArt {
 
-inline constexpr float MAP_PIXELS_PER_UNIT = 100;
+// 96: a world unit is 96 pixels on a 960-pixel-high screen at the map's usual scale of 1, so the
+// window draws most of the map's sprites at their own size, without a scaled copy.
+inline constexpr float MAP_PIXELS_PER_UNIT = 96;
 
 inline constexpr const char* DISC_LOCKED = "map_disc_lock";
 inline constexpr const char* STAR = "map_star";
@@ -23,7 +25,6 @@ inline constexpr const char* NODE_SHADOW = "map_shadow";
 inline constexpr const char* CURRENT_GLOW = "map_glow";
 inline constexpr const char* CURRENT_PIN = "map_pin";
 inline constexpr const char* STONE = "map_stone";
-inline constexpr const char* GROUND_START = "map_land_start";
 inline constexpr const char* HOUSE = "map_house";
 inline constexpr const char* START_SIGN = "map_start";
 inline constexpr const char* BACKGROUND = "map_bg";
@@ -31,8 +32,12 @@ inline constexpr const char* MASK = "map_mask";
 inline constexpr const char* COMING_SOON = "map_soon";
 inline constexpr int DISC_COLOURS = 4;  // "map_disc_0" … "map_disc_3"
 
+// A landscape's ground is a tile repeated up each section: as wide as a section, a quarter of it high.
+inline constexpr int GROUND_TILES_PER_SECTION = 4;
+inline constexpr float GROUND_TILE_WIDTH = 5.6f, GROUND_TILE_HEIGHT = 13.0f / GROUND_TILES_PER_SECTION;
+
 // The world size (pixels / pixels per unit) of the sprites fitted to the screen.
-inline constexpr float BACKGROUND_WIDTH = 160.0f / 16, BACKGROUND_HEIGHT = 120.0f / 16;
+inline constexpr float BACKGROUND_WIDTH = 90.0f / 16, BACKGROUND_HEIGHT = 160.0f / 16;
 inline constexpr float MASK_WIDTH = 64.0f / 16, MASK_HEIGHT = 128.0f / 16;
 inline constexpr float COMING_SOON_WIDTH = 200.0f / 40, COMING_SOON_HEIGHT = 240.0f / 40;
 

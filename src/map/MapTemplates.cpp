@@ -66,12 +66,11 @@ SpriteRenderer& AddSprite(Scene& scene, Transform& parent, const std::string& na
 }
 
 
-// One spot of scenery: where it stands, which size of item and how much it is scaled.
+// One spot of scenery: where it stands and which size of item. Every item is drawn at its
+// sprite's own size, so the window copies it without scaling.
 struct ScenerySpot {
     Vec2 position;
     MapArt::ScenerySize size;
-    float scale;
-    bool mirrored;
 };
 
 // Spots clear of the trail: one a row on the side away from the bend, and one at the outer edge
@@ -86,11 +85,10 @@ std::vector<ScenerySpot> ScenerySpots(uint32_t seed) {
         const float y = MapTrail::CentreLine(v).y + (PaintUnit(s + 1) - 0.5f) * 0.4f;
         const float away = trailX > 0 ? -1.0f : 1.0f;
         const auto size = static_cast<MapArt::ScenerySize>(PaintHash(s + 2) % 3);
-        spots.push_back({{away * (1.0f + 1.4f * PaintUnit(s + 3)), y}, size, 0.85f + 0.3f * PaintUnit(s + 4), PaintUnit(s + 5) > 0.5f});
+        spots.push_back({{away * (1.0f + 1.4f * PaintUnit(s + 3)), y}, size});
         if (std::fabs(trailX) < 1.0f) {
             const float side = trailX >= 0 ? 1.0f : -1.0f;
-            spots.push_back({{side * (2.35f + 0.25f * PaintUnit(s + 6)), y + 0.3f}, MapArt::ScenerySize::Big,
-                             0.9f + 0.2f * PaintUnit(s + 7), PaintUnit(s + 8) > 0.5f});
+            spots.push_back({{side * (2.35f + 0.25f * PaintUnit(s + 6)), y + 0.3f}, MapArt::ScenerySize::Big});
         }
     }
     return spots;
@@ -104,19 +102,24 @@ struct Scenery {
 // The section's common parts: its root, ground, anchors, stepping stones and scenery.
 struct SectionParts {
     StagePath::Parts path;
-    SpriteRenderer* ground = nullptr;
+    std::vector<SpriteRenderer*> ground;  // tiles of the landscape's ground, bottom to top
     std::vector<Scenery> scenery;
 };
 
 SectionParts BuildSection(Scene& scene, Transform& parent, const std::string& name, int nodeCount,
-                          const std::string& ground, Vec2 groundOffset, uint32_t scenerySeed) {
+                          int tilesBelow, uint32_t scenerySeed) {
     SectionParts parts;
     GameObject& root = scene.CreateObject(name, &parent);
     parts.path.root = &root;
     parts.path.bound = {-BOUND_WIDTH / 2, -BOUND_HEIGHT / 2, BOUND_WIDTH, BOUND_HEIGHT};
-    parts.ground = &AddSprite(scene, root.transform(), "Ground", ground, groundOffset, GROUND_ORDER);
-    // A hair taller than the section, so two sections meet without a line between them.
-    parts.ground->transform().SetLocalScale({1, 1.004f, 1});
+    // The ground: tiles stacked up the section (and `tilesBelow` more under it), edge to edge: at
+    // the map's usual scale each is a whole number of pixels high, drawn the same wherever it is.
+    Transform& ground = scene.CreateObject("Ground", &root.transform()).transform();
+    for (int t = -tilesBelow; t < MapArt::GROUND_TILES_PER_SECTION; ++t) {
+        const float y = -BOUND_HEIGHT / 2 + (static_cast<float>(t) + 0.5f) * MapArt::GROUND_TILE_HEIGHT;
+        SpriteRenderer& tile = AddSprite(scene, ground, "Tile", MapArt::LandscapeGround(0), {0, y}, GROUND_ORDER);
+        parts.ground.push_back(&tile);
+    }
 
     Transform& anchors = scene.CreateObject("Anchors", &root.transform()).transform();
     int i = 0;
@@ -135,15 +138,13 @@ SectionParts BuildSection(Scene& scene, Transform& parent, const std::string& na
     }
     Transform& scenery = scene.CreateObject("Scenery", &root.transform()).transform();
     for (const ScenerySpot& spot : ScenerySpots(scenerySeed)) {
-        SpriteRenderer& item = AddSprite(scene, scenery, "Item", "", spot.position, SCENERY_ORDER, spot.scale);
-        if (spot.mirrored) item.transform().SetLocalScale({-spot.scale, spot.scale, 1});
-        parts.scenery.push_back({&item, spot.size});
+        parts.scenery.push_back({&AddSprite(scene, scenery, "Item", "", spot.position, SCENERY_ORDER), spot.size});
     }
     return parts;
 }
 
-void Dress(SpriteRenderer& ground, const std::vector<Scenery>& scenery, int landscape) {
-    ground.SetSpriteName(MapArt::LandscapeGround(landscape));
+void Dress(const std::vector<SpriteRenderer*>& ground, const std::vector<Scenery>& scenery, int landscape) {
+    for (SpriteRenderer* tile : ground) tile->SetSpriteName(MapArt::LandscapeGround(landscape));
     for (const Scenery& item : scenery) item.renderer->SetSpriteName(MapArt::ScenerySprite(landscape, item.size));
 }
 
@@ -165,7 +166,6 @@ StageNode::Parts BuildStageNode(Scene& scene, Transform& parent, int layer) {
     GameObject& number = scene.CreateObject("Number", &t);
     number.transform().SetLocalPosition({0, 0.01f, 0});
     parts.number = &number.AddComponent<TextRenderer>("");
-    parts.number->SetFontSize(NUMBER_SIZE);
     parts.number->SetBold(true);
     parts.number->SetSortingOrder(NODE_ORDER + 1);
     parts.hardMarker = &AddSprite(scene, t, "Hard", MapArt::HARD_MARKER, {0, 0.01f}, NODE_ORDER + 1);
@@ -181,33 +181,30 @@ StageNode::Parts BuildStageNode(Scene& scene, Transform& parent, int layer) {
 }
 
 StagePath::Parts BuildPreloadPath(Scene& scene, Transform& parent) {
-    // The start's ground reaches START_GROUND_BELOW under the section: its centre is half that lower.
-    SectionParts parts = BuildSection(scene, parent, "Preload Section", MapTrail::PRELOAD_NODE_COUNT,
-                                      MapArt::GROUND_START, {0, -MapTrail::START_GROUND_BELOW / 2}, 1);
-    Dress(*parts.ground, parts.scenery, 0);
-    parts.ground->SetSpriteName(MapArt::GROUND_START);
+    // The start's ground reaches START_GROUND_BELOW under the section.
+    const int below = static_cast<int>(std::ceil(MapTrail::START_GROUND_BELOW / MapArt::GROUND_TILE_HEIGHT));
+    SectionParts parts = BuildSection(scene, parent, "Preload Section", MapTrail::PRELOAD_NODE_COUNT, below, 1);
+    Dress(parts.ground, parts.scenery, 0);
     // The village the trail sets out from, below level 1.
     Transform& village = scene.CreateObject("Village", &parts.path.root->transform()).transform();
     const float bottom = -BOUND_HEIGHT / 2;
+    // Highest first, so the lower ones draw over them.
     static constexpr struct {
         Vec2 at;
         const char* sprite;
-        float scale;
-    } VILLAGE[] = {{{-1.7f, -1.0f}, MapArt::HOUSE, 1.0f},   {{1.6f, -1.4f}, MapArt::HOUSE, 0.9f},
-                   {{-0.2f, -3.3f}, MapArt::HOUSE, 1.1f},   {{2.3f, -3.1f}, "map_tree", 1.1f},
-                   {{-2.4f, -2.6f}, "map_tree", 1.0f},      {{0.75f, -0.55f}, MapArt::START_SIGN, 1.0f},
-                   {{-1.2f, -4.4f}, "map_bush", 1.0f},      {{1.4f, -4.6f}, "map_flowers", 1.0f},
-                   {{-0.9f, -0.4f}, "map_flowers", 0.9f},   {{2.5f, -0.3f}, "map_bush", 0.9f}};
+    } VILLAGE[] = {{{2.5f, -0.3f}, "map_bush"},         {{-0.9f, -0.4f}, "map_flowers"}, {{0.75f, -0.55f}, MapArt::START_SIGN},
+                   {{-1.7f, -1.0f}, MapArt::HOUSE},      {{1.6f, -1.5f}, MapArt::HOUSE},  {{-2.4f, -2.6f}, "map_tree"},
+                   {{2.3f, -3.1f}, "map_tree"},          {{-0.2f, -3.3f}, MapArt::HOUSE}, {{-1.2f, -4.4f}, "map_bush"},
+                   {{1.4f, -4.6f}, "map_flowers"}};
     for (const auto& item : VILLAGE)
-        AddSprite(scene, village, "House", item.sprite, {item.at.x, bottom + item.at.y}, SCENERY_ORDER + 1,
-                  item.scale);
+        AddSprite(scene, village, "House", item.sprite, {item.at.x, bottom + item.at.y}, SCENERY_ORDER + 1);
     parts.path.landscape = nullptr;  // always the meadow of the start
     return parts.path;
 }
 
 StagePath::Parts BuildLoopPath(Scene& scene, Transform& parent, int variant) {
-    SectionParts parts = BuildSection(scene, parent, "Loop Section", MapTrail::LOOP_NODE_COUNT,
-                                      MapArt::LandscapeGround(0), {0, 0}, 2 + static_cast<uint32_t>(variant));
+    SectionParts parts =
+        BuildSection(scene, parent, "Loop Section", MapTrail::LOOP_NODE_COUNT, 0, 2 + static_cast<uint32_t>(variant));
     // Where the next section's landscape differs, a hedge of trees along the top edge hides the seam.
     Transform& hedge = scene.CreateObject("Hedge", &parts.path.root->transform()).transform();
     std::vector<SpriteRenderer*> hedgeItems;
@@ -216,12 +213,12 @@ StagePath::Parts BuildLoopPath(Scene& scene, Transform& parent, int variant) {
         const float x = -BOUND_WIDTH / 2 + 0.3f + static_cast<float>(i) * 0.5f;
         if (std::fabs(x - MapTrail::CentreLine(1).x) < 0.55f) continue;  // the trail passes through
         hedgeItems.push_back(&AddSprite(scene, hedge, "Tree", "", {x, top + 0.15f * static_cast<float>(i % 2)},
-                                        SCENERY_ORDER + 2, 0.8f + 0.1f * static_cast<float>(i % 3)));
+                                        SCENERY_ORDER + 2));
     }
     parts.path.landscape = [ground = parts.ground, scenery = parts.scenery, hedgeObject = &hedge.gameObject(),
                             hedgeItems](int section) {
         const int here = MapTrail::LandscapeOf(section), next = MapTrail::LandscapeOf(section + 1);
-        Dress(*ground, scenery, here);
+        Dress(ground, scenery, here);
         hedgeObject->SetActive(here != next);
         for (size_t i = 0; i < hedgeItems.size(); ++i)
             hedgeItems[i]->SetSpriteName(MapArt::ScenerySprite(i % 2 ? next : here, MapArt::ScenerySize::Big));

@@ -49,12 +49,9 @@ int LandscapeOf(int sectionIndex);
 
 }  // namespace MapTrail
 
-// Sizes of a node, in local units (a world unit at world scale 1).
+// A node, in local units (a world unit at world scale 1); its sprites are drawn at their own size.
 namespace MapNodeLook {
-inline constexpr float DISC_SIZE = 0.78f;
 inline constexpr float COLLIDER_RADIUS = 0.42f;
-inline constexpr float NUMBER_SIZE = 0.34f;
-inline constexpr float STAR_SIZE = 0.27f;
 inline constexpr int STAR_COUNT = 3;
 // Sorting orders: ground under scenery under the trail under the nodes.
 inline constexpr int GROUND_ORDER = -100;

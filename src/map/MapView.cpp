@@ -61,9 +61,10 @@ MapView::Parts BuildMapView(Scene& scene, const Screen& screen) {
     // The clouds over the last stage, their words in the part the camera sees at the top.
     parts.comingSoon = &Sprite(scene, &root, "Coming Soon", MapArt::COMING_SOON, COMING_SOON_ORDER);
     GameObject& words = scene.CreateObject("Text", &parts.comingSoon->transform());
-    words.transform().SetLocalPosition({0, -1.55f, 0});
-    TextRenderer& text = words.AddComponent<TextRenderer>("More levels coming soon!");
-    text.SetFontSize(0.34f);
+    words.transform().SetLocalPosition({0, -1.75f, 0});
+    // Short enough to be copied into each frame's draw list without an allocation.
+    TextRenderer& text = words.AddComponent<TextRenderer>("Coming soon!");
+    text.SetFontSize(0.3f);
     text.SetBold(true);
     text.SetColor(SOON_TEXT);
     text.SetSortingOrder(COMING_SOON_ORDER + 1);

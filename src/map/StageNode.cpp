@@ -15,8 +15,11 @@ constexpr Color NUMBER_PLAYED{1, 1, 1, 1};
 constexpr Color NUMBER_LOCKED{0.92f, 0.94f, 0.98f, 0.9f};
 constexpr Color STAR_SHOWN{1, 1, 1, 1};
 constexpr Color STAR_HIDDEN{1, 1, 1, 0};
-// Longer numbers in smaller type, so every number stays inside its disc.
-constexpr float NUMBER_SIZE_BY_DIGITS[] = {0.36f, 0.36f, 0.36f, 0.28f, 0.22f};
+// Longer numbers in smaller type, so every number stays inside its disc. Each is a whole point size
+// of the window's font at 96 pixels a unit (a cap height is 0.73 of a point), so on a 960-pixel
+// screen the window draws the numbers as rendered, without a scaled copy of each.
+constexpr float POINT = 0.73f / 96;
+constexpr float NUMBER_SIZE_BY_DIGITS[] = {48 * POINT, 48 * POINT, 48 * POINT, 34 * POINT, 26 * POINT};
 }  // namespace
 
 StageNode::StageNode(Parts parts, const MapSettings& settings, const IHardLevelController& hardLevels)
@@ -43,6 +46,8 @@ void StageNode::UpdateInfo(int stageIndex, StageState state, int playedStarAmoun
     for (size_t t = 0; t < _parts.stars.size(); ++t) {
         SpriteRenderer& star = *_parts.stars[t];
         star.SetColor(state == StageState::Played ? STAR_SHOWN : STAR_HIDDEN);
+        // An invisible star is not drawn at all: the idle map's frame collects less.
+        star.SetEnabled(state == StageState::Played);
         star.SetSpriteName(static_cast<int>(t) < playedStarAmount ? _settings.stageStarNormal : _settings.stageStarGray);
     }
     if (_parts.currentMarker) _parts.currentMarker->SetActive(state == StageState::CurrentPlaying);

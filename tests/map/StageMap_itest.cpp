@@ -26,6 +26,8 @@
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/prefs/PrefsTestSupport.h"
+#include "platform/render/SpriteRecipes.h"
+#include "platform/scene/Renderers.h"
 #include "platform/support/HeadlessSettings.h"
 #include "popups/NoRewardPopups.h"
 #include "rewards/CoinController.h"
@@ -289,6 +291,44 @@ TEST_F(StageMapTest, TheMapIsFittedToTheScreensWidthUpTo10By16AndTo9By16OfTheHei
         EXPECT_NEAR(mask.x * View().pMaskSpriteSize().x, 2 * s * a, 1e-3f);
         EXPECT_NEAR(mask.y * View().pMaskSpriteSize().y, 2 * s, 1e-3f);
         EXPECT_NEAR(View().pBackgroundTransform().pLossyScale().y * View().pBackgroundSpriteSize().y, 2 * s, 1e-3f);
+    }
+}
+
+TEST_F(StageMapTest, TheTrailRepeatsFromSectionToSectionWithoutASeam) {
+    Open({.selected = 1, .unlocked = 1});
+    const StageGenerator& g = Generator();
+    const int L = g.pLoopPathNodeCount();
+    ASSERT_EQ(g.pPreloadPathNodeCount(), L) << "the start's section is laid out like the others";
+    const int laidOut = g.pPreloadPathNodeCount() + StageGenerator::LOOP_PATH_COUNT * L;
+    auto at = [&](int level) { return NodeOf(level)->transform().GetPosition(); };
+    for (int level = 2; level <= laidOut; ++level) {
+        SCOPED_TRACE(level);
+        const float step = Vec3::Distance(at(level), at(level - 1));
+        EXPECT_GT(step, 0.9f) << "discs 0.8 across never touch";
+        EXPECT_GT(at(level).y, at(level - 1).y) << "the trail only climbs";
+        // The step into a section (level 17, 33, 49) is the step at the same place in the one below.
+        if (level > L + 1) {
+            EXPECT_NEAR(step, Vec3::Distance(at(level - L), at(level - L - 1)), 1e-3f);
+        }
+    }
+    // And the step over the edge (16 to 17) is in line with its neighbours inside the sections.
+    auto step = [&](int level) { return Vec3::Distance(at(level), at(level - 1)); };
+    EXPECT_NEAR(step(L + 1), (step(L) + step(L + 2)) / 2, 0.05f);
+}
+
+TEST_F(StageMapTest, EverySpriteOnTheMapIsOneOfTheGamesRecipesInEveryLandscape) {
+    // The start, then a section of each landscape: meadow, autumn wood, snow, desert (three sections each).
+    for (int level : {1, 16 + 3 * 16 + 8, 16 + 6 * 16 + 8, 16 + 9 * 16 + 8, StageGenerator::MAX_STAGE_COUNT}) {
+        SCOPED_TRACE(level);
+        Open({.selected = level, .unlocked = level, .stars = {{level - 1, 2}}});
+        int sprites = 0;
+        for (const WorldRenderer* renderer : app->pScenes().pActiveScene()->pWorldRenderers()) {
+            const auto* sprite = dynamic_cast<const SpriteRenderer*>(renderer);
+            if (!sprite || sprite->GetSprite().empty()) continue;
+            ++sprites;
+            EXPECT_NE(SpriteRecipes::Shared().Find(sprite->GetSprite()), nullptr) << sprite->GetSprite();
+        }
+        EXPECT_GT(sprites, 300);
     }
 }
 
