@@ -224,6 +224,8 @@ std::string GUIStarChestOpenPopup::pSlotText(size_t slot) const {
 
 void GUIStarChestOpenPopup::Show() {
     if (!Alive() || pIsOpen()) return;
+    // Only a full chest opens: a showing record from elsewhere must not hand out a free reward.
+    if (_s.chest.pCurrentState() != StarChestController::State::Full) return;
     for (Tween& t : _running) t.Kill();
     _running.clear();
     _watching = false;

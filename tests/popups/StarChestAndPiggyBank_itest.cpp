@@ -173,6 +173,22 @@ TEST_F(Features, TheOpeningPopupShowsTenAndOneDoublesToTwentyAndTwoAndCollects) 
     EXPECT_FALSE(popup.pIsShown());
 }
 
+TEST_F(Features, AChestThatIsNotFullDoesNotOpen) {
+    Open([](IPreferences& p) {
+        p.SetInt(Constants::PREFS_CURRENT_LEVEL_ID, 12);
+        p.SetInt(StarChestController::PREFS_COLLECTED_STARS, 19);
+    });
+    GUIStarChestOpenPopup& popup = Get<GUIStarChestOpenPopup>();
+    Fire(GUIStarChestOpenPopup_Showing{});
+    Seconds(0.5);
+    EXPECT_FALSE(popup.pIsShown());
+    popup.pOpenButton().Click();
+    popup.pCollectButton().Click();
+    Seconds(1);
+    EXPECT_EQ(Pref("prefs_coins"), 0);
+    EXPECT_EQ(Pref(StarChestController::PREFS_COLLECTED_STARS), 19);
+}
+
 TEST_F(Features, DoublingOfflineShowsTheNoInternetNoticeAndChangesNothing) {
     Open([](IPreferences& p) {
         p.SetInt(Constants::PREFS_CURRENT_LEVEL_ID, 12);
