@@ -41,9 +41,16 @@ void StarChestController::ApplyRemoteData() {
                                                in.Optional("coinRewardAmount", out.coinRewardAmount,
                                                            out.coinRewardAmount);
                                            });
-    if (read.requiredStarAmount <= 0 || read.boosterRewards.empty()) {
-        Log::ErrorF("Star chest remote data: {0}; using the defaults",
-                    read.requiredStarAmount <= 0 ? "a required star amount of 0 or less" : "no booster rewards");
+    // A negative reward would take coins or boosters away from the player.
+    const bool negative = read.coinRewardAmount < 0 ||
+                          std::any_of(read.boosterRewards.begin(), read.boosterRewards.end(),
+                                      [](const RemoteData_BoosterReward& b) { return b.amount < 0; });
+    const char* unusable = read.requiredStarAmount <= 0 ? "a required star amount of 0 or less"
+                           : read.boosterRewards.empty() ? "no booster rewards"
+                           : negative                    ? "a negative reward amount"
+                                                         : nullptr;
+    if (unusable) {
+        Log::ErrorF("Star chest remote data: {0}; using the defaults", unusable);
         read = RemoteData{};
     }
     _remote = std::move(read);

@@ -5,8 +5,8 @@
 // Locked until the player has unlocked level 4. Stars beyond the requirement are lost.
 //
 // The settings come from the remote payload stored under PREFS_REMOTE_DATA (ApplyRemoteData):
-// empty text gives the defaults quietly; text that does not read, a requirement of 0 or less, or
-// no booster entries give the defaults and one error line. A booster name other than the four
+// empty text gives the defaults quietly; text that does not read, a requirement of 0 or less, no
+// booster entries or a negative amount give the defaults and one error line. A booster name other than the four
 // grants bombs.
 //
 // Collect hands the reward to the reward presentation (GUIRewarding_Showing), which credits it,

@@ -197,6 +197,8 @@ TEST_F(StarChest, UnusableSettingsFallBackToTheDefaultsWithAnErrorLine) {
         R"({"requiredStarAmount":"ten"})",
         R"({"requiredStarAmount":10,"boosterRewards":[{"amount":1}]})",
         R"([1,2,3])",
+        R"({"requiredStarAmount":10,"boosterRewards":[{"booster":"bomb","amount":1}],"coinRewardAmount":-500})",
+        R"({"requiredStarAmount":10,"boosterRewards":[{"booster":"bomb","amount":-2}]})",
     };
     for (const char* payload : payloads) {
         log->Clear();
