@@ -26,7 +26,10 @@
 #include "platform/scene/Canvas.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
+#include "popups/StarChestAndPiggyBankPopups.h"
+#include "popups/TemporaryWinStarTrails.h"
 #include "popups/TemporaryPanelParts.h"
+#include "rewards/GUIStarChestStarTrail.h"
 #include "rewards/RewardingInstaller.h"
 #include "services/sound/ISoundController.h"
 
@@ -113,9 +116,12 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallRewardsBanner(c);
     InstallTutorial(c, canvas.transform());
     InstallInLevelPopups(c);
+    InstallStarChestAndPiggyBankPopups(c, true);
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);
+    InstallStarChestStarTrails(c, canvas.transform());
+    InstallTemporaryWinStarTrails(c);
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
@@ -155,6 +161,8 @@ void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     InstallLevelStartPopups(c);
     InstallSettingPopup(c, map.uiCanvas->transform(), SettingScreen::Map);
     InstallRewardPresentation(c, map.camera);
+    InstallStarChestAndPiggyBankPopups(c, false);
+    InstallFeatureIcons(c, *map.featureIconContainer, MapView::FEATURE_ICON_ROW);
 }
 
 }  // namespace Tolva::Glimmer
