@@ -5,6 +5,7 @@
 
 #include "art/BackgroundRecipes.h"
 #include "art/ButtonIconRecipes.h"
+#include "art/PopupRecipes.h"
 #include "art/SymbolRecipes.h"
 #include "level/BubbleColors.h"
 
@@ -713,6 +714,7 @@ void AddGameSprites(SpriteRecipes& recipes) {
     // Painted over the bubble, half and sniper-eye recipes above.
     AddSymbolRecipes(recipes);
     AddButtonIconRecipes(recipes);
+    AddPopupRecipes(recipes);
 }
 
 namespace {
