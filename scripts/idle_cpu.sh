@@ -10,8 +10,8 @@
 # built and scrolled into view, takes about 5.5 s and is not idle), build/dev/bin/glimmer, game
 # arguments `--level 1`. --returning: each data directory first gets a little progress (level 3
 # opened headless, past the loading screen, which unlocks it) and the game gets no arguments unless
-# given, so it opens the level chooser, the other screen that waits for the player; without game
-# arguments a run whose log does not show the chooser's first frame by the end of the warm-up fails.
+# given, so it opens the map, the other screen that waits for the player; without game arguments a
+# run whose log does not show the map's first frame by the end of the warm-up fails.
 # Several --binary options are measured side by side, alternating run by run, so a busy machine
 # weighs on each of them alike; the median of the runs is printed for each. With no --display an
 # Xvfb server is started on :83 (and stopped again) unless one already answers there. Sound is off
@@ -55,9 +55,9 @@ measure() {  # binary -> percent of one core
     pid=$!
     sleep "$warmup"
     if ! kill -0 "$pid" 2>/dev/null; then echo "idle_cpu.sh: '$1' ended before the measurement" >&2; exit 1; fi
-    if ((returning && check_chooser)) && ! grep -q "First interactive frame (level chooser)" "$data/glimmer.log"; then
+    if ((returning && check_chooser)) && ! grep -q "First interactive frame (map)" "$data/glimmer.log"; then
         kill "$pid" 2>/dev/null || true
-        echo "idle_cpu.sh: '$1' did not open the level chooser within the ${warmup} s warm-up (see $data/glimmer.log)" >&2
+        echo "idle_cpu.sh: '$1' did not open the map within the ${warmup} s warm-up (see $data/glimmer.log)" >&2
         exit 1
     fi
     t0=$(cpu_ticks "$pid")

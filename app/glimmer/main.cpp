@@ -162,14 +162,14 @@ int main(int argc, char** argv) {
         IPreferences& prefs = app.pProject().Resolve<IPreferences>();
         if (settings.level <= 0 && prefs.GetInt(Tolva::Glimmer::Constants::PREFS_CURRENT_LEVEL_ID, 1) > 1 &&
             !settings.recordFile.empty()) {
-            // A replay starts from no progress, where the game opens on level 1, not the chooser.
-            Log::Warning(Format("--record: this run opens the level chooser on your progress (levels 1 to {0}); its "
+            // A replay starts from no progress, where the game opens on level 1, not the map.
+            Log::Warning(Format("--record: this run opens the map on your progress (levels 1 to {0}); its "
                                 "replay starts from no progress and will not follow it: record with --level N or "
                                 "from a fresh --data-dir",
                                 prefs.GetInt(Tolva::Glimmer::Constants::PREFS_CURRENT_LEVEL_ID, 1)));
         }
         // The loading scene opens the level (--level N), level 1 while nothing beyond it is
-        // unlocked, or the level chooser.
+        // unlocked, or the map.
         app.pScenes().LoadSceneNow(Tolva::Glimmer::SceneIndices::LOADING);
     }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "art/PaintHash.h"
 #include "platform/render/SpriteRecipes.h"
 
 namespace Tolva::Glimmer {
@@ -61,15 +62,6 @@ float SmoothStep(float t) {
     return t * t * (3 - 2 * t);
 }
 
-// A cheap integer hash for the sparkles: the same picture on every machine.
-uint32_t Hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 void PaintBackground(PixelCanvas& c, const BackgroundLook& look) {
     const float w = static_cast<float>(c.pWidth()), h = static_cast<float>(c.pHeight());
@@ -93,11 +85,11 @@ void PaintBackground(PixelCanvas& c, const BackgroundLook& look) {
     if (look.sparkle.a <= 0) return;
     // Small soft points of light, thinning out towards the bottom.
     for (uint32_t i = 0; i < 70; ++i) {
-        const uint32_t r = Hash(i * 2654435761U + static_cast<uint32_t>(look.name[11]));
+        const uint32_t r = PaintHash(i * 2654435761U + static_cast<uint32_t>(look.name[11]));
         const float sx = static_cast<float>(r & 0xFFFF) / 65535.0f * w;
         const float sy = std::pow(static_cast<float>(r >> 16) / 65535.0f, 1.6f) * h * 0.85f;
-        const float size = 0.6f + static_cast<float>(Hash(r) % 100) / 100.0f * 1.4f;
-        const float strength = look.sparkle.a * (0.35f + 0.65f * static_cast<float>(Hash(r + 1) % 100) / 100.0f);
+        const float size = 0.6f + static_cast<float>(PaintHash(r) % 100) / 100.0f * 1.4f;
+        const float strength = look.sparkle.a * (0.35f + 0.65f * static_cast<float>(PaintHash(r + 1) % 100) / 100.0f);
         for (int y = static_cast<int>(sy - 4); y <= static_cast<int>(sy + 4); ++y)
             for (int x = static_cast<int>(sx - 4); x <= static_cast<int>(sx + 4); ++x) {
                 const float d = Vec2::Distance({x + 0.5f, y + 0.5f}, {sx, sy});

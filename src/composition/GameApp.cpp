@@ -35,8 +35,7 @@ void InstallGameApp(App& app, const SafeAreaInset& safeArea, const SimulatedAdNe
     // The game scene plays the selected level.
     app.pScenes().Register(SceneIndices::GAME, "game",
                            [&app](SceneContext& ctx) { InstallGameScene(ctx, app.pBackend()); });
-    // Until the map scene exists, a plain level chooser stands in for it.
-    app.pScenes().Register(SceneIndices::MAP, "level chooser",
+    app.pScenes().Register(SceneIndices::MAP, "map",
                            [&app](SceneContext& ctx) { InstallMapScene(ctx, app.pBackend()); });
 }
 

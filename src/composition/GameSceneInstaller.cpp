@@ -16,12 +16,13 @@
 #include "ingame/LevelScoreHolder.h"
 #include "ingame/ScoreController.h"
 #include "ingame/ScoreInstaller.h"
-#include "map/LevelChooserScene.h"
+#include "map/MapInstaller.h"
 #include "platform/input/Pointer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
+#include "popups/TemporaryLevelPopup.h"
 #include "popups/TemporaryPanelParts.h"
 #include "rewards/RewardingInstaller.h"
 #include "services/sound/ISoundController.h"
@@ -138,10 +139,18 @@ int ChooseStartScene(IPreferences& prefs, int level) {
 }
 
 void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
-    Canvas& canvas = InstallLevelChooserScene(ctx, backend, SceneIndices::GAME);
-    InstallSettingPopup(ctx.container, canvas.transform(), SettingScreen::Map);
-    InstallRewardPresentation(ctx.container, canvas.GetWorldCamera());
-    InstallNormalFrameRateAtStart(ctx.container);
+    Container& c = ctx.container;
+    const MapView::Parts map = InstallMap(c, ctx.scene, backend, SafeScreen(c, backend), SceneIndices::GAME);
+    // The level popup a tapped stage opens (unless the project has one): the stand-in that answers
+    // "play" at once.
+    if (!c.HasBinding<IPopupShownBy<PopupLevel_Show>>())
+        c.Bind<TemporaryLevelPopup>()
+            .FromFactory([](Container& c) {
+                return std::make_unique<TemporaryLevelPopup>(c.Resolve<SignalBus>(), c.Resolve<IPreferences>());
+            })
+            .As<IPopupShownBy<PopupLevel_Show>>();
+    InstallSettingPopup(c, map.uiCanvas->transform(), SettingScreen::Map);
+    InstallRewardPresentation(c, map.camera);
 }
 
 }  // namespace Tolva::Glimmer

@@ -31,10 +31,11 @@ void SelectLevelToTry(Tolva::Platform::IPreferences& prefs, int level);
 // The scene the game opens first, as the loading scene will choose it. With `level` > 0 (asked
 // for on the command line) the game scene on that level, through SelectLevelToTry. Otherwise the
 // game scene on level 1 while the highest unlocked level is 1 (level 1 becomes the selected
-// level), and the map (for now the level chooser) once a later level is unlocked.
+// level), and the map once a later level is unlocked.
 int ChooseStartScene(Tolva::Platform::IPreferences& prefs, int level);
 
-// Scene 1 for now: the level chooser with the map's form of the settings panel over it.
+// Scene 1: the stage map, the level popup it opens, the map's form of the settings panel and the
+// reward presentation.
 void InstallMapScene(Tolva::Platform::SceneContext& ctx, const Tolva::Platform::IBackend& backend);
 
 }  // namespace Tolva::Glimmer

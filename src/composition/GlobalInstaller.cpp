@@ -40,9 +40,9 @@ using namespace Tolva::Platform;
 
 namespace {
 
-// One line when the player can first act: the level chooser's first frame, or the first shot
-// awaited in a level. Start-up is measured by it. And at each level start behind the transition
-// screen (a chooser's tap, Next, Replay), one line with the seconds from the screen being covered
+// One line when the player can first act: the map's first frame, or the first shot awaited in a
+// level. Start-up is measured by it. And at each level start behind the transition screen (a
+// stage tapped on the map, Next, Replay), one line with the seconds from the screen being covered
 // to the first shot awaited: the player's wait between levels.
 class FirstInteractiveFrameLog final : public IInitializable, public ITickable, public IDisposable {
 public:
@@ -61,7 +61,7 @@ public:
         });
     }
     void Tick() override {
-        if (_scenes.pActiveBuildIndex() == SceneIndices::MAP) Note("level chooser");
+        if (_scenes.pActiveBuildIndex() == SceneIndices::MAP) Note("map");
     }
     void Dispose() override {
         _signals.Unsubscribe(_subscription);

@@ -28,6 +28,10 @@ struct GUILuckyWheelPopup_Showing {
 };
 struct GUILuckyWheelPopup_Hiding {};
 
+// The star chest's description, opened from the chest's icon on the map.
+struct GUIStarChestDescriptionPopup_Showing {};
+struct GUIStarChestDescriptionPopup_Hiding {};
+
 // The piggy bank's popup.
 struct GUIPiggyBankPopup_Showing {};
 struct GUIPiggyBankPopup_Hiding {};

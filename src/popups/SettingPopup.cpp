@@ -19,7 +19,7 @@ namespace {
 constexpr float PANEL_WIDTH = 820;
 constexpr Color PANEL_TINT{0.20f, 0.24f, 0.42f, 0.97f};  // dark, so white words read on it
 constexpr float ROW_HEIGHT = 150;
-constexpr int MAP_SCENE = 1;  // the map (the level chooser) by build index
+constexpr int MAP_SCENE = 1;  // the map by build index
 
 // The ways out of the level (Replay, Map) look secondary, beside the primary green Resume.
 Button& Secondary(Button& button) {
@@ -98,7 +98,7 @@ SettingPopup::SettingPopup(SettingScreen screen, Transform& parent, const Servic
         });
         _buttons.emplace_back("Resume", &resume);
     } else {
-        // The chooser's panel has no Resume: a button says how to close it besides a tap around it.
+        // The map's panel has no Resume: a button says how to close it besides a tap around it.
         Button& done = AddLabelledButton(panel, "Close", {0, y}, {700, 120});
         done.AddListener([this] {
             _s.sound.PlayClick();

@@ -135,7 +135,9 @@ void InstallTemporaryEndPanels(Container& c, Transform& parent) {
             .As<IPopupShownBy<PopupLose_Show>>();
     if (!c.HasBinding<IPopupShownBy<PopupLevel_Show>>())
         c.Bind<TemporaryLevelPopup>()
-            .FromFactory([](Container& c) { return std::make_unique<TemporaryLevelPopup>(c.Resolve<SignalBus>()); })
+            .FromFactory([](Container& c) {
+                return std::make_unique<TemporaryLevelPopup>(c.Resolve<SignalBus>(), c.Resolve<IPreferences>());
+            })
             .As<IPopupShownBy<PopupLevel_Show>>();
 }
 

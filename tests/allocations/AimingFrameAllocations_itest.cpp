@@ -20,7 +20,13 @@
 #include "board/BoardView.h"
 #include "cannon/CannonAimHandler.h"
 #include "cannon/CannonView.h"
+#include "composition/GameApp.h"
 #include "composition/GameSceneInstaller.h"
+#include "contracts/Constants.h"
+#include "contracts/GlobalData.h"
+#include "contracts/StageGenerator.h"
+#include "map/MapInput.h"
+#include "map/MapView.h"
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
@@ -118,6 +124,22 @@ public:
     Finger(App& app, bool window) : _app(app), _window(window) {}
     void Press(Vec2 screen) { Send(screen, true); }
     void MoveTo(Vec2 screen) { Send(screen, false); }
+    // Lifted where it is (the window hears a release at that point).
+    void Release(Vec2 screen) {
+        if (!_window) {
+            HeadlessBackend& backend = *_app.pHeadless();
+            backend.pPointer().MoveTo(backend.pFrame() + 1, screen);
+            backend.pPointer().ReleaseAt(backend.pFrame() + 1);
+            return;
+        }
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_RELEASED;
+        e.button.x = static_cast<int>(screen.x);
+        e.button.y = _app.pBackend().pScreen().height - static_cast<int>(screen.y);
+        SDL_PushEvent(&e);
+    }
 
 private:
     void Send(Vec2 screen, bool press) {
@@ -218,6 +240,91 @@ TEST(AimingFrames, AWarmAimingFrameOfARealLevelAllocatesNothingHeadlessOrInAWind
             EXPECT_EQ(drawn, 300) << "the window drew every frame (each aims elsewhere)";
         }
         EXPECT_EQ(allocations, 0) << "heap allocations in 300 warm aiming frames";
+    }
+}
+
+// Dragging the stage map up and down across several sections (each crossing lays the trail out
+// again) and letting it glide after a flick allocates nothing once the same stretch has been seen,
+// headless and in a window.
+TEST(MapFrames, AWarmDragOrGlideOverTheMapAllocatesNothingHeadlessOrInAWindow) {
+    ASSERT_TRUE(g_sdlCounted);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (bool window : {false, true}) {
+        SCOPED_TRACE(window ? "in a window" : "headless");
+        TempFolder folder;
+        AppSettings s;
+        s.backend = window ? AppSettings::BackendChoice::Sdl : AppSettings::BackendChoice::Headless;
+        s.dataDir = folder.pPath();
+        s.assetRoot = GLIMMER_TEST_ASSET_ROOT;
+        s.seed = 11;
+        s.logLevel = "error";
+        s.ads = "off";
+        AppParts parts;
+        if (window) {
+            parts.backend = SdlBackend::TryCreate();
+            ASSERT_NE(parts.backend, nullptr);
+            parts.frameClock = std::make_unique<VirtualClock>(1.0 / 60.0);
+        }
+        App app(s, "", std::move(parts));
+        auto ads = SimulatedAdNetworksSettings::Parse("off");
+        ASSERT_TRUE(ads);
+        InstallGameApp(app, SafeAreaInset{}, *ads, nullptr);
+        app.pPreferences().SetInt(Constants::PREFS_LAST_LEVEL_ID, 400);
+        app.pPreferences().SetInt(Constants::PREFS_CURRENT_LEVEL_ID, 420);
+        GlobalData::OpenedMapCountCurrentSession = 1;  // not the run's first visit: no popup opens by itself
+        app.Start();
+        app.pScenes().LoadSceneNow(SceneIndices::MAP);
+        // Past the map's first half second, and the project's start-up work (the configuration's
+        // fetch is delivered, the ad networks start).
+        app.pLoop().RunFrames(300);
+        Container& scope = *app.pScenes().pActiveContainer();
+        const StageGenerator& generator = scope.Resolve<StageGenerator>();
+        Finger finger(app, window);
+        // Down the map and back up, one and a half sections each way (three drags of 6.6 world
+        // units), then a flick downwards and its glide.
+        CameraMapMoving& camera = scope.Resolve<CameraMapMoving>();
+        // High in the selected level's section: the drags go down into the section below and back,
+        // a relayout each way, over ground of one landscape.
+        const float startY = generator.GetPreloadPathBoundMaxY() +
+                             (static_cast<float>(generator.pCurrentLoopStagePathIndex()) + 0.9f) *
+                                 generator.pLoopPathBoundHeight();
+        auto drag = [&] {
+            // Each pass starts where the first did, so the second one goes over the same stretch.
+            camera.Show(startY);
+            app.pLoop().RunFrames(2);
+            // One drag: pressed at `from`, moved `step` pixels a frame for 70 frames, lifted.
+            auto stroke = [&](float from, float step) {
+                float y = from;
+                finger.Press({270, y});
+                app.pLoop().RunFrames(1);
+                for (int k = 0; k < 70; ++k) {
+                    finger.MoveTo({270, y += step});
+                    app.pLoop().RunFrames(1);
+                }
+                finger.Release({270, y});
+                app.pLoop().RunFrames(1);
+            };
+            for (int i = 0; i < 3; ++i) stroke(200, 9);   // the finger goes up: the camera down
+            for (int i = 0; i < 3; ++i) stroke(830, -9);
+            const float y = 500;
+            finger.Press({270, y});
+            app.pLoop().RunFrames(1);
+            finger.MoveTo({270, y + 30});
+            app.pLoop().RunFrames(1);
+            finger.Release({270, y + 60});
+            app.pLoop().RunFrames(90);
+        };
+        drag();
+        const int layoutsBefore = generator.pLayoutCount();
+        long allocations = 0;
+        {
+            CountedSpan span;
+            drag();
+            allocations = span.pCount();
+        }
+        EXPECT_GE(generator.pLayoutCount() - layoutsBefore, 2) << "the drags crossed sections";
+        EXPECT_EQ(allocations, 0) << "heap allocations in warm frames dragging and gliding over the map";
     }
 }
 

@@ -1,6 +1,6 @@
 # Starts GLIMMER headless on a fresh DATA_DIR again and again and checks which scene each start
 # opens: a fresh install plays level 1; once `--level 3` has unlocked level 3, a start without
-# --level opens the level chooser; --sandbox opens the developer sandbox.
+# --level opens the map; --sandbox opens the developer sandbox.
 file(REMOVE_RECURSE "${DATA_DIR}")
 function(start expected)
   execute_process(COMMAND "${GLIMMER}" --backend headless --frames 90 --log-level info --assets "${ASSETS}"
@@ -16,5 +16,5 @@ function(start expected)
 endfunction()
 start("Scene 2 (game) loaded")
 start("Scene 2 (game) loaded" --level 3)
-start("Scene 1 (level chooser) loaded")
+start("Scene 1 (map) loaded")
 start("Scene 10 (sandbox) loaded" --sandbox)

@@ -121,7 +121,7 @@ TEST_F(GlobalInstallerTest, AFirstPlayerGoesStraightIntoTheGameSceneCoveredByThe
     EXPECT_EQ(Ads().pShownInterstitialCount(), 0);
 }
 
-TEST_F(GlobalInstallerTest, AReturningPlayerGoesToTheLevelChooserAndTheStartIsCounted) {
+TEST_F(GlobalInstallerTest, AReturningPlayerGoesToTheMapAndTheStartIsCounted) {
     Launch({.openedGames = 3, .currentLevel = 5, .network = "offline"});
     RunUntilLoaded();
     EXPECT_EQ(app->pScenes().pActiveBuildIndex(), SceneIndices::MAP);

@@ -1,6 +1,6 @@
 // A new player's plain offline session in the game as it is composed, headless on the virtual clock:
-// the start (loading screen, no internet, no interstitial), level 1 won, level 2 lost, the level
-// chooser. Every condition met on the way is expected — offline, no ad loaded, a star still in
+// the start (loading screen, no internet, no interstitial), level 1 won, level 2 lost, the
+// map. Every condition met on the way is expected — offline, no ad loaded, a star still in
 // flight when a level ends — so none of it may be logged as an error: an [error] line means a fault.
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ protected:
         });
         app->pScenes().Register(SceneIndices::GAME, "game",
                                 [this](SceneContext& ctx) { InstallGameScene(ctx, app->pBackend()); });
-        app->pScenes().Register(SceneIndices::MAP, "level chooser",
+        app->pScenes().Register(SceneIndices::MAP, "map",
                                 [this](SceneContext& ctx) { InstallMapScene(ctx, app->pBackend()); });
         app->pScenes().LoadSceneNow(SceneIndices::LOADING);
         app->Start();
@@ -137,7 +137,7 @@ TEST_F(QuietSession, APlainOfflineSessionLogsNoError) {
     app->pLoop().RunFrames(30);
     TapButton(scope().Resolve<TemporaryLosePanel>().pPanel(), "PressMap");
 
-    ASSERT_TRUE(RunUntil([&] { return app->pScenes().pActiveBuildIndex() == SceneIndices::MAP; })) << "the chooser";
+    ASSERT_TRUE(RunUntil([&] { return app->pScenes().pActiveBuildIndex() == SceneIndices::MAP; })) << "the map";
     app->pLoop().RunFrames(120);
 
     std::string errors;

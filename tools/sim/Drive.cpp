@@ -46,7 +46,7 @@ const char* const DRIVE_USAGE =
     "                          [--network online|offline] [--ads SETTINGS] [--aspect W:H] [--assets DIR]\n"
     "                          [--pref KEY=VALUE]... [--wall-clock \"YYYY-MM-DD HH:MM:SS\"]\n"
     "        Runs the real game headless on the virtual clock, unpaced, from its loading scene (or\n"
-    "        straight into level N or the level chooser) and runs the script's commands, one a line\n"
+    "        straight into level N or the map) and runs the script's commands, one a line\n"
     "        (# starts a comment): wait SECONDS, frames N, until TEXT [SECONDS], tap TEXT-or-NAME,\n"
     "        tap-at X Y, drag X1 Y1 X2 Y2 SECONDS, aim DEGREES, press Bomb|Lightning|Rainbow|Fireball,\n"
     "        swap, key Escape|Back, screen, prefs KEY..., shot FILE.png, expect TEXT, expect-not TEXT,\n"
@@ -550,8 +550,12 @@ int Drive(const std::vector<std::string>& args) {
     if (settings.level > 0) {
         SelectLevelToTry(app.pPreferences(), settings.level);
         app.pScenes().LoadSceneNow(SceneIndices::GAME);
+    } else if (scene == "map") {
+        // The map shows the stars the project's level records hold: they are read at its start.
+        app.Start();
+        app.pScenes().LoadSceneNow(SceneIndices::MAP);
     } else {
-        app.pScenes().LoadSceneNow(scene == "map" ? SceneIndices::MAP : SceneIndices::LOADING);
+        app.pScenes().LoadSceneNow(SceneIndices::LOADING);
     }
     app.Start();
 

@@ -19,6 +19,7 @@
 #include "SimSupport.h"
 #include "Layout.h"
 #include "Play.h"
+#include "StageMap.h"
 #include "Trace.h"
 #include "boardcore/BoardCore.h"
 #include "boardcore/TurnOutcome.h"
@@ -51,6 +52,7 @@ const char* const USAGE =
     "       glimmer-sim queue --level FILE --seed S --shots N\n"
     "       glimmer-sim play --level FILE [--number N] [--seed S] --aim A1,A2,... [--swap-before T1,T2,...]\n"
     "                        [--press T:BOOSTER,...] [--give-boosters N] [--data-dir DIR]\n"
+    "       glimmer-sim map [--selected N] [--unlocked M] [--stars L:S,...] [--aspect W:H] [--camera-y Y]\n"
     "       glimmer-sim drive --script FILE [--data-dir DIR] [--seed S] [--level N | --scene map] [...]\n"
     "       glimmer-sim --help\n"
     "\n"
@@ -77,6 +79,7 @@ const std::map<std::string, std::vector<std::string>> COMMAND_OPTIONS = {
     {"fit", {"level"}},
     {"queue", {"level", "seed", "shots"}},
     {"play", {"level", "number", "seed", "aim", "swap-before", "data-dir", "press", "give-boosters"}},
+    {"map", {"selected", "unlocked", "stars", "aspect", "camera-y"}},
 };
 
 int UsageError(const std::string& message) {
@@ -258,6 +261,7 @@ int main(int argc, char** argv) {
         std::fputs(Glimmer::Sim::FIT_USAGE, stdout);
         std::fputs(Glimmer::Sim::QUEUE_USAGE, stdout);
         std::fputs(Glimmer::Sim::PLAY_USAGE, stdout);
+        std::fputs(Glimmer::Sim::MAP_USAGE, stdout);
         std::fputs(Glimmer::Sim::DRIVE_USAGE, stdout);
         return EXIT_OK;
     }
@@ -295,6 +299,7 @@ int main(int argc, char** argv) {
         if (args[0] == "fit") return Glimmer::Sim::Fit(options);
         if (args[0] == "queue") return Glimmer::Sim::Queue(options);
         if (args[0] == "play") return Glimmer::Sim::Play(options);
+        if (args[0] == "map") return Glimmer::Sim::StageMap(options);
         if (args[0] == "zone") return Zone(options);
         if (args[0] == "spread") return Spread(options);
         return Shot(options);

@@ -170,7 +170,7 @@ std::string AppSettings::Usage(const std::string& program) {
         "  --analytics URL              http(s)://... collector the analytics events are posted to\n"
         "                               (default: none, events are kept on disk) [GLIMMER_ANALYTICS]\n"
         "  --level N                    open the game on level N (stored as the selected level and\n"
-        "                               unlocked if it was not; default: the level chooser, or level 1\n"
+        "                               unlocked if it was not; default: the map, or level 1\n"
         "                               while no level beyond it is unlocked)\n"
         "  --sandbox                    open the developer sandbox (every sprite, the bubbles, effects\n"
         "                               and ads scenes) instead of the game\n"

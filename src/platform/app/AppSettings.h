@@ -33,7 +33,7 @@ struct AppSettings {
     std::string analytics;                        // --analytics URL, GLIMMER_ANALYTICS: http(s)://… collector
                                                   // ("" = events are kept and never sent)
     int level = 0;                                // --level N: open the game scene on level N (0 = the game
-                                                  // chooses: the level chooser, or level 1 at the start)
+                                                  // chooses: the map, or level 1 at the start)
     bool sandbox = false;                         // --sandbox: open the developer sandbox instead of the game
     std::string recordFile;                       // --record FILE: write the run's seed, settings and input
     std::string replayFile;                       // --replay FILE: run a recording again, headless

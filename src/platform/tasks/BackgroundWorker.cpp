@@ -47,6 +47,11 @@ void BackgroundWorker::Loop() {
 }
 
 size_t BackgroundWorker::DeliverCompleted() {
+    {
+        // Most frames nothing has finished: return before making the deque, which allocates.
+        std::lock_guard lock(_mutex);
+        if (_completed.empty()) return 0;
+    }
     std::deque<Completion> ready;
     {
         std::lock_guard lock(_mutex);

@@ -214,6 +214,7 @@ void HttpRemoteConfigService::Activate(std::function<void(bool activated)> done)
 
 void HttpRemoteConfigService::Tick() {
     _worker.DeliverCompleted();
+    if (_posted.empty()) return;  // the deque below allocates even empty: not on every frame
     std::deque<std::function<void()>> posted;
     posted.swap(_posted);
     for (auto& completion : posted) completion();
