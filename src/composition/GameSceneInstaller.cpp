@@ -22,6 +22,7 @@
 #include "platform/scene/Canvas.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
+#include "popups/LuckyWheelInstaller.h"
 #include "popups/TemporaryLevelPopup.h"
 #include "popups/TemporaryPanelParts.h"
 #include "rewards/RewardingInstaller.h"
@@ -106,6 +107,8 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);
+    // The win popup grants a free spin here.
+    InstallLuckyWheelPopup(c);
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
@@ -151,6 +154,8 @@ void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
             .As<IPopupShownBy<PopupLevel_Show>>();
     InstallSettingPopup(c, map.uiCanvas->transform(), SettingScreen::Map);
     InstallRewardPresentation(c, map.camera);
+    InstallLuckyWheelPopup(c);
+    InstallLuckyWheelIcon(c, *map.featureIconContainer, {0, -2 * MapView::FEATURE_ICON_ROW});
 }
 
 }  // namespace Tolva::Glimmer
