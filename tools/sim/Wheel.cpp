@@ -46,8 +46,10 @@ const char* const WHEEL_USAGE =
 
 namespace {
 
-constexpr double FRAME = 1.0 / 60.0;
-constexpr int MAX_WAIT_FRAMES = 60 * 120;
+// Long frames: the wheel turns in the fixed steps, 0.02 s each whatever the frame, so a longer
+// frame changes nothing of the spin and draws less.
+constexpr double FRAME = 0.1;
+constexpr int MAX_WAIT_FRAMES = 10 * 120;
 
 // Eight comma-separated numbers, or the problem in words.
 template <class T, class Parse>
