@@ -289,7 +289,8 @@ Task<void> GUILuckyWheelPopup::CountDown(uint64_t generation, int64_t elapsed) {
 void GUILuckyWheelPopup::SpinByWatchingVideo() {
     if (!Alive()) return;
     _base.sound.PlayClick();
-    if (!_canSpinByWatchingVideo || _isStarted || _watching || !pIsOpen()) return;
+    // Not before the show has finished and the pins are live.
+    if (!_canSpinByWatchingVideo || _isStarted || _watching || !pIsOpen() || !pStopperReady()) return;
     if (_s.reachability && !_s.reachability->pIsReachable()) {
         _s.signals.Fire(GUINoInternetPopup_Showing{});
         return;
@@ -309,7 +310,7 @@ Task<void> GUILuckyWheelPopup::WatchVideo() {
 void GUILuckyWheelPopup::SpinByPayingCoin() {
     if (!Alive()) return;
     _base.sound.PlayClick();
-    if (_isStarted || _watching || !pIsOpen()) return;
+    if (_isStarted || _watching || !pIsOpen() || !pStopperReady()) return;
     if (_s.coins.GetTotalCoins() < LuckyWheelRules::SPIN_COST) return;
     Spin(Way::Coins);
 }
