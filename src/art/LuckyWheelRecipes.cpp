@@ -55,11 +55,13 @@ void PaintPiece(PixelCanvas& c) {
 void PaintPieceGlow(PixelCanvas& c) {
     const Vec2 apex = c.pCenter();
     const float r = c.pWidth() * 0.5f - 1;
+    // A warm light over the piece, brightest in a golden band along its edges.
     c.Paint([=](Vec2 p) { return Wedge(p, apex, r, 0, 22.5f); },
             [=](Vec2 p, float d) {
-                const float inner = std::clamp(-d / 14.0f, 0.0f, 1.0f);
+                const float band = std::clamp(1.0f + d / 9.0f, 0.0f, 1.0f);
                 const float rim = std::clamp(Distance(p, apex) / r, 0.0f, 1.0f);
-                return Color{1, 0.97f, 0.72f, 0.85f - 0.55f * inner + 0.1f * rim};
+                const Color light{1, 0.98f, 0.80f, 0.30f + 0.25f * rim};
+                return Lerp(light, Color{1, 0.86f, 0.30f, 1}, band);
             });
 }
 
