@@ -165,15 +165,15 @@ void PaintNone(PixelCanvas& c) {
 }  // namespace
 
 void AddLuckyWheelRecipes(SpriteRecipes& recipes) {
-    recipes.Add("lucky_wheel_piece", SpriteMetrics(340, 340), PaintPiece);
-    recipes.Add("lucky_wheel_piece_glow", SpriteMetrics(340, 340), PaintPieceGlow);
-    recipes.Add("lucky_wheel_rim", SpriteMetrics(400, 400), PaintRim);
-    recipes.Add("lucky_wheel_pin", SpriteMetrics(24, 24), PaintPin);
-    recipes.Add("lucky_wheel_hub", SpriteMetrics(96, 96), PaintHub);
-    recipes.Add("lucky_wheel_pointer", SpriteMetrics(88, 120), PaintPointer);
-    recipes.Add("lucky_wheel_icon", SpriteMetrics(128, 128), PaintIcon);
-    recipes.Add("lucky_wheel_video", SpriteMetrics(64, 64), PaintVideo);
-    recipes.Add("lucky_wheel_none", SpriteMetrics(64, 64), PaintNone);
+    recipes.Add("wheel_piece", SpriteMetrics(340, 340), PaintPiece);
+    recipes.Add("wheel_glow", SpriteMetrics(340, 340), PaintPieceGlow);
+    recipes.Add("wheel_rim", SpriteMetrics(400, 400), PaintRim);
+    recipes.Add("wheel_pin", SpriteMetrics(24, 24), PaintPin);
+    recipes.Add("wheel_hub", SpriteMetrics(96, 96), PaintHub);
+    recipes.Add("wheel_pointer", SpriteMetrics(88, 120), PaintPointer);
+    recipes.Add("wheel_icon", SpriteMetrics(128, 128), PaintIcon);
+    recipes.Add("wheel_video", SpriteMetrics(64, 64), PaintVideo);
+    recipes.Add("wheel_none", SpriteMetrics(64, 64), PaintNone);
 }
 
 }  // namespace Tolva::Glimmer

@@ -51,7 +51,7 @@ std::string IconOf(LuckyWheelReward reward) {
         case LuckyWheelReward::BoosterFireball: return GUIRewarding::BoosterSprite(BubbleType::Fireball);
         case LuckyWheelReward::BoosterRainbow: return GUIRewarding::BoosterSprite(BubbleType::Rainbow);
         case LuckyWheelReward::BoosterLightning: return GUIRewarding::BoosterSprite(BubbleType::Lightning);
-        case LuckyWheelReward::None: return "lucky_wheel_none";
+        case LuckyWheelReward::None: return "wheel_none";
     }
     return "";
 }
@@ -135,7 +135,7 @@ GUILuckyWheelPopup::GUILuckyWheelPopup(Scene& scene, const PopupServices& popup,
     // The wheel: its frame (rim and pins' ring) stays, the container inside it turns.
     _wheelFrame = &CreateUiObject(scene, body, "Wheel Frame", MIDDLE, MIDDLE, MIDDLE,
                                   {2 * WHEEL_RADIUS + 60, 2 * WHEEL_RADIUS + 60}, WHEEL_AT);
-    Quiet(_wheelFrame->gameObject().AddComponent<Image>("lucky_wheel_rim"));
+    Quiet(_wheelFrame->gameObject().AddComponent<Image>("wheel_rim"));
     _wheelContainer = &CreateUiObject(scene, _wheelFrame->transform(), "Wheel", MIDDLE, MIDDLE, MIDDLE,
                                       {2 * WHEEL_RADIUS, 2 * WHEEL_RADIUS}, {});
     // Each piece points left at rest (local -x): piece i, turned by i x 45 degrees, sits where the
@@ -150,10 +150,10 @@ GUILuckyWheelPopup::GUILuckyWheelPopup(Scene& scene, const PopupServices& popup,
         RectTransform& content = CreateUiObject(scene, piece.rect->transform(), "Content", MIDDLE, MIDDLE, MIDDLE,
                                                 {2 * WHEEL_RADIUS, 2 * WHEEL_RADIUS}, {});
         content.transform().SetLocalRotationZ(90);
-        Image& wedge = Quiet(content.gameObject().AddComponent<Image>("lucky_wheel_piece"));
+        Image& wedge = Quiet(content.gameObject().AddComponent<Image>("wheel_piece"));
         wedge.SetColor(PIECE_COLORS[i]);
         RectTransform& glow = CreateUiObject(scene, content.transform(), "Glow", {0, 0}, {1, 1}, MIDDLE, {}, {});
-        piece.glow = &Quiet(glow.gameObject().AddComponent<Image>("lucky_wheel_piece_glow"));
+        piece.glow = &Quiet(glow.gameObject().AddComponent<Image>("wheel_glow"));
         glow.gameObject().SetActive(false);
         RectTransform& icon = CreateUiObject(scene, content.transform(), "Icon", MIDDLE, MIDDLE, MIDDLE, {112, 112},
                                              {0, WHEEL_RADIUS * 0.52f});
@@ -167,14 +167,14 @@ GUILuckyWheelPopup::GUILuckyWheelPopup(Scene& scene, const PopupServices& popup,
         piece.pin = &CreateUiObject(scene, content.transform(), "Pin", MIDDLE, MIDDLE, MIDDLE, {34, 34},
                                     piece.pinDefaultPosition);
         piece.pin->gameObject().SetTag(GUILuckyWheelStopper::PIN_TAG);
-        Quiet(piece.pin->gameObject().AddComponent<Image>("lucky_wheel_pin"));
+        Quiet(piece.pin->gameObject().AddComponent<Image>("wheel_pin"));
         piece.pinCollider = &piece.pin->gameObject().AddComponent<CircleCollider2D>(15.0f);
         piece.pinCollider->SetEnabled(false);
         _pieces.push_back(piece);
     }
     Quiet(CreateUiObject(scene, _wheelFrame->transform(), "Hub", MIDDLE, MIDDLE, MIDDLE, {150, 150}, {})
               .gameObject()
-              .AddComponent<Image>("lucky_wheel_hub"));
+              .AddComponent<Image>("wheel_hub"));
 
     // The pointer: a trigger that stays put, and the arrow inside it that kicks.
     _stopperRect = &CreateUiObject(scene, _wheelFrame->transform(), "Stopper", MIDDLE, MIDDLE, MIDDLE, {130, 60},
@@ -184,7 +184,7 @@ GUILuckyWheelPopup::GUILuckyWheelPopup(Scene& scene, const PopupServices& popup,
     _stopperCollider->SetEnabled(false);
     RectTransform& pointer = CreateUiObject(scene, _stopperRect->transform(), "Pointer", MIDDLE, MIDDLE, {0.5f, 0.78f},
                                             {110, 150}, {0, 70});
-    Quiet(pointer.gameObject().AddComponent<Image>("lucky_wheel_pointer"));
+    Quiet(pointer.gameObject().AddComponent<Image>("wheel_pointer"));
     Animator& animator = pointer.gameObject().AddComponent<Animator>();
     animator.AddClip(PointerClip("Idle", {{0, 0}}, 0.1f));
     animator.AddClip(PointerClip("Kick", {{0, 0}, {0.04f, 24}}, 0.04f));
@@ -205,7 +205,7 @@ GUILuckyWheelPopup::GUILuckyWheelPopup(Scene& scene, const PopupServices& popup,
     _videoButton->gameObject().GetComponent<Image>()->SetColor(VIDEO_GREEN);
     RectTransform& watch = CreateUiObject(scene, _videoButton->transform(), "Watch Group", {0, 0}, {1, 1}, MIDDLE, {}, {});
     _watchGroupObject = &watch.gameObject();
-    AddImage(watch.transform(), "Video Icon", "lucky_wheel_video", {-110, 0}, {80, 80});
+    AddImage(watch.transform(), "Video Icon", "wheel_video", {-110, 0}, {80, 80});
     AddText(watch.transform(), "Label", "Free", {40, 0}, {220, 80}, 60, Color::White(), true);
     _countDownText = &AddText(_videoButton->transform(), "Count Down", "", {}, {360, 80}, 60, Color::White(), true);
     _countDownText->gameObject().SetActive(false);
