@@ -6,6 +6,7 @@
 #include "art/BackgroundRecipes.h"
 #include "art/ButtonIconRecipes.h"
 #include "art/FeatureRecipes.h"
+#include "art/LuckyWheelRecipes.h"
 #include "art/OutOfMovesRecipes.h"
 #include "art/PopupRecipes.h"
 #include "art/MapRecipes.h"
@@ -720,6 +721,7 @@ void AddGameSprites(SpriteRecipes& recipes) {
     AddButtonIconRecipes(recipes);
     AddPopupRecipes(recipes);
     AddFeatureRecipes(recipes);
+    AddLuckyWheelRecipes(recipes);
     // The map's stars are the game's stars, at the size of a stage node.
     Add(MapArt::STAR, SpriteMetrics(28, 28, MapArt::MAP_PIXELS_PER_UNIT), [](PixelCanvas& c) { PaintStar(c, false); });
     Add(MapArt::STAR_GREY, SpriteMetrics(28, 28, MapArt::MAP_PIXELS_PER_UNIT),

@@ -28,6 +28,7 @@
 #include "play/LevelLoader.h"
 #include "popups/StarChestAndPiggyBankPopups.h"
 #include "popups/TemporaryWinStarTrails.h"
+#include "popups/LuckyWheelInstaller.h"
 #include "popups/TemporaryPanelParts.h"
 #include "rewards/GUIStarChestStarTrail.h"
 #include "rewards/RewardingInstaller.h"
@@ -122,6 +123,8 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallRewardPresentation(c, &board.camera);
     InstallStarChestStarTrails(c, canvas.transform());
     InstallTemporaryWinStarTrails(c);
+    // The win popup grants a free spin here.
+    InstallLuckyWheelPopup(c);
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
@@ -163,6 +166,8 @@ void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     InstallRewardPresentation(c, map.camera);
     InstallStarChestAndPiggyBankPopups(c, false);
     InstallFeatureIcons(c, *map.featureIconContainer, MapView::FEATURE_ICON_ROW);
+    InstallLuckyWheelPopup(c);
+    InstallLuckyWheelIcon(c, *map.featureIconContainer, {0, -2 * MapView::FEATURE_ICON_ROW});
 }
 
 }  // namespace Tolva::Glimmer
