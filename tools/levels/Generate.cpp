@@ -54,8 +54,7 @@ constexpr int MAX_QUANTITY = 99;
 constexpr int CHECK_TRIES = 32;  // the average player again, on seeds the tuning did not use
 constexpr int WEAK_TRIES = 16;
 constexpr uint64_t TUNING_SEEDS = 1000, CHECK_SEEDS = 500000, WEAK_SEEDS = 900000;
-// The goals: two stars around the average player's median win, three around its top quarter.
-constexpr double SECOND_STAR_QUANTILE = 0.5, THIRD_STAR_QUANTILE = 0.75;
+
 
 // What a win's end-of-level throw adds with `left` bubbles in the cannon: the game throws out the
 // bubbles shown in the queue and then one more for each bubble left, each scoring the points for
@@ -68,7 +67,7 @@ struct Tuned {
     Candidate candidate;
     int sub = 0;
     double tuneWinRate = 0;   // the tuning tries at the shipped quantity
-    double averageWinRate = 0;  // the check tries: seeds the tuning never saw
+    double averageWinRate = 0;  // the check tries: seeds that did not set the quantity
     double weakWinRate = 0;
     double medianShots = 0;
     int tuneTries = 0, checkTries = 0, weakTries = 0;
@@ -133,7 +132,11 @@ std::array<int, 3> SpacedGoals(std::array<int, 3> goals) {
     return goals;
 }
 
-std::array<int, 3> GoalsFromWins(std::vector<int> scores, int colourCells) {
+std::array<int, 3> GoalsFromWins(std::vector<int> scores, int colourCells, bool lesson) {
+    // Two stars around the average player's median win, three around its top quarter; a lesson
+    // (levels 1 to 12) gives its third star at the median win, so a newcomer who plays it well
+    // gets all three.
+    const double second = lesson ? 0.25 : 0.5, third = lesson ? 0.5 : 0.75;
     std::sort(scores.begin(), scores.end());
     const auto at = [&](double q) {
         return scores[std::min(scores.size() - 1, static_cast<size_t>(std::floor(q * static_cast<double>(scores.size() - 1) + 0.5)))];
@@ -141,8 +144,8 @@ std::array<int, 3> GoalsFromWins(std::vector<int> scores, int colourCells) {
     // One star for any win: under the cheapest win seen and under the points of popping every
     // colour cell one by one.
     const int g1 = Round50(std::min<double>(scores.front() * 0.9, colourCells * 30));
-    int g2 = Round50(at(SECOND_STAR_QUANTILE));
-    int g3 = Round50(at(THIRD_STAR_QUANTILE));
+    int g2 = Round50(at(second));
+    int g3 = Round50(at(third));
     g2 = std::max(g2, g1 + 50);
     g3 = std::max(g3, g2 + 50);
     return SpacedGoals({g1, g2, g3});
@@ -202,7 +205,7 @@ std::optional<Tuned> TuneCandidate(const Candidate& c, int sub, int number, cons
     if (scores.empty()) return std::nullopt;
     int colourCells = 0;
     for (const BoardData_Bubble& b : level.bubbles) colourCells += b.bubbleType == BubbleType::Color ? 1 : 0;
-    level.goals = GoalsFromWins(scores, colourCells);
+    level.goals = GoalsFromWins(scores, colourCells, fixedQuantity);
     t.tuneWinRate = WinRateWith(*tuning, *quantity);
     t.averageWinRate = WinRateWith(*check, *quantity);
     t.weakWinRate = WinRateWith(*weak, *quantity);

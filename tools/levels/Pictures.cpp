@@ -28,9 +28,10 @@ const char* const PICTURES_USAGE =
     "        sprites under its number, tier and bubble quantity, six to a row.\n"
     "plot --out FILE.png [--dir DIR]\n"
     "        The difficulty curve from DIR/manifest.json, measured against its target: the\n"
-    "        average player's win rate on seeds the tuning never used (dots, hard levels red),\n"
-    "        each level's target (grey), the smooth curve (white), running means of the average\n"
-    "        (yellow) and the weak player (orange), drawn by the game's software renderer.\n";
+    "        average player's win rate on the check seeds, apart from those that set the\n"
+    "        quantity (dots, hard levels red), each level's target (grey), the smooth curve\n"
+    "        (white), running means of the average (yellow) and the weak player (orange), drawn\n"
+    "        by the game's software renderer.\n";
 
 namespace {
 
@@ -220,7 +221,7 @@ int Plot(const std::vector<std::string>& args, const std::string& executable) {
     const Color axis{0.6f, 0.62f, 0.7f, 1}, grid{0.2f, 0.22f, 0.3f, 1};
     const Color measuredDot{0.35f, 0.8f, 1, 0.75f}, hardDot{1, 0.3f, 0.3f, 1}, curveLine{1, 1, 1, 0.9f},
         targetDot{0.55f, 0.57f, 0.65f, 0.8f}, meanLine{1, 0.85f, 0.2f, 1}, weakLine{1, 0.5f, 0.2f, 0.9f};
-    list.items.push_back(Label("The average player's win rate (glimmer-bot --noise 2.0, seeds the tuning never used)",
+    list.items.push_back(Label("The average player's win rate (glimmer-bot --noise 2.0, on check seeds apart from the quantity's)",
                                {W / 2, H - 2.2f}, 0.8f));
     list.items.push_back(Label("dots: each level (hard red); grey: its target; white: the curve; yellow: running mean; "
                                "orange: the weak player's (noise 3.5) running mean",

@@ -88,6 +88,10 @@ TEST(LevelGoals, OneStarForAnyWinTwoAtTheMedianThreeAtTheTopQuarter) {
     EXPECT_EQ(SpacedGoals(goals), goals);
     // A board of 40 colour cells is always worth 1200 points: any win gets its star.
     EXPECT_EQ(GoalsFromWins({3000, 3100}, 40)[0], 1200);
+    // A lesson's third star at the median win, its second at the lowest quarter.
+    const std::array<int, 3> lesson = GoalsFromWins({7000, 3000, 6000, 4000, 5000}, 200, true);
+    EXPECT_EQ(lesson[2], 5000);
+    EXPECT_EQ(lesson[1], 4000);
 }
 
 TEST(LevelCurve, TargetsFallFromEasyToHeldAndTheTiersSitAroundThem) {
