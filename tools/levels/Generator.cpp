@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "Authored.h"
 #include "HardLevels.h"
@@ -667,7 +668,17 @@ std::optional<Candidate> MakeCandidate(int level, int sub) {
     // Later sub-seeds try boards a row or more smaller or bigger, for a level the average player
     // won too rarely within its quantity limit or too often with its fewest bubbles.
     static constexpr std::array<int, 8> ROW_SHIFT = {0, -1, 1, -2, 2, -3, 3, -1};
-    CellSet cells = Connected(family.make(r, std::clamp(p.rows + ROW_SHIFT[static_cast<size_t>(sub) % ROW_SHIFT.size()], 5, 20)));
+    CellSet cells = family.make(r, std::clamp(p.rows + ROW_SHIFT[static_cast<size_t>(sub) % ROW_SHIFT.size()], 5, 20));
+    // Most boards of the families drawn at random (holes, blobs, islands, lamps) are made
+    // symmetric, their left half mirrored, so the colours and obstacles can follow; digits stay.
+    if (std::string_view(family.name) != "glyphs" && r.Chance(0.6)) {
+        CellSet half;
+        for (const Cell& c : cells)
+            if (c.first <= COLUMNS / 2) half.insert(c);
+        cells = Mirror(half);
+        cells.insert(half.begin(), half.end());
+    }
+    cells = Connected(cells);
     if (r.Chance(0.5)) cells = Mirror(cells);
     if (static_cast<int>(cells.size()) < MIN_CELLS || static_cast<int>(cells.size()) > MAX_CELLS) return std::nullopt;
     const bool symmetric = IsSymmetric(cells);
