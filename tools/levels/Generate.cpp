@@ -38,9 +38,10 @@ const char* const GENERATE_USAGE =
     "        plays it as the average player (noise 2.0) K times (default 40): the bubble quantity\n"
     "        becomes the shots with which the target share won, within the tier's limits; then\n"
     "        32 tries on other seeds check it and 16 tries of the weak player (noise 3.5) measure\n"
-    "        it. Any try that ends Dead rejects the candidate; one outside its band is made again\n"
-    "        from the next sub-seed (after 14, the nearest seen is kept). The goals come from the\n"
-    "        average player's winning scores. The same level number always gives the same file.\n"
+    "        it (a board with ice 64 times more). Any try that ends Dead rejects the candidate; one\n"
+    "        outside its band is made again from the next sub-seed (after 14, the nearest seen is\n"
+    "        kept). The goals come from the average player's winning scores. The same level number\n"
+    "        always gives the same file.\n"
     "        --threads T (default 8) plays levels in parallel; progress goes to stderr. --no-tune\n"
     "        skips the bot and uses rough quantities.\n";
 
@@ -53,7 +54,10 @@ constexpr int SETTLE_AFTER = 14;
 constexpr int MAX_QUANTITY = 99;
 constexpr int CHECK_TRIES = 32;  // the average player again, on seeds the tuning did not use
 constexpr int WEAK_TRIES = 16;
-constexpr uint64_t TUNING_SEEDS = 1000, CHECK_SEEDS = 500000, WEAK_SEEDS = 900000;
+// Ice can close the way to a win now and then: a board with ice is played this many more times by
+// the weak player, who misses most and so feeds it most, and any Dead try rejects it.
+constexpr int ICE_SCREEN_TRIES = 64;
+constexpr uint64_t TUNING_SEEDS = 1000, CHECK_SEEDS = 500000, WEAK_SEEDS = 900000, ICE_SEEDS = 1300000;
 
 
 // What a win's end-of-level throw adds with `left` bubbles in the cannon: the game throws out the
@@ -193,6 +197,13 @@ std::optional<Tuned> TuneCandidate(const Candidate& c, int sub, int number, cons
     const auto weak = RunBot(bot, level, number, WEAK_TRIES, WEAK_SEEDS + static_cast<uint64_t>(number) * 1000,
                              WEAK_PLAYER_NOISE, *quantity, scratch);
     if (!weak || AnyDead(*weak)) return std::nullopt;
+    const bool ice = std::any_of(level.bubbles.begin(), level.bubbles.end(),
+                                 [](const BoardData_Bubble& b) { return b.shieldType == ShieldType::Ice; });
+    if (ice) {
+        const auto screen = RunBot(bot, level, number, ICE_SCREEN_TRIES, ICE_SEEDS + static_cast<uint64_t>(number) * 1000,
+                                   WEAK_PLAYER_NOISE, *quantity, scratch);
+        if (!screen || AnyDead(*screen)) return std::nullopt;
+    }
     std::vector<int> scores, shots;
     for (const std::vector<BotTry>* set : {&*tuning, &*check})
         for (const BotTry& b : *set)
