@@ -31,24 +31,34 @@ namespace fs = std::filesystem;
 const char* const GENERATE_USAGE =
     "generate --from N --to M [--out DIR] [--tries K] [--threads T] [--no-tune]\n"
     "        Writes level_N.json … level_M.json (1 to 2500) into DIR (default: the asset folder's\n"
-    "        Data/Levels) and updates DIR/manifest.json. Levels 1 to 12 are converted from their\n"
-    "        hand-authored text; later ones come from shape families, colour schemes and obstacle\n"
-    "        templates on the difficulty curve. Each candidate must pass the checker's rules; then\n"
-    "        glimmer-bot (next to this tool) plays it K times (default 10) with 99 bubbles, the\n"
-    "        bubble quantity becomes the tier's target percentile of its shots to win and the goals\n"
-    "        come from its scores; a candidate outside its tier's band is made again from the next\n"
-    "        sub-seed. The same level number always gives the same file. --threads T (default 8)\n"
-    "        plays levels in parallel; progress goes to stderr. --no-tune skips the bot and uses\n"
-    "        rough quantities.\n";
+    "        Data/Levels) and updates DIR/manifest.json. Levels 1 to 12 and 2500 are converted from\n"
+    "        their hand-authored text; the others come from shape families, colour patterns and\n"
+    "        obstacle patterns on the difficulty curve (docs/levels.md). Each candidate must pass\n"
+    "        the checker's rules and repeat no other level; then glimmer-bot (next to this tool)\n"
+    "        plays it as the average player (noise 2.0) K times (default 40): the bubble quantity\n"
+    "        becomes the shots with which the target share won, within the tier's limits; then\n"
+    "        32 tries on other seeds check it and 16 tries of the weak player (noise 3.5) measure\n"
+    "        it (a board with ice 64 times more). Any try that ends Dead rejects the candidate; one\n"
+    "        outside its band is made again from the next sub-seed (after 14, the nearest seen is\n"
+    "        kept). The goals come from the average player's winning scores. The same level number\n"
+    "        always gives the same file.\n"
+    "        --threads T (default 8) plays levels in parallel; progress goes to stderr. --no-tune\n"
+    "        skips the bot and uses rough quantities.\n";
 
 namespace {
 
 constexpr int MAX_SUB_SEEDS = 40;
-constexpr int TUNING_QUANTITY = 99;
-constexpr int MIN_QUANTITY = 10;
-constexpr int TUTORIAL_MIN_QUANTITY = 30;
-constexpr int TUTORIAL_TRIES = 40;  // the tail of a tutorial's shots matters: more tries
+// After this many sub-seeds a level takes the best candidate it has seen (no try dead, win rate
+// nearest its target) rather than spend the whole budget on a narrow band.
+constexpr int SETTLE_AFTER = 14;
 constexpr int MAX_QUANTITY = 99;
+constexpr int CHECK_TRIES = 32;  // the average player again, on seeds the tuning did not use
+constexpr int WEAK_TRIES = 16;
+// Ice can close the way to a win now and then: a board with ice is played this many more times by
+// the weak player, who misses most and so feeds it most, and any Dead try rejects it.
+constexpr int ICE_SCREEN_TRIES = 64;
+constexpr uint64_t TUNING_SEEDS = 1000, CHECK_SEEDS = 500000, WEAK_SEEDS = 900000, ICE_SEEDS = 1300000;
+
 
 // What a win's end-of-level throw adds with `left` bubbles in the cannon: the game throws out the
 // bubbles shown in the queue and then one more for each bubble left, each scoring the points for
@@ -60,24 +70,28 @@ int EndOfLevelThrow(int left) {
 struct Tuned {
     Candidate candidate;
     int sub = 0;
-    double winRate = 0;
+    double tuneWinRate = 0;   // the tuning tries at the shipped quantity
+    double averageWinRate = 0;  // the check tries: seeds that did not set the quantity
+    double weakWinRate = 0;
     double medianShots = 0;
-    int tries = 0;
+    int tuneTries = 0, checkTries = 0, weakTries = 0;
     bool tuned = false;
 };
 
 struct BotTry {
     bool win = false;
+    bool dead = false;
     int shots = 0;
     int scoreBeforeEnd = 0;  // after the winning turn, before the throw
 };
 
 std::optional<std::vector<BotTry>> RunBot(const std::string& bot, const BoardData& level, int number, int tries,
-                                          const fs::path& scratch) {
+                                          uint64_t seed, double noise, int quantity, const fs::path& scratch) {
     const fs::path file = scratch / Format("candidate_{0}.json", number);
     std::ofstream(file, std::ios::binary) << LevelFileText(level);
-    const std::string command = Format("'{0}' play --level '{1}' --number {2} --tries {3} --seed {4} --quantity {5} --trace", bot,
-                                       file.string(), number, tries, 1000 + number, TUNING_QUANTITY);
+    const std::string command =
+        Format("'{0}' play --level '{1}' --number {2} --tries {3} --seed {4} --quantity {5} --noise {6} --trace", bot,
+               file.string(), number, tries, static_cast<long long>(seed), quantity, noise);
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return std::nullopt;
     std::vector<BotTry> out;
@@ -85,7 +99,8 @@ std::optional<std::vector<BotTry>> RunBot(const std::string& bot, const BoardDat
     while (std::fgets(buffer, sizeof buffer, pipe)) {
         const nlohmann::json line = nlohmann::json::parse(buffer, nullptr, false);
         if (line.is_discarded() || !line.contains("try")) continue;
-        out.push_back({line["result"] == "Win", line["shots"].get<int>(), line.value("scoreBeforeEnd", 0)});
+        out.push_back({line["result"] == "Win", line["result"] == "Dead", line["shots"].get<int>(),
+                       line.value("scoreBeforeEnd", 0)});
     }
     const int status = pclose(pipe);
     std::error_code ec;
@@ -95,6 +110,16 @@ std::optional<std::vector<BotTry>> RunBot(const std::string& bot, const BoardDat
 }
 
 int Round50(double v) { return std::max(50, static_cast<int>(std::lround(v / 50.0)) * 50); }
+
+bool AnyDead(const std::vector<BotTry>& tries) {
+    return std::any_of(tries.begin(), tries.end(), [](const BotTry& b) { return b.dead; });
+}
+
+double WinRateWith(const std::vector<BotTry>& tries, int quantity) {
+    int won = 0;
+    for (const BotTry& b : tries) won += b.win && b.shots <= quantity ? 1 : 0;
+    return tries.empty() ? 0 : static_cast<double>(won) / static_cast<double>(tries.size());
+}
 
 }  // namespace
 
@@ -111,69 +136,128 @@ std::array<int, 3> SpacedGoals(std::array<int, 3> goals) {
     return goals;
 }
 
+std::array<int, 3> GoalsFromWins(std::vector<int> scores, int colourCells, bool lesson) {
+    // Two stars around the average player's median win, three around its top quarter; a lesson
+    // (levels 1 to 12) gives its third star at the median win, so a newcomer who plays it well
+    // gets all three.
+    const double second = lesson ? 0.25 : 0.5, third = lesson ? 0.5 : 0.75;
+    std::sort(scores.begin(), scores.end());
+    const auto at = [&](double q) {
+        return scores[std::min(scores.size() - 1, static_cast<size_t>(std::floor(q * static_cast<double>(scores.size() - 1) + 0.5)))];
+    };
+    // One star for any win: under the cheapest win seen and under the points of popping every
+    // colour cell one by one.
+    const int g1 = Round50(std::min<double>(scores.front() * 0.9, colourCells * 30));
+    int g2 = Round50(at(second));
+    int g3 = Round50(at(third));
+    g2 = std::max(g2, g1 + 50);
+    g3 = std::max(g3, g2 + 50);
+    return SpacedGoals({g1, g2, g3});
+}
+
 namespace {
 
-// Sets the quantity and goals from the bot's tries; false when the level falls outside its band.
-bool TuneFrom(const std::vector<BotTry>& tries, Tuned& t) {
-    BoardData& level = t.candidate.level;
-    const Profile& p = t.candidate.profile;
+// The quantity from the tuning tries: the fewest bubbles with which the target share won, inside
+// the profile's limits; nullopt when too few tries won even with the most the level may have.
+std::optional<int> QuantityFrom(const std::vector<BotTry>& tries, const Profile& p) {
     std::vector<int> shots;
     for (const BotTry& b : tries)
         if (b.win) shots.push_back(b.shots);
-    const int n = static_cast<int>(tries.size());
-    if (shots.empty()) return false;
     std::sort(shots.begin(), shots.end());
-    // The fewest bubbles with which the bot's target share of tries would have won.
-    const int needed = static_cast<int>(std::ceil(p.targetWinRate * n - 1e-9));
-    if (static_cast<int>(shots.size()) < needed) return false;
-    int quantity = shots[static_cast<size_t>(std::max(0, needed - 1))];
-    // A tutorial must be won nearly always: half as many again as the longest win, and never few.
-    if (p.tier == "tutorial")
-        quantity = std::clamp(static_cast<int>(std::ceil(shots.back() * 1.5)) + 5, TUTORIAL_MIN_QUANTITY, MAX_QUANTITY);
-    quantity = std::max(quantity, MIN_QUANTITY);
-    if (quantity > MAX_QUANTITY) return false;
-    int won = 0;
-    std::vector<int> scores;
-    for (const BotTry& b : tries)
-        if (b.win && b.shots <= quantity) {
-            ++won;
-            const int left = quantity - b.shots;
-            // The bot played with more bubbles than the level gets: its win's throw was bigger.
-            scores.push_back(b.scoreBeforeEnd + EndOfLevelThrow(left));
-        }
-    t.winRate = static_cast<double>(won) / n;
-    if (t.winRate < p.minWinRate || t.winRate > p.maxWinRate) return false;
-    std::sort(scores.begin(), scores.end());
+    const int needed = std::max(1, static_cast<int>(std::ceil(p.targetWinRate * static_cast<double>(tries.size()) - 1e-9)));
+    if (static_cast<int>(shots.size()) < needed) return std::nullopt;
+    return std::clamp(shots[static_cast<size_t>(needed - 1)], p.minQuantity, p.maxQuantity);
+}
+
+double MedianOf(std::vector<int> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+}
+
+// Plays a candidate as the average player (tuning, then the check on fresh seeds) and the weak
+// one, and sets its quantity and goals. Nullopt when a try ends Dead, the bot fails or the level
+// cannot be won often enough within its quantity limits.
+std::optional<Tuned> TuneCandidate(const Candidate& c, int sub, int number, const std::string& bot, int tries,
+                                   const fs::path& scratch) {
+    Tuned t{c, sub};
+    const Profile& p = c.profile;
+    const bool fixedQuantity = p.tier == "tutorial";
+    const int playWith = fixedQuantity ? c.level.bubbleQuantity : p.maxQuantity;
+    const auto tuning = RunBot(bot, c.level, number, tries, TUNING_SEEDS + static_cast<uint64_t>(number) * 1000,
+                               AVERAGE_PLAYER_NOISE, playWith, scratch);
+    if (!tuning || AnyDead(*tuning)) return std::nullopt;
+    const std::optional<int> quantity = fixedQuantity ? std::optional<int>(playWith) : QuantityFrom(*tuning, p);
+    if (!quantity) return std::nullopt;
+    BoardData& level = t.candidate.level;
+    level.bubbleQuantity = *quantity;
+    const auto check = RunBot(bot, level, number, CHECK_TRIES, CHECK_SEEDS + static_cast<uint64_t>(number) * 1000,
+                              AVERAGE_PLAYER_NOISE, *quantity, scratch);
+    if (!check || AnyDead(*check)) return std::nullopt;
+    const auto weak = RunBot(bot, level, number, WEAK_TRIES, WEAK_SEEDS + static_cast<uint64_t>(number) * 1000,
+                             WEAK_PLAYER_NOISE, *quantity, scratch);
+    if (!weak || AnyDead(*weak)) return std::nullopt;
+    const bool ice = std::any_of(level.bubbles.begin(), level.bubbles.end(),
+                                 [](const BoardData_Bubble& b) { return b.shieldType == ShieldType::Ice; });
+    if (ice) {
+        const auto screen = RunBot(bot, level, number, ICE_SCREEN_TRIES, ICE_SEEDS + static_cast<uint64_t>(number) * 1000,
+                                   WEAK_PLAYER_NOISE, *quantity, scratch);
+        if (!screen || AnyDead(*screen)) return std::nullopt;
+    }
+    std::vector<int> scores, shots;
+    for (const std::vector<BotTry>* set : {&*tuning, &*check})
+        for (const BotTry& b : *set)
+            if (b.win && b.shots <= *quantity) {
+                // The bot may have played with more bubbles than the level gets: its win's
+                // throw is the one the level's quantity leaves.
+                scores.push_back(b.scoreBeforeEnd + EndOfLevelThrow(*quantity - b.shots));
+                shots.push_back(b.shots);
+            }
+    if (scores.empty()) return std::nullopt;
     int colourCells = 0;
     for (const BoardData_Bubble& b : level.bubbles) colourCells += b.bubbleType == BubbleType::Color ? 1 : 0;
-    int g1 = Round50(std::min<double>(scores.front() * 0.9, colourCells * 30));
-    int g2 = Round50(scores[scores.size() / 2]);
-    int g3 = Round50(scores[std::min(scores.size() - 1, static_cast<size_t>(std::floor(0.85 * static_cast<double>(scores.size()))))]);
-    g2 = std::max(g2, g1 + 50);
-    g3 = std::max(g3, g2 + 50);
-    level.bubbleQuantity = quantity;
-    level.goals = SpacedGoals({g1, g2, g3});
-    t.medianShots = shots.size() % 2 ? shots[shots.size() / 2] : (shots[shots.size() / 2 - 1] + shots[shots.size() / 2]) / 2.0;
-    t.tries = n;
+    level.goals = GoalsFromWins(scores, colourCells, fixedQuantity);
+    t.tuneWinRate = WinRateWith(*tuning, *quantity);
+    t.averageWinRate = WinRateWith(*check, *quantity);
+    t.weakWinRate = WinRateWith(*weak, *quantity);
+    t.tuneTries = tries, t.checkTries = CHECK_TRIES, t.weakTries = WEAK_TRIES;
+    t.medianShots = MedianOf(shots);
     t.tuned = true;
-    return true;
+    return t;
+}
+
+// Inside the band: the tuning's own rate and, within what CHECK_TRIES can tell, the check's.
+bool InBand(const Tuned& t) {
+    const Profile& p = t.candidate.profile;
+    if (p.tier == "tutorial") return true;
+    const double slack = 0.1;
+    return t.tuneWinRate >= p.minWinRate - 1e-9 && t.tuneWinRate <= p.maxWinRate + 1e-9 &&
+           t.averageWinRate >= p.minWinRate - slack && t.averageWinRate <= p.maxWinRate + slack;
+}
+
+double Miss(const Tuned& t) {
+    const double target = t.candidate.profile.targetWinRate;
+    return std::abs(t.tuneWinRate - target) + std::abs(t.averageWinRate - target);
 }
 
 std::optional<Tuned> MakeLevel(int number, const std::string& bot, int tries, bool tune, const fs::path& scratch,
-                               const std::function<bool(const std::string&)>& shapeTaken) {
+                               const std::function<bool(const BoardData&)>& taken) {
+    std::optional<Tuned> best;
     for (int sub = 0; sub < MAX_SUB_SEEDS; ++sub) {
+        if (best && sub >= SETTLE_AFTER) break;
         std::optional<Candidate> c = MakeCandidate(number, sub);
         if (!c) continue;
-        if (shapeTaken(ShapeKey(c->level))) continue;
-        Tuned t{*c, sub};
-        if (!tune) return t;
-        const int playedTries = c->profile.tier == "tutorial" ? std::max(tries, TUTORIAL_TRIES) : tries;
-        const std::optional<std::vector<BotTry>> played = RunBot(bot, c->level, number, playedTries, scratch);
-        if (!played) continue;
-        if (TuneFrom(*played, t) && GeneratorProblems(t.candidate.level, number).empty()) return t;
-        if (c->family == "authored") break;  // every sub-seed gives the same hand-authored board
+        if (taken(c->level)) continue;
+        if (!tune) return Tuned{*c, sub};
+        std::optional<Tuned> t = TuneCandidate(*c, sub, number, bot, tries, scratch);
+        const bool authored = c->family == "authored" || c->family == "finale";
+        if (t && GeneratorProblems(t->candidate.level, number).empty()) {
+            if (InBand(*t)) return t;
+            if (!best || Miss(*t) < Miss(*best)) best = std::move(t);
+        }
+        if (authored) break;  // every sub-seed gives the same hand-authored board
     }
-    return std::nullopt;
+    return best;
 }
 
 nlohmann::ordered_json ManifestEntry(int number, const Tuned& t) {
@@ -181,10 +265,12 @@ nlohmann::ordered_json ManifestEntry(int number, const Tuned& t) {
     std::set<int> colours;
     for (const BoardData_Bubble& b : l.bubbles)
         if (b.bubbleType == BubbleType::Color) colours.insert(static_cast<int>(b.bubbleColor));
+    const auto rate = [&](double r) { return t.tuned ? nlohmann::ordered_json(std::round(r * 1000) / 1000) : nlohmann::ordered_json(nullptr); };
     nlohmann::ordered_json e;
     e["level"] = number;
     e["tier"] = t.candidate.profile.tier;
     e["family"] = t.candidate.family;
+    e["scheme"] = t.candidate.scheme;
     e["subSeed"] = t.sub;
     e["colors"] = colours.size();
     e["rows"] = l.rows;
@@ -193,9 +279,14 @@ nlohmann::ordered_json ManifestEntry(int number, const Tuned& t) {
     for (Obstacle o : ObstaclesIn(l)) e["obstacles"].push_back(ObstacleName(o));
     e["bubbleQuantity"] = l.bubbleQuantity;
     e["targetWinRate"] = std::round(t.candidate.profile.targetWinRate * 100) / 100;
-    e["band"] = {t.candidate.profile.minWinRate, t.candidate.profile.maxWinRate};
-    e["botWinRate"] = t.tuned ? nlohmann::ordered_json(std::round(t.winRate * 1000) / 1000) : nlohmann::ordered_json(nullptr);
-    e["botTries"] = t.tries;
+    e["band"] = {std::round(t.candidate.profile.minWinRate * 100) / 100, std::round(t.candidate.profile.maxWinRate * 100) / 100};
+    e["tuneWinRate"] = rate(t.tuneWinRate);
+    e["tuneTries"] = t.tuneTries;
+    e["averageWinRate"] = rate(t.averageWinRate);
+    e["averageTries"] = t.checkTries;
+    e["weakWinRate"] = rate(t.weakWinRate);
+    e["weakTries"] = t.weakTries;
+    e["deadTries"] = 0;
     e["medianShotsToWin"] = t.tuned ? nlohmann::ordered_json(t.medianShots) : nlohmann::ordered_json(nullptr);
     e["goals"] = {l.goals[0], l.goals[1], l.goals[2]};
     return e;
@@ -232,7 +323,7 @@ int Generate(const std::vector<std::string>& args, const std::string& executable
         std::fprintf(stderr, "glimmer-levels: generate: --from N --to M must name levels 1 <= N <= M <= %d\n", LAST_LEVEL);
         return 2;
     }
-    const int tries = o.contains("tries") ? Whole(o["tries"]).value_or(0) : 10;
+    const int tries = o.contains("tries") ? Whole(o["tries"]).value_or(0) : 40;
     const int threads = o.contains("threads") ? Whole(o["threads"]).value_or(0) : 8;
     if (tries < 4 || tries > 500 || threads < 1 || threads > 64) {
         std::fprintf(stderr, "glimmer-levels: generate: --tries must be 4 to 500 and --threads 1 to 64\n");
@@ -259,8 +350,8 @@ int Generate(const std::vector<std::string>& args, const std::string& executable
     const fs::path scratch = fs::temp_directory_path() / Format("glimmer-levels-{0}", static_cast<long long>(getpid()));
     fs::create_directories(scratch, ec);
 
-    // The shapes of the levels kept outside the range, so a new level never copies one.
-    std::set<std::string> outside;
+    // The levels kept outside the range, so a new level never repeats one.
+    TwinIndex outside;
     for (int n = 1; n <= LAST_LEVEL; ++n) {
         if (n >= *from && n <= *to) continue;
         const fs::path f = out / Format("level_{0}.json", n);
@@ -268,7 +359,7 @@ int Generate(const std::vector<std::string>& args, const std::string& executable
         Result<std::string> text = ReadRegularFile(f.string(), BoardData::MAX_FILE_BYTES);
         if (!text) continue;
         Result<BoardData> level = ParseBoardDataText(text.Value(), f.string());
-        if (level) outside.insert(ShapeKey(level.Value()));
+        if (level) outside.Add(n, level.Value());
     }
 
     const int count = *to - *from + 1;
@@ -284,28 +375,32 @@ int Generate(const std::vector<std::string>& args, const std::string& executable
                      failed.load(), elapsed, eta);
         std::fflush(stderr);
     };
-    // First pass in parallel, each level on its own; a shape taken outside the range is skipped.
+    // First pass in parallel, each level on its own; a twin of a level outside the range is skipped.
     tbb::task_arena arena(threads);
     arena.execute([&] {
         tbb::parallel_for(0, count, [&](int i) {
             const int n = *from + i;
-            made[static_cast<size_t>(i)] =
-                MakeLevel(n, bot, tries, tune, scratch, [&](const std::string& key) { return outside.contains(key); });
+            made[static_cast<size_t>(i)] = MakeLevel(n, bot, tries, tune, scratch,
+                                                     [&](const BoardData& l) { return !outside.ClashOf(n, l).empty(); });
             if (!made[static_cast<size_t>(i)]) ++failed;
             ++done;
             const std::lock_guard lock(printing);
             if (done.load() == count || done.load() % std::max(1, count / 200) == 0) progress();
         }, tbb::simple_partitioner{});
     });
-    // Then in level order: a level whose shape an earlier one already has is made again.
-    std::set<std::string> taken = outside;
+    // Then in level order: a level that repeats an earlier one is made again.
+    TwinIndex taken = outside;
     int remade = 0;
     for (int i = 0; i < count; ++i) {
+        const int n = *from + i;
         std::optional<Tuned>& t = made[static_cast<size_t>(i)];
-        if (t && taken.insert(ShapeKey(t->candidate.level)).second) continue;
+        if (t && taken.ClashOf(n, t->candidate.level).empty()) {
+            taken.Add(n, t->candidate.level);
+            continue;
+        }
         if (t) ++remade;
-        t = MakeLevel(*from + i, bot, tries, tune, scratch, [&](const std::string& key) { return taken.contains(key); });
-        if (t) taken.insert(ShapeKey(t->candidate.level));
+        t = MakeLevel(n, bot, tries, tune, scratch, [&](const BoardData& l) { return !taken.ClashOf(n, l).empty(); });
+        if (t) taken.Add(n, t->candidate.level);
     }
     std::fprintf(stderr, "\n");
     fs::remove_all(scratch, ec);
@@ -343,7 +438,7 @@ int Generate(const std::vector<std::string>& args, const std::string& executable
     text += "  ]\n}\n";
     std::ofstream(manifestPath, std::ios::binary) << text;
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("generated %d levels (%d remade for a repeated shape, %d missing) in %.1f s\n", count - missing, remade,
+    std::printf("generated %d levels (%d remade for a twin, %d missing) in %.1f s\n", count - missing, remade,
                 missing, elapsed);
     return missing > 0 ? 1 : 0;
 }

@@ -14,4 +14,10 @@ int Generate(const std::vector<std::string>& args, const std::string& executable
 // strictly rising, so the header's stars never overlap on the score bar.
 std::array<int, 3> SpacedGoals(std::array<int, 3> goals);
 
+// The goals from the average player's winning scores (each with the end-of-level throw the
+// level's quantity leaves): one star for any win, two around the median win, three around the
+// top quarter (for a lesson: the lowest quarter and the median), spaced by SpacedGoals.
+// `scores` must not be empty.
+std::array<int, 3> GoalsFromWins(std::vector<int> scores, int colourCells, bool lesson = false);
+
 }  // namespace Tolva::Glimmer::Levels

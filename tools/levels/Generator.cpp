@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "Authored.h"
 #include "HardLevels.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int COLUMNS = 21;
 constexpr int MAX_CELLS = 250;
-constexpr int MIN_CELLS = 24;
+constexpr int MIN_CELLS = 36;
 
 // SplitMix64: small, fast, the same on every platform.
 class Rng {
@@ -251,6 +252,85 @@ CellSet MirroredRandom(Rng& r, int rows) {
     return both;
 }
 
+// Families that join after the first obstacles are all introduced, so later episodes keep
+// showing outlines the player has not met yet.
+CellSet Heart(Rng& r, int rows) {
+    const double lobe = 2.2 + 0.8 * r.Unit(), lobeY = 1.5 + r.Unit(), tip = rows - 1 - r.Below(2);
+    return Mask(rows, [&](double u, int y) {
+        if (y == 0) return true;
+        const double du = std::abs(u - 5), dy = (y - lobeY) * 0.87;
+        if ((du - lobe) * (du - lobe) + dy * dy <= lobe * lobe * 0.9) return true;
+        return y >= lobeY && du <= 2 * lobe * (tip - y) / std::max(1.0, tip - lobeY);
+    });
+}
+CellSet Fringe(Rng& r, int rows) {
+    const int solid = r.Between(2, 3);
+    const double spacing = 2 + r.Below(2);
+    std::array<int, 6> lengths{};
+    for (int& l : lengths) l = solid + r.Between(1, std::max(1, rows - solid));
+    return Mask(rows, [&](double u, int y) {
+        if (y < solid) return true;
+        const double du = std::abs(u - 5);
+        const int tooth = static_cast<int>(std::lround(du / spacing));
+        return std::abs(du - tooth * spacing) < 0.6 && y < lengths[static_cast<size_t>(std::min(tooth, 5))];
+    });
+}
+CellSet Arrow(Rng& r, int rows) {
+    const double shaft = 0.6 + r.Below(2), head = rows * (0.35 + 0.2 * r.Unit()), spread = 0.6 + 0.4 * r.Unit();
+    return Mask(rows, [&](double u, int y) {
+        const double du = std::abs(u - 5);
+        if (y < 2) return true;
+        if (du <= shaft) return true;
+        return y >= head && du <= (rows - y) * spread * 1.4 && du >= (rows - y) * spread * 1.4 - 2.2;
+    });
+}
+CellSet Tree(Rng& r, int rows) {
+    const int every = r.Between(2, 3);
+    const double reach = 2.5 + 2.5 * r.Unit();
+    return Mask(rows, [&](double u, int y) {
+        const double du = std::abs(u - 5);
+        if (y == 0 || du < 0.6) return true;
+        const int branch = (y - 1) % every;
+        const double length = reach * (0.5 + 0.5 * y / rows);
+        return branch == 0 ? du <= length : du >= length - 0.6 && du <= length;
+    });
+}
+CellSet Waves(Rng& r, int rows) {
+    const double base = rows * (0.45 + 0.2 * r.Unit()), amplitude = 1 + 2 * r.Unit(), freq = 0.6 + 0.6 * r.Unit();
+    return Mask(rows, [&](double u, int y) { return y < base + amplitude * std::cos(std::abs(u - 5) * freq); });
+}
+CellSet Bridge(Rng& r, int rows) {
+    const double tower = 1 + r.Below(2), deck = r.Between(2, 3), arch = 2.5 + 1.5 * r.Unit();
+    return Mask(rows, [&](double u, int y) {
+        const double du = std::abs(u - 5);
+        if (y < deck) return du <= 5 - arch * 0.5 || y == 0 || du < 1;
+        if (du >= 5 - tower) return true;
+        const double under = deck + arch * std::sqrt(std::max(0.0, 1 - du * du / 16.0));
+        return y <= under && y >= under - 1.2;
+    });
+}
+CellSet Net(Rng& r, int rows) {
+    const int period = 4 + 2 * r.Below(2);
+    const int phase = r.Below(period);
+    return Mask(rows, [&](double u, int y) {
+        const int x = static_cast<int>(std::lround(u * 2));
+        const int a = ((x + y + phase) % period + period) % period, b = ((x - y + phase + 100 * period) % period);
+        return y == 0 || a == 0 || b == 0;
+    });
+}
+CellSet Butterfly(Rng& r, int rows) {
+    const double wing = 2.2 + 1.2 * r.Unit(), tilt = 0.3 + 0.3 * r.Unit(), cy = rows * (0.35 + 0.15 * r.Unit());
+    return Mask(rows, [&](double u, int y) {
+        const double du = std::abs(u - 5);
+        if (y == 0 || du < 0.6) return true;
+        for (const double sy : {cy, cy + wing * 1.4}) {
+            const double dx = du - wing, dy = (y - sy) * 0.87 + dx * tilt;
+            if (dx * dx + dy * dy * 1.6 <= wing * wing) return true;
+        }
+        return false;
+    });
+}
+
 constexpr std::array<Family, 16> FAMILIES = {{{"wall", Wall},
                                               {"pyramid", Pyramid},
                                               {"inverted-pyramid", InvertedPyramid},
@@ -267,23 +347,149 @@ constexpr std::array<Family, 16> FAMILIES = {{{"wall", Wall},
                                               {"islands", Islands},
                                               {"cage", Cage},
                                               {"blobs", Blobs}}};
+struct LateFamily {
+    Family family;
+    int from;  // the first level that may take it; that level shows it
+};
+constexpr std::array<LateFamily, 8> LATE_FAMILIES = {{{{"heart", Heart}, 47},
+                                                      {{"fringe", Fringe}, 70},
+                                                      {{"arrow", Arrow}, 100},
+                                                      {{"tree", Tree}, 140},
+                                                      {{"waves", Waves}, 200},
+                                                      {{"bridge", Bridge}, 280},
+                                                      {{"net", Net}, 380},
+                                                      {{"butterfly", Butterfly}, 500}}};
 constexpr Family MIRRORED = {"mirrored-random", MirroredRandom};
 
-// The family of a level: a fixed shuffle per episode of 16, so no family comes three levels running.
+// The family of a level: the families open by then in a fixed shuffle per block as long as the
+// list, so no family comes three levels running; a new family's first level shows it.
 const Family& FamilyOf(int level, int sub) {
+    std::vector<const Family*> open;
+    for (const Family& f : FAMILIES) open.push_back(&f);
+    for (const LateFamily& f : LATE_FAMILIES) {
+        if (f.from == level && sub < 4) return f.family;
+        if (f.from <= level) open.push_back(&f.family);
+    }
     if ((level + sub) % 17 == 0) return MIRRORED;
-    const int episode = (level - 13) / 16;
-    std::array<int, 16> order{};
-    for (int i = 0; i < 16; ++i) order[static_cast<size_t>(i)] = i;
-    Rng r(SeedOf(episode, 99991));
-    for (int i = 15; i > 0; --i) std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(r.Below(i + 1))]);
-    const int at = ((level - 13) % 16 + sub) % 16;
-    return FAMILIES[static_cast<size_t>(order[static_cast<size_t>(at)])];
+    const int k = static_cast<int>(open.size());
+    const int i = level - 13;
+    std::vector<int> order(static_cast<size_t>(k));
+    for (int j = 0; j < k; ++j) order[static_cast<size_t>(j)] = j;
+    Rng r(SeedOf(i / k, 99991 + k));
+    for (int j = k - 1; j > 0; --j) std::swap(order[static_cast<size_t>(j)], order[static_cast<size_t>(r.Below(j + 1))]);
+    return *open[static_cast<size_t>(order[static_cast<size_t>((i % k + sub) % k)])];
 }
 
 BubbleType SniperOf(BubbleColor c) { return ColorRowOf(c)->sniper; }
 
 bool IsPermanent(BubbleType t) { return t != BubbleType::Color; }
+
+Cell MirrorOf(const Cell& c) { return {COLUMNS - 1 - c.first, c.second}; }
+
+bool IsSymmetric(const CellSet& cells) {
+    for (const Cell& c : cells)
+        if (!cells.contains(MirrorOf(c))) return false;
+    return true;
+}
+
+template <typename T>
+void Shuffle(std::vector<T>& v, Rng& r) {
+    for (int i = static_cast<int>(v.size()) - 1; i > 0; --i) std::swap(v[static_cast<size_t>(i)], v[static_cast<size_t>(r.Below(i + 1))]);
+}
+
+// The colours of a level: as many as the profile asks, never slime's green when slime may come,
+// and never blue, dark blue and violet together before THREE_BLUES_FROM.
+std::vector<BubbleColor> PaletteOf(Rng& r, int count, int level) {
+    std::vector<int> all = {0, 1, 2, 3, 4, 5};
+    for (;;) {
+        Shuffle(all, r);
+        std::vector<BubbleColor> out;
+        for (int i = 0; i < count; ++i) out.push_back(static_cast<BubbleColor>(all[static_cast<size_t>(i)]));
+        const auto has = [&](BubbleColor c) { return std::find(out.begin(), out.end(), c) != out.end(); };
+        if (level >= THREE_BLUES_FROM || !(has(BubbleColor::Blue) && has(BubbleColor::DarkBlue) && has(BubbleColor::Violet)))
+            return out;
+    }
+}
+
+// Colour schemes that a person reads as made: groups of one colour, mirrored when the outline
+// is, rings round a centre, stripes across, down or in chevrons, blocks. `breakup` is the share
+// of cells (mirrored pairs together) repainted at random: the difficulty knob of a pattern.
+std::map<Cell, BubbleColor> Paint(Rng& r, const CellSet& cells, const std::vector<BubbleColor>& palette, const Profile& p,
+                                  std::string& scheme) {
+    const bool symmetric = IsSymmetric(cells);
+    const int k = static_cast<int>(palette.size());
+    std::map<Cell, BubbleColor> colour;
+    auto set = [&](const Cell& c, BubbleColor col) {
+        colour[c] = col;
+        if (symmetric) colour[MirrorOf(c)] = col;
+    };
+    const int choice = r.Below(10);
+    if (choice < 4) {
+        scheme = symmetric ? "mirrored-groups" : "groups";
+        // Flood-grown groups; on a symmetric outline grown on the left half and mirrored.
+        std::vector<Cell> starts(cells.begin(), cells.end());
+        Shuffle(starts, r);
+        BubbleColor last = BubbleColor::None;
+        for (const Cell& start : starts) {
+            if (colour.contains(start) || (symmetric && start.first > COLUMNS / 2)) continue;
+            BubbleColor c = palette[static_cast<size_t>(r.Below(k))];
+            if (c == last && k > 1) c = palette[(static_cast<size_t>(std::find(palette.begin(), palette.end(), c) - palette.begin()) + 1) % palette.size()];
+            last = c;
+            const int size = r.Between(p.clusterMin, p.clusterMax);
+            std::deque<Cell> open{start};
+            int placed = 0;
+            while (!open.empty() && placed < size) {
+                const Cell at = open.front();
+                open.pop_front();
+                if (colour.contains(at)) continue;
+                set(at, c);
+                placed += symmetric && at.first != COLUMNS / 2 ? 2 : 1;
+                std::array<Cell, 6> next = Neighbours(at.first, at.second);
+                for (int i = 5; i > 0; --i) std::swap(next[static_cast<size_t>(i)], next[static_cast<size_t>(r.Below(i + 1))]);
+                for (const Cell& n : next)
+                    if (cells.contains(n) && !colour.contains(n) && (!symmetric || n.first <= COLUMNS / 2)) open.push_back(n);
+            }
+        }
+    } else {
+        std::vector<BubbleColor> order = palette;
+        Shuffle(order, r);
+        const double cy = r.Unit() * 4;
+        const int h = r.Between(1, 2 + (p.clusterMax >= 6 ? 1 : 0));
+        const double w = 1.5 + r.Below(3);
+        const int kind = choice - 4;  // rings, stripes, columns, chevrons, blocks, blocks
+        static constexpr std::array<const char*, 6> NAMES = {"rings", "stripes", "columns", "chevrons", "blocks", "blocks"};
+        scheme = NAMES[static_cast<size_t>(kind)];
+        for (const Cell& c : cells) {
+            const double u = c.first / 2.0, du = symmetric ? std::abs(u - 5) : u;
+            int band = 0;
+            switch (kind) {
+                case 0: band = static_cast<int>(std::sqrt((u - 5) * (u - 5) + (c.second - cy) * (c.second - cy) * 0.75) / (w * 0.8)); break;
+                case 1: band = c.second / h; break;
+                case 2: band = static_cast<int>(du / w); break;
+                case 3: band = static_cast<int>((c.second + du * 0.8) / (h + 0.5)); break;
+                default: band = c.second / (h + 1) + static_cast<int>(du / w); break;
+            }
+            colour[c] = order[static_cast<size_t>(band % k)];
+        }
+        // A long band of one colour is one shot's work: cut the bands into pieces every few cells.
+        if (kind != 0) {
+            std::vector<Cell> all(cells.begin(), cells.end());
+            for (const Cell& c : all) {
+                const double du = symmetric ? std::abs(c.first / 2.0 - 5) : c.first / 2.0;
+                const int piece = static_cast<int>(du / (w + 1.5));
+                if ((kind == 1 || kind == 3) && piece % 2 == 1 && (c.second / h) % 2 == 0)
+                    colour[c] = order[static_cast<size_t>((std::find(order.begin(), order.end(), colour[c]) - order.begin() + 1) % k)];
+            }
+        }
+    }
+    // Repaint a share of cells, mirrored pairs together.
+    const double breakup = std::clamp(0.35 - 0.05 * p.clusterMax, 0.0, 0.25);
+    for (const Cell& c : cells) {
+        if (symmetric && c.first > COLUMNS / 2) continue;
+        if (r.Chance(breakup)) set(c, palette[static_cast<size_t>(r.Below(k))]);
+    }
+    return colour;
+}
 
 }  // namespace
 
@@ -330,39 +536,116 @@ std::vector<Obstacle> ObstaclesIn(const BoardData& level) {
     return out;
 }
 
+double CurveWinRate(int level) {
+    if (level <= 50) return 0.85;
+    if (level >= 2000) return 0.45;
+    return 0.85 - 0.40 * std::log(level / 50.0) / std::log(2000.0 / 50.0);
+}
+
+namespace {
+
+// Episodes of 8 to 12 levels from level 13 on: a breather opens each, the rest climbs; after the
+// last hard level of the default list each episode ends on a peak instead.
+struct Episode {
+    int start = 13, length = 10;
+};
+Episode EpisodeOf(int level) {
+    static const std::vector<Episode> episodes = [] {
+        std::vector<Episode> out;
+        for (int start = 13, i = 0; start <= LAST_LEVEL; ++i) {
+            Rng r(SeedOf(i, 77777));
+            const int length = r.Between(8, 12);
+            out.push_back({start, length});
+            start += length;
+        }
+        return out;
+    }();
+    for (const Episode& e : episodes)
+        if (level < e.start + e.length) return e;
+    return episodes.back();
+}
+
+// The obstacle pair an episode features: each episode from the last introduction on plays a
+// combination of two kinds, walking through the pairs so each comes back now and then.
+std::array<Obstacle, 2> FeaturedPair(int level) {
+    static constexpr std::array<Obstacle, 9> KINDS = {Obstacle::Chains,  Obstacle::Metal,   Obstacle::HalfColor,
+                                                      Obstacle::DoubleChains, Obstacle::Water, Obstacle::Slime,
+                                                      Obstacle::Diamond, Obstacle::BlackHole, Obstacle::Sniper};
+    const Episode e = EpisodeOf(level);
+    Rng r(SeedOf(e.start, 55555));
+    const int a = r.Below(static_cast<int>(KINDS.size()));
+    const int b = (a + 1 + r.Below(static_cast<int>(KINDS.size()) - 1)) % static_cast<int>(KINDS.size());
+    return {KINDS[static_cast<size_t>(a)], KINDS[static_cast<size_t>(b)]};
+}
+
+}  // namespace
+
 Profile ProfileOf(int level) {
     Profile p;
     p.level = level;
     const bool hard = IsHardLevel(level);
     const bool relief = !hard && IsHardLevel(level - 1);
     const std::optional<Obstacle> intro = IntroducedAt(level);
-    // Long-run difficulty 0 … 1, and a sawtooth over episodes of 20 levels.
+    const int lastHard = DefaultHardLevels().empty() ? 0 : DefaultHardLevels().back();
+    const Episode e = EpisodeOf(level);
+    const int at = level - e.start;
+    const bool breather = at == 0;
+    const bool peak = level > lastHard && at == e.length - 1;
+    // Long-run growth 0 … 1 for the board's size, colours and obstacles, and the episode's climb.
     const double growth = std::clamp(std::log(std::max(1.0, level / 12.0)) / std::log(LAST_LEVEL / 12.0), 0.0, 1.0);
-    const double saw = ((level - 1) % 20) / 19.0;
+    const double climb = e.length > 1 ? static_cast<double>(at) / (e.length - 1) : 0;
+    const double curve = CurveWinRate(level);
+    auto band = [&](double target, double half) {
+        p.targetWinRate = target;
+        p.minWinRate = std::max(0.05, target - half);
+        p.maxWinRate = std::min(1.0, target + half);
+    };
     if (level <= AUTHORED_LEVELS) {
         p.tier = "tutorial";
-        p.targetWinRate = 0.98, p.minWinRate = 0.95, p.maxWinRate = 1.0;
+        band(0.98, 0.1);
+    } else if (level == LAST_LEVEL) {
+        p.tier = "final";
+        band(0.35, 0.13);
     } else if (hard) {
         p.tier = "hard";
-        p.targetWinRate = 0.42, p.minWinRate = 0.25, p.maxWinRate = 0.65;
-    } else if (relief || intro) {
-        p.tier = intro ? "intro" : "relief";
-        p.targetWinRate = 0.88, p.minWinRate = 0.7, p.maxWinRate = 1.0;
+        band(0.25, 0.12);
+    } else if (intro) {
+        p.tier = "intro";
+        band(0.9, 0.1);
+    } else if (relief) {
+        p.tier = "relief";
+        band(std::clamp(curve + 0.15, 0.78, 0.92), 0.13);
+    } else if (peak) {
+        p.tier = "peak";
+        band(0.3, 0.12);
+    } else if (breather) {
+        p.tier = "breather";
+        band(std::min(0.92, curve + 0.12), 0.12);
     } else {
         p.tier = "normal";
-        p.targetWinRate = 0.82 - 0.17 * saw - 0.05 * growth;
-        p.minWinRate = 0.45, p.maxWinRate = 0.97;
+        band(curve + 0.05 - 0.1 * climb, 0.13);
     }
-    int colors = level <= 30 ? 3 + (saw > 0.5 ? 1 : 0) : level <= 60 ? 4 + (saw > 0.5 ? 1 : 0) : level <= 200 ? 5 : 5 + (saw > 0.6 ? 1 : 0);
-    if (hard) colors += 1;
-    if (relief || intro) colors -= 1;
-    p.colors = std::clamp(colors, 3, 6);
-    const int baseRows = 6 + static_cast<int>(std::lround(growth * 8 + saw * 3));
-    p.rows = std::clamp(baseRows + (hard ? 2 : 0) - (relief ? 2 : 0), 5, 18);
-    p.obstacleShare = intro ? 0 : std::clamp(0.04 + 0.14 * growth + 0.06 * saw + (hard ? 0.05 : 0.0), 0.0, 0.3);
-    p.clusterMin = growth < 0.3 ? 3 : 2;
-    p.clusterMax = growth < 0.3 ? 6 : growth < 0.7 ? 5 : 4;
-    if (hard) p.clusterMax = std::max(p.clusterMin, p.clusterMax - 1);
+    const bool harder = hard || peak || p.tier == "final";
+    const bool easier = relief || intro || breather;
+    const int blues = level >= THREE_BLUES_FROM ? 6 : 5;
+    int colors = level <= 30 ? 3 + (climb > 0.6 ? 1 : 0)
+                 : level <= 60 ? 4
+                 : level <= 200 ? 4 + (climb > 0.4 ? 1 : 0)
+                 : level < THREE_BLUES_FROM ? 5
+                                            : 5 + (climb > 0.6 ? 1 : 0);
+    if (harder) colors += 1;
+    if (easier) colors -= 1;
+    p.colors = std::clamp(colors, 3, blues);
+    const int baseRows = 7 + static_cast<int>(std::lround(growth * 7 + climb * 2));
+    p.rows = std::clamp(baseRows + (harder ? 2 : 0) - (easier ? 1 : 0), 6, 18);
+    p.obstacleShare = intro ? 0 : std::clamp(0.04 + 0.12 * growth + 0.04 * climb + (harder ? 0.06 : 0.0), 0.0, 0.3);
+    p.clusterMin = growth < 0.3 ? 4 : 3;
+    p.clusterMax = growth < 0.3 ? 8 : growth < 0.7 ? 6 : 5;
+    if (harder) p.clusterMax = std::max(p.clusterMin, p.clusterMax - 2);
+    if (easier) p.clusterMax += 1;
+    p.minQuantity = intro ? 20 : level < 60 ? 15 : 12;
+    p.maxQuantity = harder ? 45 : 40;
+    if (level <= AUTHORED_LEVELS) p.minQuantity = 1, p.maxQuantity = 99;
     return p;
 }
 
@@ -370,70 +653,41 @@ std::optional<Candidate> MakeCandidate(int level, int sub) {
     Candidate out;
     out.profile = ProfileOf(level);
     out.seed = SeedOf(level, sub);
-    if (level <= AUTHORED_LEVELS) {
+    if (!AuthoredLevelText(level).empty()) {
         Result<BoardData> parsed = ParseLevelText(AuthoredLevelText(level), Format("authored level {0}", level));
         if (!parsed) return std::nullopt;
         out.level = std::move(parsed).Value();
-        out.family = "authored";
+        out.family = level == LAST_LEVEL ? "finale" : "authored";
+        out.scheme = "authored";
         return out;
     }
     const Profile& p = out.profile;
     Rng r(out.seed);
     const Family& family = FamilyOf(level, sub);
     out.family = family.name;
-    CellSet cells = Connected(family.make(r, p.rows));
+    // Later sub-seeds try boards a row or more smaller or bigger, for a level the average player
+    // won too rarely within its quantity limit or too often with its fewest bubbles.
+    static constexpr std::array<int, 8> ROW_SHIFT = {0, -1, 1, -2, 2, -3, 3, -1};
+    CellSet cells = family.make(r, std::clamp(p.rows + ROW_SHIFT[static_cast<size_t>(sub) % ROW_SHIFT.size()], 5, 20));
+    // Most boards of the families drawn at random (holes, blobs, islands, lamps) are made
+    // symmetric, their left half mirrored, so the colours and obstacles can follow; digits stay.
+    if (std::string_view(family.name) != "glyphs" && r.Chance(0.6)) {
+        CellSet half;
+        for (const Cell& c : cells)
+            if (c.first <= COLUMNS / 2) half.insert(c);
+        cells = Mirror(half);
+        cells.insert(half.begin(), half.end());
+    }
+    cells = Connected(cells);
     if (r.Chance(0.5)) cells = Mirror(cells);
     if (static_cast<int>(cells.size()) < MIN_CELLS || static_cast<int>(cells.size()) > MAX_CELLS) return std::nullopt;
+    const bool symmetric = IsSymmetric(cells);
 
-    // Colours: flood-seeded clusters, stripes, or a mirrored pattern.
-    std::vector<BubbleColor> palette;
-    {
-        std::array<int, 6> all = {0, 1, 2, 3, 4, 5};
-        for (int i = 5; i > 0; --i) std::swap(all[static_cast<size_t>(i)], all[static_cast<size_t>(r.Below(i + 1))]);
-        for (int i = 0; i < p.colors; ++i) palette.push_back(static_cast<BubbleColor>(all[static_cast<size_t>(i)]));
-    }
-    std::map<Cell, BubbleColor> colour;
-    const int scheme = r.Below(10);
-    if (scheme < 6) {
-        for (const Cell& start : cells) {
-            if (colour.contains(start)) continue;
-            const BubbleColor c = palette[static_cast<size_t>(r.Below(p.colors))];
-            const int size = r.Between(p.clusterMin, p.clusterMax);
-            std::deque<Cell> open{start};
-            int placed = 0;
-            while (!open.empty() && placed < size) {
-                const Cell at = open.front();
-                open.pop_front();
-                if (colour.contains(at)) continue;
-                colour[at] = c;
-                ++placed;
-                std::array<Cell, 6> next = Neighbours(at.first, at.second);
-                for (int i = 5; i > 0; --i) std::swap(next[static_cast<size_t>(i)], next[static_cast<size_t>(r.Below(i + 1))]);
-                for (const Cell& n : next)
-                    if (cells.contains(n) && !colour.contains(n)) open.push_back(n);
-            }
-        }
-    } else if (scheme < 8) {
-        const int width = r.Between(2, 4), height = r.Between(1, 3);
-        const int shift = r.Below(p.colors);
-        for (const Cell& c : cells)
-            colour[c] = palette[static_cast<size_t>((c.first / (2 * width) + c.second / height + shift) % p.colors)];
-    } else {
-        for (const Cell& c : cells) {
-            if (colour.contains(c)) continue;
-            const BubbleColor col = palette[static_cast<size_t>(r.Below(p.colors))];
-            colour[c] = col;
-            const Cell m{COLUMNS - 1 - c.first, c.second};
-            if (cells.contains(m)) colour[m] = col;
-            for (const Cell& n : Neighbours(c.first, c.second))
-                if (cells.contains(n) && !colour.contains(n) && r.Chance(0.5)) {
-                    colour[n] = col;
-                    const Cell mn{COLUMNS - 1 - n.first, n.second};
-                    if (cells.contains(mn) && !colour.contains(mn)) colour[mn] = col;
-                }
-        }
-    }
-
+    const std::vector<BubbleColor> palette = PaletteOf(r, p.colors, level);
+    const std::map<Cell, BubbleColor> colour = Paint(r, cells, palette, p, out.scheme);
+    std::set<BubbleColor> used;
+    for (auto& [c, col] : colour) used.insert(col);
+    if (static_cast<int>(used.size()) < p.colors) return std::nullopt;
     std::map<Cell, BoardData_Bubble> board;
     for (const Cell& c : cells)
         board[c] = BoardData_Bubble{.x = c.first, .y = c.second, .bubbleColor = colour.at(c)};
@@ -441,67 +695,117 @@ std::optional<Candidate> MakeCandidate(int level, int sub) {
     // Obstacles: the kinds introduced by now; an introduction level shows only its new kind.
     std::vector<Obstacle> kinds;
     const std::optional<Obstacle> intro = IntroducedAt(level);
+    const bool harder = p.tier == "hard" || p.tier == "peak";
+    // Ice levels hold no permanent cells, so nothing but ice can ever hold ice to row 0.
+    const bool ice = intro == Obstacle::Ice || (!intro && level > IntroductionLevel(Obstacle::Ice) && r.Chance(0.22));
     if (intro) {
         kinds.push_back(*intro);
     } else {
+        // The episode's featured pair most of the time, now and then one more kind; before all
+        // kinds are in, whatever is open.
+        std::vector<Obstacle> open;
         for (int i = 0; i < OBSTACLE_KINDS; ++i)
-            if (IntroductionLevel(static_cast<Obstacle>(i)) < level) kinds.push_back(static_cast<Obstacle>(i));
-    }
-    // Ice levels hold no permanent cells, so nothing but ice can ever hold ice to row 0.
-    const bool ice = intro == Obstacle::Ice ||
-                     (!intro && level > IntroductionLevel(Obstacle::Ice) && r.Chance(0.25));
-    if (!intro) {
-        std::vector<Obstacle> chosen;
-        for (Obstacle k : kinds) {
-            if (k == Obstacle::Ice) continue;
+            if (IntroductionLevel(static_cast<Obstacle>(i)) < level && static_cast<Obstacle>(i) != Obstacle::Ice)
+                open.push_back(static_cast<Obstacle>(i));
+        const bool allOpen = level > IntroductionLevel(Obstacle::Ice);
+        std::vector<Obstacle> wanted;
+        if (allOpen) {
+            for (Obstacle k : FeaturedPair(level))
+                if (r.Chance(0.8)) wanted.push_back(k);
+            if (r.Chance(harder ? 0.6 : 0.25)) wanted.push_back(open[static_cast<size_t>(r.Below(static_cast<int>(open.size())))]);
+        } else {
+            for (Obstacle k : open)
+                if (r.Chance(0.45)) wanted.push_back(k);
+        }
+        for (Obstacle k : wanted) {
             if (ice && (k == Obstacle::Metal || k == Obstacle::Diamond || k == Obstacle::BlackHole || k == Obstacle::Sniper))
                 continue;
-            if (r.Chance(0.45)) chosen.push_back(k);
+            if (std::find(kinds.begin(), kinds.end(), k) == kinds.end()) kinds.push_back(k);
         }
-        if (chosen.size() > 3) chosen.resize(3);
-        if (ice) chosen.push_back(Obstacle::Ice);
-        kinds = chosen;
+        if (kinds.size() > 3) kinds.resize(3);
+        if (ice) kinds.push_back(Obstacle::Ice);
     }
-    int budget = intro ? std::max(5, static_cast<int>(cells.size() / 12))
+    int budget = intro ? std::max(6, static_cast<int>(cells.size() / 10))
                        : static_cast<int>(std::lround(p.obstacleShare * static_cast<double>(cells.size())));
-    const int rows = p.rows;
-    auto colourCells = [&](auto&& pred) {
-        std::vector<Cell> out;
-        for (auto& [c, b] : board)
-            if (b.bubbleType == BubbleType::Color && b.shieldType == ShieldType::None &&
-                b.halfColorType == HalfColorType::None && pred(c, b))
-                out.push_back(c);
-        return out;
-    };
-    auto sameColourNeighbour = [&](const Cell& c, const BoardData_Bubble& b) {
-        for (const Cell& n : Neighbours(c.first, c.second)) {
-            const auto it = board.find(n);
-            if (it != board.end() && it->second.bubbleType == BubbleType::Color && it->second.bubbleColor == b.bubbleColor)
-                return true;
-        }
-        return false;
-    };
-    auto lowestRow = [&] {
-        int lo = 0;
-        for (auto& [c, b] : board) lo = std::max(lo, c.second);
-        return lo;
+    int lowest = 0;
+    for (const Cell& c : cells) lowest = std::max(lowest, c.second);
+    auto plain = [&](const Cell& c) {
+        const auto it = board.find(c);
+        return it != board.end() && it->second.bubbleType == BubbleType::Color && it->second.shieldType == ShieldType::None &&
+               it->second.halfColorType == HalfColorType::None;
     };
     auto hasCellBelow = [&](const Cell& c) {
         return board.contains({c.first - 1, c.second + 1}) || board.contains({c.first + 1, c.second + 1});
     };
+    // An introduction puts its obstacle where the first shots go: the lowest rows.
+    const int introTop = std::max(1, lowest - 2);
     for (size_t k = 0; k < kinds.size() && budget > 0; ++k) {
         const Obstacle kind = kinds[k];
         int share = intro ? budget : std::max(1, budget / static_cast<int>(kinds.size() - k));
         if (kind == Obstacle::Ice || kind == Obstacle::Water) share = std::min(share, intro ? 4 : 2);
         if (kind == Obstacle::BlackHole || kind == Obstacle::Sniper) share = std::min(share, intro ? 4 : 2);
         int placed = 0;
-        auto pickAndApply = [&](std::vector<Cell> options, auto&& apply) {
-            for (int i = static_cast<int>(options.size()) - 1; i > 0; --i)
-                std::swap(options[static_cast<size_t>(i)], options[static_cast<size_t>(r.Below(i + 1))]);
-            for (const Cell& c : options) {
-                if (placed >= share) break;
-                if (apply(c)) ++placed;
+        // Applies `apply` to `c` and, on a symmetric board, to its mirror image: obstacles come in
+        // patterns that follow the outline.
+        auto put = [&](const Cell& c, auto&& eligible, auto&& apply) {
+            if (placed >= share || !eligible(c)) return;
+            apply(c);
+            ++placed;
+            const Cell m = MirrorOf(c);
+            if (symmetric && m != c && eligible(m)) {
+                apply(m);
+                ++placed;
             }
+        };
+        // Row runs: a row (an introduction's among the lowest) and a run across it from the
+        // middle outwards (symmetric) or from a random start.
+        auto rowRun = [&](auto&& eligible, auto&& apply, int minRow) {
+            std::vector<int> rows;
+            for (int y = std::max(minRow, intro ? introTop : minRow); y <= lowest; ++y) rows.push_back(y);
+            Shuffle(rows, r);
+            for (int y : rows) {
+                std::vector<Cell> run;
+                for (int x = y % 2; x < COLUMNS; x += 2)
+                    if (eligible(Cell{x, y})) run.push_back({x, y});
+                if (run.size() < 2) continue;
+                if (symmetric)
+                    std::sort(run.begin(), run.end(), [](const Cell& a, const Cell& b) {
+                        return std::abs(a.first - COLUMNS / 2) < std::abs(b.first - COLUMNS / 2);
+                    });
+                else
+                    std::rotate(run.begin(), run.begin() + r.Below(static_cast<int>(run.size())), run.end());
+                for (const Cell& c : run) put(c, eligible, apply);
+                if (placed >= share) return;
+            }
+        };
+        // Groups: the cells of one same-colour group, whole.
+        auto group = [&](auto&& eligible, auto&& apply) {
+            std::vector<Cell> starts;
+            for (auto& [c, b] : board)
+                if (eligible(c) && c.second >= (intro ? introTop : 1)) starts.push_back(c);
+            Shuffle(starts, r);
+            for (const Cell& s : starts) {
+                if (!eligible(s)) continue;
+                const BubbleColor col = board[s].bubbleColor;
+                std::deque<Cell> open{s};
+                std::set<Cell> seen{s};
+                while (!open.empty() && placed < share) {
+                    const Cell c = open.front();
+                    open.pop_front();
+                    put(c, eligible, apply);
+                    for (const Cell& n : Neighbours(c.first, c.second))
+                        if (eligible(n) && board[n].bubbleColor == col && seen.insert(n).second) open.push_back(n);
+                }
+                if (placed >= share) return;
+            }
+        };
+        // Tips: cells with nothing under them, low on the board, where a drop takes them.
+        auto tips = [&](auto&& eligible, auto&& apply, int minRow) {
+            std::vector<Cell> options;
+            for (auto& [c, b] : board)
+                if (c.second >= minRow && eligible(c) && !hasCellBelow(c)) options.push_back(c);
+            Shuffle(options, r);
+            for (const Cell& c : options) put(c, eligible, apply);
         };
         switch (kind) {
             case Obstacle::Chains:
@@ -510,65 +814,86 @@ std::optional<Candidate> MakeCandidate(int level, int sub) {
                 const ShieldType s = kind == Obstacle::Chains         ? ShieldType::Chains
                                      : kind == Obstacle::DoubleChains ? ShieldType::DoubleChains
                                                                       : ShieldType::Slime;
-                pickAndApply(colourCells(sameColourNeighbour), [&](const Cell& c) {
-                    board[c].shieldType = s;
-                    return true;
-                });
+                // Slime on green hardly shows.
+                auto eligible = [&](const Cell& c) {
+                    return plain(c) && c.second >= 1 && !(s == ShieldType::Slime && board[c].bubbleColor == BubbleColor::Green);
+                };
+                auto apply = [&](const Cell& c) { board[c].shieldType = s; };
+                if (r.Chance(0.5)) rowRun(eligible, apply, 1);
+                else group(eligible, apply);
                 break;
             }
-            case Obstacle::HalfColor:
-                pickAndApply(colourCells([](const Cell&, const BoardData_Bubble&) { return true; }), [&](const Cell& c) {
-                    BubbleColor other = palette[static_cast<size_t>(r.Below(p.colors))];
-                    if (other == board[c].bubbleColor) other = palette[(static_cast<size_t>(r.Below(p.colors - 1)) + 1) % palette.size()];
-                    if (other == board[c].bubbleColor) return false;
-                    board[c].halfColorType = static_cast<HalfColorType>(static_cast<int>(other) + 1);
-                    return true;
-                });
+            case Obstacle::HalfColor: {
+                // Along a row, each taking the colour of a differently coloured neighbour, so it
+                // joins two groups.
+                auto other = [&](const Cell& c) {
+                    for (const Cell& n : Neighbours(c.first, c.second)) {
+                        const auto it = board.find(n);
+                        if (it != board.end() && it->second.bubbleType == BubbleType::Color && it->second.bubbleColor != board[c].bubbleColor)
+                            return it->second.bubbleColor;
+                    }
+                    return BubbleColor::None;
+                };
+                rowRun([&](const Cell& c) { return plain(c) && other(c) != BubbleColor::None; },
+                       [&](const Cell& c) { board[c].halfColorType = static_cast<HalfColorType>(static_cast<int>(other(c)) + 1); }, 0);
                 break;
+            }
             case Obstacle::Metal:
             case Obstacle::Diamond: {
-                // Shelves and weights below row 0, in short runs.
                 const BubbleType t = kind == Obstacle::Metal ? BubbleType::Metal : BubbleType::Diamond;
-                pickAndApply(colourCells([&](const Cell& c, const BoardData_Bubble&) { return c.second >= 2; }),
-                             [&](const Cell& c) {
-                                 board[c] = BoardData_Bubble{.x = c.first, .y = c.second, .bubbleType = t,
-                                                             .bubbleColor = BubbleColor::None};
-                                 const Cell right{c.first + 2, c.second};
-                                 if (placed + 1 < share && board.contains(right) &&
-                                     board[right].bubbleType == BubbleType::Color && board[right].shieldType == ShieldType::None) {
-                                     board[right] = BoardData_Bubble{.x = right.first, .y = right.second, .bubbleType = t,
-                                                                     .bubbleColor = BubbleColor::None};
-                                     ++placed;
-                                 }
-                                 return true;
-                             });
+                auto eligible = [&](const Cell& c) { return plain(c) && c.second >= 2; };
+                auto apply = [&](const Cell& c) {
+                    board[c] = BoardData_Bubble{.x = c.first, .y = c.second, .bubbleType = t, .bubbleColor = BubbleColor::None};
+                };
+                // Metal as a shelf or a ring, diamonds as weights on the tips.
+                if (t == BubbleType::Diamond) {
+                    tips(eligible, apply, 2);
+                } else if (r.Chance(0.5)) {
+                    share = std::min(share, intro ? share : 6);
+                    rowRun(eligible, apply, 2);
+                } else {
+                    const double cu = 5, cy = 2 + r.Unit() * std::max(1, lowest - 3), radius = 1.5 + r.Unit() * 2;
+                    std::vector<Cell> ring;
+                    for (auto& [c, b] : board) {
+                        const double du = c.first / 2.0 - cu, dy = (c.second - cy) * 0.87;
+                        if (std::abs(std::sqrt(du * du + dy * dy) - radius) < 0.5) ring.push_back(c);
+                    }
+                    for (const Cell& c : ring) put(c, eligible, apply);
+                    if (placed < 2) rowRun(eligible, apply, 2);
+                }
                 break;
             }
             case Obstacle::BlackHole:
-            case Obstacle::Sniper:
-                // Low, on the tips of branches, where they can be dropped.
-                pickAndApply(colourCells([&](const Cell& c, const BoardData_Bubble&) {
-                                 return c.second >= 3 && c.second >= rows / 2 && !hasCellBelow(c);
-                             }),
-                             [&](const Cell& c) {
-                                 const BubbleType t = kind == Obstacle::BlackHole ? BubbleType::BlackHole
-                                                                                  : SniperOf(palette[static_cast<size_t>(r.Below(p.colors))]);
-                                 board[c] = BoardData_Bubble{.x = c.first, .y = c.second, .bubbleType = t,
-                                                             .bubbleColor = BubbleColor::None};
-                                 return true;
-                             });
+            case Obstacle::Sniper: {
+                const BubbleColor sniperColour = palette[static_cast<size_t>(r.Below(p.colors))];
+                tips([&](const Cell& c) { return plain(c) && c.second >= 3 && c.second >= p.rows / 2; },
+                     [&](const Cell& c) {
+                         const BubbleType t = kind == Obstacle::BlackHole ? BubbleType::BlackHole : SniperOf(sniperColour);
+                         board[c] = BoardData_Bubble{.x = c.first, .y = c.second, .bubbleType = t, .bubbleColor = BubbleColor::None};
+                     },
+                     3);
                 break;
+            }
             case Obstacle::Water:
+                tips([&](const Cell& c) { return plain(c) && c.second >= std::max(2, lowest - 2); },
+                     [&](const Cell& c) { board[c].shieldType = ShieldType::Water; }, 2);
+                break;
             case Obstacle::Ice: {
-                const ShieldType s = kind == Obstacle::Water ? ShieldType::Water : ShieldType::Ice;
-                const int low = lowestRow();
-                pickAndApply(colourCells([&](const Cell& c, const BoardData_Bubble&) {
-                                 return c.second >= std::max(2, low - 2);
-                             }),
-                             [&](const Cell& c) {
-                                 board[c].shieldType = s;
-                                 return true;
-                             });
+                // Pillars: a low cell and the one above it, away from row 0.
+                auto eligible = [&](const Cell& c) { return plain(c) && c.second >= std::max(3, lowest - 3); };
+                std::vector<Cell> bottoms;
+                for (auto& [c, b] : board)
+                    if (c.second >= std::max(4, lowest - 2) && eligible(c) && !hasCellBelow(c)) bottoms.push_back(c);
+                Shuffle(bottoms, r);
+                for (const Cell& c : bottoms) {
+                    if (placed >= share) break;
+                    put(c, eligible, [&](const Cell& at) { board[at].shieldType = ShieldType::Ice; });
+                    for (const Cell& up : {Cell{c.first - 1, c.second - 1}, Cell{c.first + 1, c.second - 1}})
+                        if (placed < share && eligible(up)) {
+                            put(up, eligible, [&](const Cell& at) { board[at].shieldType = ShieldType::Ice; });
+                            break;
+                        }
+                }
                 break;
             }
         }
@@ -586,15 +911,15 @@ std::optional<Candidate> MakeCandidate(int level, int sub) {
         if (kept.contains(c)) data.bubbles.push_back(b);
     std::sort(data.bubbles.begin(), data.bubbles.end(),
               [](const BoardData_Bubble& a, const BoardData_Bubble& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-    int lowest = 0;
+    int lowestKept = 0;
     int colourCount = 0;
     for (const BoardData_Bubble& b : data.bubbles) {
-        lowest = std::max(lowest, b.y);
+        lowestKept = std::max(lowestKept, b.y);
         colourCount += b.bubbleType == BubbleType::Color ? 1 : 0;
     }
-    data.rows = lowest + 1;
+    data.rows = lowestKept + 1;
     data.colorInQueue.clear();
-    data.bubbleQuantity = std::clamp(colourCount / 2 + 10, 15, 99);
+    data.bubbleQuantity = std::clamp(colourCount / 4 + 10, p.minQuantity, p.maxQuantity);
     const int g1 = std::max(50, colourCount * 30 / 50 * 50);
     data.goals = {g1, g1 * 2, g1 * 3};
     if (!GeneratorProblems(data, level).empty()) return std::nullopt;
@@ -609,6 +934,7 @@ std::vector<std::string> GeneratorProblems(const BoardData& level, int number) {
     if (!problems.empty()) return problems;
     for (std::string& p : CheckLevelContent(level, name)) problems.push_back(std::move(p));
     for (std::string& p : CheckLevelWarnings(level, name)) problems.push_back(std::move(p));
+    for (std::string& p : DesignProblems(level, number)) problems.push_back(std::move(p));
     for (Obstacle o : ObstaclesIn(level))
         if (IntroductionLevel(o) > number)
             problems.push_back(Format("{0}: {1} before its introduction on level {2}", name, ObstacleName(o), IntroductionLevel(o)));
@@ -668,6 +994,78 @@ std::string ShapeKey(const BoardData& level) {
         return out;
     };
     return std::min(key(false), key(true));
+}
+
+
+std::string OutlineKey(const BoardData& level) {
+    auto key = [&](bool mirrored) {
+        std::vector<std::pair<int, int>> cells;
+        for (const BoardData_Bubble& b : level.bubbles) cells.emplace_back(b.y, mirrored ? level.columns - 1 - b.x : b.x);
+        std::sort(cells.begin(), cells.end());
+        std::string out;
+        for (auto [y, x] : cells) out += Format("{0},{1};", x, y);
+        return out;
+    };
+    return std::min(key(false), key(true));
+}
+
+std::string PatternKey(const BoardData& level) {
+    auto key = [&](bool mirrored) {
+        std::vector<const BoardData_Bubble*> cells;
+        for (const BoardData_Bubble& b : level.bubbles) cells.push_back(&b);
+        auto x = [&](const BoardData_Bubble& b) { return mirrored ? level.columns - 1 - b.x : b.x; };
+        std::sort(cells.begin(), cells.end(), [&](const BoardData_Bubble* a, const BoardData_Bubble* b) {
+            return a->y != b->y ? a->y < b->y : x(*a) < x(*b);
+        });
+        // Colours renamed in the order they first appear, so a repainted copy has the same key.
+        std::map<int, int> names;
+        auto name = [&](int colour) { return colour < 0 ? -1 : names.emplace(colour, static_cast<int>(names.size())).first->second; };
+        std::string out;
+        for (const BoardData_Bubble* b : cells) {
+            const int half = static_cast<int>(b->halfColorType);
+            const BubbleColorRow* sniper = SniperRowOf(b->bubbleType);
+            const int type = sniper ? 100 + name(static_cast<int>(sniper->color)) : static_cast<int>(b->bubbleType);
+            out += Format("{0},{1},{2},{3},{4},{5};", x(*b), b->y, type, name(static_cast<int>(b->bubbleColor)),
+                          half == 0 ? -1 : name(half - 1), static_cast<int>(b->shieldType));
+        }
+        return out;
+    };
+    return std::min(key(false), key(true));
+}
+
+void TwinIndex::Add(int number, const BoardData& level) {
+    _patterns.emplace(PatternKey(level), number);
+    _outlines[OutlineKey(level)].push_back(number);
+}
+
+std::string TwinIndex::ClashOf(int number, const BoardData& level) const {
+    if (const auto it = _patterns.find(PatternKey(level)); it != _patterns.end() && it->second != number)
+        return Format("the same pattern as level {0}, colours renamed and mirror included", it->second);
+    if (const auto it = _outlines.find(OutlineKey(level)); it != _outlines.end())
+        for (int other : it->second)
+            // The hand-authored lessons may share a plain rectangle among themselves.
+            if (other != number && std::abs(other - number) <= OUTLINE_TWIN_DISTANCE &&
+                !(AuthoredLevelText(other).size() && AuthoredLevelText(number).size()))
+                return Format("the same outline as level {0}, within {1} levels", other, OUTLINE_TWIN_DISTANCE);
+    return {};
+}
+
+std::vector<std::string> DesignProblems(const BoardData& level, int number) {
+    const std::string name = Format("level {0}", number);
+    std::vector<std::string> problems;
+    std::set<BubbleColor> colours;
+    for (const BoardData_Bubble& b : level.bubbles) {
+        if (b.bubbleType != BubbleType::Color) continue;
+        colours.insert(b.bubbleColor);
+        if (b.halfColorType != HalfColorType::None) colours.insert(static_cast<BubbleColor>(static_cast<int>(b.halfColorType) - 1));
+        if (b.shieldType == ShieldType::Slime &&
+            (b.bubbleColor == BubbleColor::Green || b.halfColorType == HalfColorType::Green))
+            problems.push_back(Format("{0}: cell ({1},{2}): slime on green hardly shows", name, b.x, b.y));
+    }
+    if (number < THREE_BLUES_FROM && colours.contains(BubbleColor::Blue) && colours.contains(BubbleColor::DarkBlue) &&
+        colours.contains(BubbleColor::Violet))
+        problems.push_back(Format("{0}: blue, dark blue and violet together before level {1}", name, THREE_BLUES_FROM));
+    return problems;
 }
 
 std::string LevelFileText(const BoardData& level) {

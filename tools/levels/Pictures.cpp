@@ -27,9 +27,11 @@ const char* const PICTURES_USAGE =
     "        Data/Levels), each board drawn with the game's own bubble, shield and half-colour\n"
     "        sprites under its number, tier and bubble quantity, six to a row.\n"
     "plot --out FILE.png [--dir DIR]\n"
-    "        The difficulty curve from DIR/manifest.json: the bot's win rate at the shipped\n"
-    "        quantity (dots, hard levels red) and the median shots to win (grey bars) for every\n"
-    "        level, drawn by the game's software renderer.\n";
+    "        The difficulty curve from DIR/manifest.json, measured against its target: the\n"
+    "        average player's win rate on the check seeds, apart from those that set the\n"
+    "        quantity (dots, hard levels red), each level's target (grey), the smooth curve\n"
+    "        (white), running means of the average (yellow) and the weak player (orange), drawn\n"
+    "        by the game's software renderer.\n";
 
 namespace {
 
@@ -209,17 +211,32 @@ int Plot(const std::vector<std::string>& args, const std::string& executable) {
         return 2;
     }
     // Four panels of 625 levels, stacked to fill the renderer's portrait viewport. In a panel x is
-    // 50 units for 625 levels; the win rate 0 … 1 and the shots 0 … SHOTS_MAX share its height.
+    // 50 units for 625 levels, the win rate 0 … 1 its height.
     constexpr float W = 60, H = W / SCREEN_ASPECT, X0 = 6, PANEL_W = 50, PANEL_H = 17, PANEL_STEP = 24.5f;
     constexpr int PER_PANEL = 625;
-    constexpr float SHOTS_MAX = 80;
+    constexpr int WINDOW = 12;  // levels each side of the running means
     DrawList list;
     list.clearColor = Color{0.07f, 0.08f, 0.12f, 1};
     list.camera = {{W / 2, H / 2}, H / 2, SCREEN_ASPECT};
     const Color axis{0.6f, 0.62f, 0.7f, 1}, grid{0.2f, 0.22f, 0.3f, 1};
-    list.items.push_back(Label("Bot win rate at the shipped quantity", {W / 2, H - 2.2f}, 1.1f));
-    list.items.push_back(Label("(blue dots, left axis; hard levels red) and median shots to win (grey bars, right axis)",
-                               {W / 2, H - 3.8f}, 0.75f));
+    const Color measuredDot{0.35f, 0.8f, 1, 0.75f}, hardDot{1, 0.3f, 0.3f, 1}, curveLine{1, 1, 1, 0.9f},
+        targetDot{0.55f, 0.57f, 0.65f, 0.8f}, meanLine{1, 0.85f, 0.2f, 1}, weakLine{1, 0.5f, 0.2f, 0.9f};
+    list.items.push_back(Label("The average player's win rate (glimmer-bot --noise 2.0, on check seeds apart from the quantity's)",
+                               {W / 2, H - 2.2f}, 0.8f));
+    list.items.push_back(Label("dots: each level (hard red); grey: its target; white: the curve; yellow: running mean; "
+                               "orange: the weak player's (noise 3.5) running mean",
+                               {W / 2, H - 3.6f}, 0.55f));
+    auto rate = [&](const nlohmann::json& e, const char* key) {
+        return e.contains(key) && e[key].is_number() ? std::optional<float>(e[key].get<float>()) : std::nullopt;
+    };
+    auto runningMean = [&](int n, const char* key) {
+        float sum = 0;
+        int count = 0;
+        for (int m = std::max(13, n - WINDOW); m <= n + WINDOW; ++m)
+            if (const auto it = manifest.find(m); it != manifest.end())
+                if (const auto r = rate(it->second, key)) sum += *r, ++count;
+        return count ? std::optional<float>(sum / count) : std::nullopt;
+    };
     for (int panel = 0; panel < 4; ++panel) {
         const float y0 = H - 8 - PANEL_H - panel * PANEL_STEP;
         const int first = panel * PER_PANEL;
@@ -227,8 +244,6 @@ int Plot(const std::vector<std::string>& args, const std::string& executable) {
             const float y = y0 + PANEL_H * i / 4.0f;
             list.items.push_back(Rect({X0 + PANEL_W / 2, y}, {PANEL_W, 0.06f}, grid));
             list.items.push_back(Label(Format("{0}%", i * 25), {X0 - 0.6f, y - 0.25f}, 0.6f, TextAlign::Right));
-            list.items.push_back(Label(Format("{0}", static_cast<int>(SHOTS_MAX * i / 4)), {X0 + PANEL_W + 0.6f, y - 0.25f},
-                                       0.6f, TextAlign::Left));
         }
         for (int n = first; n <= first + PER_PANEL; n += 125) {
             const float x = X0 + (n - first) * PANEL_W / PER_PANEL;
@@ -239,17 +254,22 @@ int Plot(const std::vector<std::string>& args, const std::string& executable) {
         for (const auto& [n, e] : manifest) {
             if (n <= first || n > first + PER_PANEL) continue;
             const float x = X0 + (n - first) * PANEL_W / PER_PANEL;
-            if (e.contains("medianShotsToWin") && e["medianShotsToWin"].is_number()) {
-                const float h = std::min(1.0f, e["medianShotsToWin"].get<float>() / SHOTS_MAX) * PANEL_H;
-                list.items.push_back(Rect({x, y0 + h / 2}, {0.06f, h}, Color{0.45f, 0.47f, 0.55f, 0.6f}));
-            }
+            if (const auto t = rate(e, "targetWinRate")) list.items.push_back(Rect({x, y0 + *t * PANEL_H}, {0.12f, 0.12f}, targetDot));
+            if (n > 12) list.items.push_back(Rect({x, y0 + static_cast<float>(CurveWinRate(n)) * PANEL_H}, {0.1f, 0.1f}, curveLine));
         }
         for (const auto& [n, e] : manifest) {
-            if (n <= first || n > first + PER_PANEL || !e.contains("botWinRate") || !e["botWinRate"].is_number()) continue;
-            const float x = X0 + (n - first) * PANEL_W / PER_PANEL, y = y0 + e["botWinRate"].get<float>() * PANEL_H;
+            if (n <= first || n > first + PER_PANEL) continue;
+            const float x = X0 + (n - first) * PANEL_W / PER_PANEL;
+            const auto r = rate(e, "averageWinRate");
+            if (!r) continue;
             const bool hard = IsHardLevel(n);
             const float size = hard ? 0.32f : 0.2f;
-            list.items.push_back(Rect({x, y}, {size, size}, hard ? Color{1, 0.3f, 0.3f, 1} : Color{0.35f, 0.8f, 1, 0.9f}));
+            list.items.push_back(Rect({x, y0 + *r * PANEL_H}, {size, size}, hard ? hardDot : measuredDot));
+        }
+        for (int n = std::max(13, first + 1); n <= first + PER_PANEL; ++n) {
+            const float x = X0 + (n - first) * PANEL_W / PER_PANEL;
+            if (const auto m = runningMean(n, "weakWinRate")) list.items.push_back(Rect({x, y0 + *m * PANEL_H}, {0.12f, 0.14f}, weakLine));
+            if (const auto m = runningMean(n, "averageWinRate")) list.items.push_back(Rect({x, y0 + *m * PANEL_H}, {0.12f, 0.18f}, meanLine));
         }
     }
     list.items.push_back(Label("level", {X0 + PANEL_W / 2, 1.2f}, 0.7f));
