@@ -82,6 +82,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SpriteRecipes& sprites, S
     SDL_RendererInfo info{};
     _resample = _options.resample && SDL_GetRendererInfo(_renderer, &info) == 0 &&
                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _outputFormat = _options.outputFormat;
+    if (SDL_Window* window = _outputFormat ? nullptr : SDL_RenderGetWindow(_renderer)) {
+        if (const SDL_Surface* surface = _resample ? SDL_GetWindowSurface(window) : nullptr)
+            _outputFormat = surface->format->format;
+    }
+    if (!_outputFormat) _outputFormat = SDL_PIXELFORMAT_ARGB8888;
     BuildAtlas();
     if (TTF_Init() != 0) {
         Log::ErrorF("Renderer: SDL_ttf could not start ({0}); text is not drawn", TTF_GetError());
@@ -377,7 +383,12 @@ SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels
                     break;
                 }
         }
+        SDL_Texture* plain = opaque ? OpaqueInOutputFormat(into, dw, dh) : nullptr;
         SDL_UnlockTexture(kept);
+        if (plain) {
+            SDL_DestroyTexture(kept);
+            kept = plain;
+        }
         SDL_SetTextureBlendMode(kept, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         _scaled.emplace(key, ScaledCopy{kept, bytes, _frame});
         _scaledBytes += bytes;
@@ -386,6 +397,28 @@ SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels
     SDL_SetTextureColorMod(kept, r, g, b);
     SDL_SetTextureAlphaMod(kept, a);
     return kept;
+}
+
+SDL_Texture* SdlRenderer::OpaqueInOutputFormat(const SDL_Surface* pixels, int w, int h) {
+    // Only an output without alpha: one with alpha in another order would need its alpha made too.
+    if (_outputFormat == SDL_PIXELFORMAT_ARGB8888 || SDL_BYTESPERPIXEL(_outputFormat) != 4 ||
+        SDL_ISPIXELFORMAT_ALPHA(_outputFormat))
+        return nullptr;
+    SDL_Texture* plain = SDL_CreateTexture(_renderer, _outputFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* into = nullptr;
+    int pitch = 0;
+    if (!plain || SDL_LockTexture(plain, nullptr, &into, &pitch) != 0) {
+        if (plain) SDL_DestroyTexture(plain);
+        return nullptr;
+    }
+    const bool converted =
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch, _outputFormat, into, pitch) == 0;
+    SDL_UnlockTexture(plain);
+    if (!converted) {
+        SDL_DestroyTexture(plain);
+        return nullptr;
+    }
+    return plain;
 }
 
 SdlRenderer::SeenKey& SdlRenderer::SeenSlotOf(const ScaledKey& key) {

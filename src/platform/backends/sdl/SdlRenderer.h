@@ -9,7 +9,7 @@
 // An unturned copy shown at the same size again (a board's bubbles, the background: the
 // board's scale changes rarely) is kept scaled, as a texture of its own, until it has gone
 // unused for a while, so most of a frame is plain copies; a copy whose every pixel is opaque
-// is drawn without blending. Only a size drawn on three frames running is kept (a tween's, new
+// is drawn without blending, in the output's own format when that has no alpha. Only a size drawn on three frames running is kept (a tween's, new
 // every frame or two, never is), and only one of at least 32 x 32 pixels.
 // The design's portrait aspect (540x960) is letterboxed into the output, centred;
 // world units map to pixels from the list's camera: the viewport height shows
@@ -45,6 +45,10 @@ struct SdlRendererOptions {
     // On a software renderer, resample scaled and turned copies here (no allocation per copy);
     // false leaves every copy to SDL (tests compare the two pictures).
     bool resample = true;
+    // The output's SDL pixel format; 0: the window surface's, ARGB8888 without a window. A kept
+    // copy whose every pixel is opaque is held in it when it has no alpha (a window's XRGB), so SDL
+    // copies it row by row instead of converting each pixel.
+    uint32_t outputFormat = 0;
 };
 
 // Where the design-aspect viewport sits in an output of width x height pixels.
@@ -136,6 +140,9 @@ private:
     // The kept copy of `s` of `pixels` at dw x dh tinted as `texture` is, made now when this size
     // was seen before; nullptr when it is not (yet) kept.
     SDL_Texture* ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, int dw, int dh);
+    // A copy of the w x h opaque ARGB8888 `pixels` in the output's format when that has no alpha
+    // (SDL then copies it as it is); nullptr when the output's format is not such or it failed.
+    SDL_Texture* OpaqueInOutputFormat(const SDL_Surface* pixels, int w, int h);
     // Lets go of the copies not drawn lately, and of every copy of `source` when it is given.
     void DropScaledCopies(uint64_t unusedFrames, const SDL_Surface* source = nullptr);
     _TTF_Font* FontFor(int pointSize, bool bold);
@@ -147,6 +154,7 @@ private:
     SDL_Texture* _atlas = nullptr;
     SDL_Surface* _atlasPixels = nullptr;  // points at the atlas texture's own pixels, for resampling (software only)
     bool _resample = false;               // a software renderer: scaled and turned copies resampled here
+    uint32_t _outputFormat = 0;           // SDL_PIXELFORMAT_*
     SDL_Surface* _stretched = nullptr;    // scratch: the source scaled to the quad's size
     SDL_Surface* _turned = nullptr;       // scratch: that turned, in its bounding box
     // What the scratch surfaces are shown through, one per kind of tint (colour tinted or not,
