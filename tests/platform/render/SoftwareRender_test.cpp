@@ -246,6 +246,35 @@ TEST_F(SoftwareRenderTest, OpaqueKeptCopiesOnAWindowsOutputShowSdlsOwnPicture) {
     EXPECT_GE(ours.pRenderer()->pScaledCopies(), 4u) << "the backgrounds and the bubbles are kept";
 }
 
+// An opaque tinted rectangle (the "white" sprite or a Rect item) is filled with its tint rather
+// than copied through SDL's per-pixel tinting: the same pixels as SDL's own copy, wherever its
+// fractional edges fall, on both kinds of output, on the frames before it is kept and after.
+TEST_F(SoftwareRenderTest, OpaqueTintedRectanglesShowWhatSdlsOwnCopiesShow) {
+    for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SCOPED_TRACE(format);
+        SdlRendererOptions oursOptions, theirsOptions = SdlsOwnCopies();
+        oursOptions.outputFormat = theirsOptions.outputFormat = format;
+        OffscreenRenderer ours{540, 960, SpriteRecipes::Shared(), oursOptions};
+        OffscreenRenderer theirs{540, 960, SpriteRecipes::Shared(), theirsOptions};
+        DrawItem rect;
+        rect.kind = DrawItem::Kind::Rect;
+        rect.center = {0.37f, -1.13f};
+        rect.size = {2.71f, 0.333f};
+        rect.color = Color{0.2f, 0.9f, 0.45f, 1};
+        DrawItem faded = rect;
+        faded.center = {-0.5f, 3.1f};
+        faded.color.a = 0.5f;  // translucent: blended as before
+        list.items = {Sprite("bubble_red", {-1.2f, 1.9f}, {0.51f, 0.51f}),
+                      Sprite("white", {-1.21f, 1.87f}, {0.777f, 0.123f}, Color{0.9f, 0.4f, 0.7f, 1}),
+                      Sprite("white", {1.5f, -1}, {1.7f, 2.9f}), rect, faded,
+                      Sprite("white", {0.013f, 0.021f}, {0.0417f, 0.0417f}, Color{0.1f, 0.2f, 0.3f, 1})};
+        for (int frame = 0; frame < 5; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(DifferingPixels(ours, theirs, list), 0u);
+        }
+    }
+}
+
 // A runaway zoom (a sprite a hundred times the screen) is left to SDL, which scales only what shows:
 // it still draws, and the scratch does not grow to the whole quad.
 TEST_F(SoftwareRenderTest, AHugeQuadStillDrawsWithoutGrowingTheScratch) {

@@ -141,7 +141,8 @@ void SdlRenderer::BuildAtlas() {
         }
         const std::vector<uint32_t>& texels = _sprites.Pixels(it.name);
         const bool opaque = std::all_of(texels.begin(), texels.end(), [](uint32_t p) { return (p >> 24) == 255; });
-        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h, it.info, opaque};
+        const bool white = std::all_of(texels.begin(), texels.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
+        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h, it.info, opaque, white};
         x += w;
         shelf = std::max(shelf, h);
     }
@@ -200,7 +201,8 @@ void SdlRenderer::BuildAtlas() {
     _placeholderRect = _rects[SpriteRecipes::PLACEHOLDER];
     if (auto it = _rects.find("white"); it != _rects.end()) {
         // The inner texels only, so filtering never blends in a neighbour.
-        _whiteRect = {it->second.x + 1, it->second.y + 1, std::max(it->second.w - 2, 1), std::max(it->second.h - 2, 1)};
+        _whiteRect = {it->second.x + 1, it->second.y + 1, std::max(it->second.w - 2, 1), std::max(it->second.h - 2, 1),
+                      nullptr, it->second.opaque, it->second.solidWhite};
     }
     _atlasMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -259,7 +261,23 @@ void SdlRenderer::Draw(const DrawList& list) {
 
 void SdlRenderer::Blit(const AtlasRect& src, float x, float y, float w, float h, float angle, float pivotX,
                        float pivotY) {
+    if (src.solidWhite && angle == 0 && _resample && FillSolid(x, y, w, h)) return;
     Copy(_atlas, _atlasPixels, SDL_Rect{src.x, src.y, src.w, src.h}, x, y, w, h, angle, pivotX, pivotY);
+}
+
+bool SdlRenderer::FillSolid(float x, float y, float w, float h) {
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(_atlas, &r, &g, &b);
+    SDL_GetTextureAlphaMod(_atlas, &a);
+    if (a != 255) return false;
+    // Its edges as Copy rounds them.
+    const int left = static_cast<int>(std::round(x)), top = static_cast<int>(std::round(y));
+    const SDL_Rect to{left, top, static_cast<int>(std::round(x + w)) - left, static_cast<int>(std::round(y + h)) - top};
+    if (to.w <= 0 || to.h <= 0) return true;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, r, g, b, 255);
+    SDL_RenderFillRect(_renderer, &to);
+    return true;
 }
 
 bool SdlRenderer::EnsureScratch(int w, int h) {

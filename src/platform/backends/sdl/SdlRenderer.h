@@ -85,6 +85,7 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
         const SpriteInfo* info = nullptr;  // the recipe's, found once when the atlas is packed
         bool opaque = false;               // every texel is
+        bool solidWhite = false;           // every texel is opaque white: a tinted copy is a fill
     };
     struct View;
     // A part of a source (the atlas, a text) shown at dw x dh with one kind of tint.
@@ -125,6 +126,10 @@ private:
     void DrawNineSlice(const DrawItem& item, const SpriteInfo& info, const AtlasRect& src, const View& view);
     void DrawRadial(const DrawItem& item, const AtlasRect& src, const View& view);
     void Blit(const AtlasRect& src, float x, float y, float w, float h, float angle, float pivotX, float pivotY);
+    // An unturned copy of opaque white tinted opaque is its tint's colour over the rounded quad:
+    // filled, the same pixels as a modulated copy (each channel 255 * tint / 255) at a fraction of
+    // the cost. False when the tint is translucent.
+    bool FillSolid(float x, float y, float w, float h);
     // Copies the `s` part of `texture` (whose pixels are also in `pixels`) onto the quad at x, y
     // of w x h output pixels turned by `angle` degrees clockwise about (x + pivotX, y + pivotY),
     // with the texture's colour and alpha modulation.
