@@ -275,6 +275,31 @@ TEST_F(SoftwareRenderTest, OpaqueTintedRectanglesShowWhatSdlsOwnCopiesShow) {
     }
 }
 
+// A kept copy tinted in colour, alpha or both is blended into the output by the renderer itself
+// (SDL's own tinted blend is plain C over every pixel): SDL's pixels, on both kinds of output, over
+// a picture and over other tinted copies, cut by the viewport's edge.
+TEST_F(SoftwareRenderTest, TintedKeptCopiesBlendAsSdlBlendsThem) {
+    for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (const Color tint : {Color{0.9f, 0.3f, 0.6f, 1}, Color{1, 1, 1, 0.45f}, Color{0.2f, 0.7f, 1, 0.8f}}) {
+            SCOPED_TRACE(testing::Message() << format << " tint " << tint.r << " " << tint.g << " " << tint.b << " "
+                                            << tint.a);
+            SdlRendererOptions oursOptions, theirsOptions = SdlsOwnCopies();
+            oursOptions.outputFormat = theirsOptions.outputFormat = format;
+            OffscreenRenderer ours{540, 960, SpriteRecipes::Shared(), oursOptions};
+            OffscreenRenderer theirs{540, 960, SpriteRecipes::Shared(), theirsOptions};
+            list.items = {Sprite("background_meadow", {0, 0}, {3.1f, 4.3f}),
+                          Sprite("bubble_red", {-0.4f, 0.3f}, {0.91f, 0.91f}, tint),
+                          Sprite("panel", {0.1f, 0.5f}, {2.2f, 0.9f}, tint),
+                          Sprite("bubble_blue", {-2.6f, -1.5f}, {0.77f, 0.77f}, tint),  // cut by the left edge
+                          Sprite("bubble_green", {0.2f, 0.6f}, {0.58f, 0.58f}, Color{tint.b, tint.r, tint.g, tint.a})};
+            for (int frame = 0; frame < 5; ++frame) {
+                SCOPED_TRACE(frame);
+                EXPECT_EQ(DifferingPixels(ours, theirs, list), 0u);
+            }
+        }
+    }
+}
+
 // A runaway zoom (a sprite a hundred times the screen) is left to SDL, which scales only what shows:
 // it still draws, and the scratch does not grow to the whole quad.
 TEST_F(SoftwareRenderTest, AHugeQuadStillDrawsWithoutGrowingTheScratch) {

@@ -33,6 +33,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, const SpriteRecipes&
                     SDL_GetError());
         return;
     }
+    options.outputSurface = _surface->surface;
     _renderer = std::make_unique<SdlRenderer>(_surface->renderer, sprites, std::move(options));
 }
 

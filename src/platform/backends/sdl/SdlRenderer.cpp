@@ -225,6 +225,10 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (++_frame % SCALED_SWEEP == 0) DropScaledCopies(SCALED_UNUSED_FRAMES);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    // A window's surface may be made anew when it changes size.
+    _output = _options.outputSurface;
+    if (SDL_Window* window = _resample && !_output ? SDL_RenderGetWindow(_renderer) : nullptr)
+        _output = SDL_GetWindowSurface(window);
     View view;
     view.viewport = LetterboxViewport(outW, outH);
     // Each fill of the whole output costs about as much as copying a background over it: the black
@@ -356,15 +360,16 @@ size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
     return static_cast<size_t>(h);
 }
 
-SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, int dw, int dh) {
+const SdlRenderer::ScaledCopy* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s,
+                                                         int dw, int dh) {
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &a);
     const ScaledKey key{pixels, s.x, s.y, s.w, s.h, dw, dh, (r != 255 || g != 255 || b != 255 ? 1 : 0) | (a != 255 ? 2 : 0)};
-    SDL_Texture* kept = nullptr;
+    ScaledCopy* copy = nullptr;
     if (auto it = _scaled.find(key); it != _scaled.end()) {
         it->second.lastDrawn = _frame;
-        kept = it->second.texture;
+        copy = &it->second;
     } else {
         // Kept once it has been drawn on a few frames running: a size that changes within a few
         // frames (a tween's) is never kept.
@@ -382,7 +387,7 @@ SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels
         if (_scaledBytes + bytes > SCALED_BYTES) DropScaledCopies(2);  // all but those of these frames
         if (_scaledBytes + bytes > SCALED_BYTES) return nullptr;
         // Stretched straight into the texture's own pixels: no scratch of its size is needed.
-        kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dw, dh);
+        SDL_Texture* kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dw, dh);
         SDL_Surface* into = nullptr;
         if (!kept || SDL_LockTextureToSurface(kept, nullptr, &into) != 0) {
             if (kept) SDL_DestroyTexture(kept);
@@ -402,19 +407,64 @@ SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels
                 }
         }
         SDL_Texture* plain = opaque ? OpaqueInOutputFormat(into, dw, dh) : nullptr;
+        const auto* texels = static_cast<const uint8_t*>(into->pixels);
+        const int pitch = into->pitch;  // the surface goes with the unlock, the pixels stay
         SDL_UnlockTexture(kept);
         if (plain) {
             SDL_DestroyTexture(kept);
             kept = plain;
         }
         SDL_SetTextureBlendMode(kept, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        _scaled.emplace(key, ScaledCopy{kept, bytes, _frame});
+        copy = &_scaled.emplace(key, ScaledCopy{kept, plain ? nullptr : texels, pitch, bytes, _frame}).first->second;
         _scaledBytes += bytes;
         slot.frame = 0;
     }
-    SDL_SetTextureColorMod(kept, r, g, b);
-    SDL_SetTextureAlphaMod(kept, a);
-    return kept;
+    SDL_SetTextureColorMod(copy->texture, r, g, b);
+    SDL_SetTextureAlphaMod(copy->texture, a);
+    return copy;
+}
+
+bool SdlRenderer::BlendTinted(const ScaledCopy& copy, const SDL_Rect& at) {
+    if (!_output || !copy.texels || (_outputFormat != SDL_PIXELFORMAT_ARGB8888 && _outputFormat != SDL_PIXELFORMAT_RGB888))
+        return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+    SDL_GetTextureBlendMode(copy.texture, &mode);
+    SDL_GetTextureColorMod(copy.texture, &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(copy.texture, &ma);
+    if (mode != SDL_BLENDMODE_BLEND || (mr & mg & mb & ma) == 255) return false;  // SDL's own fast paths
+    SDL_Rect part{};
+    const SDL_Rect bounds{0, 0, _output->w, _output->h};
+    const SDL_Rect clip{_clip.x, _clip.y, _clip.w, _clip.h};
+    if (!SDL_IntersectRect(&at, &clip, &part) || !SDL_IntersectRect(&part, &bounds, &part)) return true;
+    // What is queued before it must be on the output first.
+    SDL_RenderFlush(_renderer);
+    const bool keepAlpha = _outputFormat == SDL_PIXELFORMAT_ARGB8888;
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        const auto* from =
+            reinterpret_cast<const uint32_t*>(copy.texels + static_cast<size_t>(y - at.y) * copy.pitch) + (part.x - at.x);
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(_output->pixels) + static_cast<size_t>(y) * _output->pitch) +
+                   part.x;
+        for (int x = 0; x < part.w; ++x) {
+            const uint32_t p = from[x];
+            // SDL's steps: tint each channel, then weigh the colour by the tinted alpha and add what
+            // shows through, each product divided by 255 and rounded down.
+            const uint32_t sa = (p >> 24) * ma / 255;
+            if (sa == 0) continue;  // adds nothing: the pixel stays as it is
+            uint32_t sr = (p >> 16 & 255) * mr / 255, sg = (p >> 8 & 255) * mg / 255, sb = (p & 255) * mb / 255;
+            if (sa < 255) {
+                sr = sr * sa / 255;
+                sg = sg * sa / 255;
+                sb = sb * sa / 255;
+            }
+            const uint32_t d = to[x], keep = 255 - sa;
+            const uint32_t dr = sr + keep * (d >> 16 & 255) / 255, dg = sg + keep * (d >> 8 & 255) / 255,
+                           db = sb + keep * (d & 255) / 255;
+            const uint32_t da = keepAlpha ? sa + keep * (d >> 24) / 255 : 0;
+            to[x] = da << 24 | dr << 16 | dg << 8 | db;
+        }
+    }
+    return true;
 }
 
 SDL_Texture* SdlRenderer::OpaqueInOutputFormat(const SDL_Surface* pixels, int w, int h) {
@@ -540,9 +590,9 @@ void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect
         // A runaway zoom's quad may hold more pixels than an int counts; one over half the budget is not kept.
         const int64_t area = static_cast<int64_t>(dw) * dh;
         const bool keepable = area >= SCALED_MIN_PIXELS && area * 4 <= static_cast<int64_t>(SCALED_BYTES / 2);
-        if (SDL_Texture* kept = keepable ? ScaledCopyOf(texture, pixels, s, dw, dh) : nullptr) {
+        if (const ScaledCopy* kept = keepable ? ScaledCopyOf(texture, pixels, s, dw, dh) : nullptr) {
             const SDL_Rect at{left, top, dw, dh};
-            SDL_RenderCopy(_renderer, kept, &to, &at);
+            if (!BlendTinted(*kept, at)) SDL_RenderCopy(_renderer, kept->texture, &to, &at);
             return;
         }
         const bool farLarger = dw > 2 * std::max(_clip.w, 128) || dh > 2 * std::max(_clip.h, 128);
