@@ -424,6 +424,25 @@ const SdlRenderer::ScaledCopy* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, S
     return copy;
 }
 
+namespace {
+
+// Two ARGB8888 pixels as eight 16-bit lanes, B G R A B G R A (the bytes' order in memory).
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+inline U16x8 Widen(uint32_t p0, uint32_t p1) {
+    return U16x8{static_cast<uint16_t>(p0 & 255), static_cast<uint16_t>(p0 >> 8 & 255), static_cast<uint16_t>(p0 >> 16 & 255),
+                 static_cast<uint16_t>(p0 >> 24), static_cast<uint16_t>(p1 & 255), static_cast<uint16_t>(p1 >> 8 & 255),
+                 static_cast<uint16_t>(p1 >> 16 & 255), static_cast<uint16_t>(p1 >> 24)};
+}
+inline uint32_t Narrow(U16x8 v, int pixel) {
+    const int i = pixel * 4;
+    return static_cast<uint32_t>(v[i + 3]) << 24 | static_cast<uint32_t>(v[i + 2]) << 16 |
+           static_cast<uint32_t>(v[i + 1]) << 8 | static_cast<uint32_t>(v[i]);
+}
+// x / 255 rounded down, exact for x up to 255 * 255.
+inline U16x8 Div255(U16x8 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+}  // namespace
+
 bool SdlRenderer::BlendTinted(const ScaledCopy& copy, const SDL_Rect& at) {
     if (!_output || !copy.texels || (_outputFormat != SDL_PIXELFORMAT_ARGB8888 && _outputFormat != SDL_PIXELFORMAT_RGB888))
         return false;
@@ -439,29 +458,32 @@ bool SdlRenderer::BlendTinted(const ScaledCopy& copy, const SDL_Rect& at) {
     if (!SDL_IntersectRect(&at, &clip, &part) || !SDL_IntersectRect(&part, &bounds, &part)) return true;
     // What is queued before it must be on the output first.
     SDL_RenderFlush(_renderer);
-    const bool keepAlpha = _outputFormat == SDL_PIXELFORMAT_ARGB8888;
+    // SDL's steps, per channel: tint (c * tint / 255), weigh the colour by the tinted alpha (an
+    // identity at 255), add what shows through ((255 - a) * d / 255), each product rounded down;
+    // the alpha itself becomes a + (255 - a) * d / 255 on an output that keeps it and 0 on one that
+    // does not. Two pixels at a time, a channel a 16-bit lane (products reach 255 * 255 at most,
+    // where x / 255 is (x + 1 + (x >> 8)) >> 8 exactly).
+    const U16x8 tint{mb, mg, mr, ma, mb, mg, mr, ma};
+    const U16x8 outAlpha = _outputFormat == SDL_PIXELFORMAT_ARGB8888 ? U16x8{255, 255, 255, 255, 255, 255, 255, 255}
+                                                                     : U16x8{255, 255, 255, 0, 255, 255, 255, 0};
     for (int y = part.y; y < part.y + part.h; ++y) {
         const auto* from =
             reinterpret_cast<const uint32_t*>(copy.texels + static_cast<size_t>(y - at.y) * copy.pitch) + (part.x - at.x);
         auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(_output->pixels) + static_cast<size_t>(y) * _output->pitch) +
                    part.x;
-        for (int x = 0; x < part.w; ++x) {
-            const uint32_t p = from[x];
-            // SDL's steps: tint each channel, then weigh the colour by the tinted alpha and add what
-            // shows through, each product divided by 255 and rounded down.
-            const uint32_t sa = (p >> 24) * ma / 255;
-            if (sa == 0) continue;  // adds nothing: the pixel stays as it is
-            uint32_t sr = (p >> 16 & 255) * mr / 255, sg = (p >> 8 & 255) * mg / 255, sb = (p & 255) * mb / 255;
-            if (sa < 255) {
-                sr = sr * sa / 255;
-                sg = sg * sa / 255;
-                sb = sb * sa / 255;
-            }
-            const uint32_t d = to[x], keep = 255 - sa;
-            const uint32_t dr = sr + keep * (d >> 16 & 255) / 255, dg = sg + keep * (d >> 8 & 255) / 255,
-                           db = sb + keep * (d & 255) / 255;
-            const uint32_t da = keepAlpha ? sa + keep * (d >> 24) / 255 : 0;
-            to[x] = da << 24 | dr << 16 | dg << 8 | db;
+        for (int x = 0; x < part.w; x += 2) {
+            const bool pair = x + 1 < part.w;
+            const uint32_t p0 = from[x], p1 = pair ? from[x + 1] : 0;
+            if ((p0 >> 24) == 0 && (p1 >> 24) == 0) continue;  // clear: adds nothing
+            const U16x8 src = Widen(p0, p1) * tint;
+            const U16x8 tinted = Div255(src);
+            U16x8 alpha = __builtin_shufflevector(tinted, tinted, 3, 3, 3, 3, 7, 7, 7, 7);
+            const U16x8 keep = 255 - alpha;
+            alpha[3] = alpha[7] = 255;  // the alpha is not weighed by itself
+            const U16x8 dst = Widen(to[x], pair ? to[x + 1] : 0);
+            const U16x8 out = (Div255(tinted * alpha) + Div255(keep * dst)) & outAlpha;
+            to[x] = Narrow(out, 0);
+            if (pair) to[x + 1] = Narrow(out, 1);
         }
     }
     return true;
