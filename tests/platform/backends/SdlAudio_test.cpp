@@ -20,21 +20,46 @@ TEST(SdlAudio, OnTheDummyDriverEveryClipIsMadeInTheBackgroundAndPlays) {
     audio.PlayMusic("Audio/Music/music_1");
     EXPECT_TRUE(audio.pIsMusicPlaying());
     ASSERT_TRUE(audio.WaitUntilPrepared(PREPARE_LIMIT_SECONDS));
-    EXPECT_EQ(audio.pPreparedClips(), SynthClips::EffectPaths().size() + SynthClips::MusicPaths().size());
+    EXPECT_EQ(audio.pPreparedClips(), SynthClips::EffectPaths().size() + 1) << "only the loop played is made";
     EXPECT_TRUE(audio.pIsMusicSounding()) << "the waiting music did not start when its loop arrived";
     for (const std::string& path : SynthClips::EffectPaths()) {
         EXPECT_TRUE(audio.HasClip(path));
         audio.PlayEffect(path);  // overlapping one-shots; more than there are channels is fine
     }
     EXPECT_EQ(audio.pCopiedBytes(), 0u) << "a mono device plays the clips' own samples: each is held once";
-    audio.PlayMusic("Audio/Music/music_2");  // replaces and frees the first
+    audio.PlayMusic("Audio/Music/music_2");  // replaces and frees the first; sounds once its loop is made
     EXPECT_EQ(audio.pMusicClip(), "Audio/Music/music_2");
+    ASSERT_TRUE(audio.WaitUntilPrepared(PREPARE_LIMIT_SECONDS));
     EXPECT_TRUE(audio.pIsMusicSounding());
     audio.StopMusic();
     EXPECT_FALSE(audio.pIsMusicPlaying());
     EXPECT_FALSE(audio.pIsMusicSounding());
     EXPECT_EQ(audio.pMusicClip(), "");
     EXPECT_EQ(cap->Count("could not be loaded"), 0u);
+}
+
+TEST(SdlAudio, OnlyTheMusicLoopPlayedIsHeldAndTheOneBeforeItIsLetGo) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlAudio audio;
+    ASSERT_TRUE(audio.pIsOpen());
+    ASSERT_TRUE(audio.WaitUntilPrepared(PREPARE_LIMIT_SECONDS));
+    EXPECT_EQ(audio.pPreparedClips(), SynthClips::EffectPaths().size()) << "no loop is made before one is played";
+    const size_t effectBytes = audio.pClipBytes();
+    // The same loop again, then others: one loop held at a time, and it sounds.
+    for (const char* path : {"Audio/Music/music_1", "Audio/Music/music_1", "Audio/Music/music_3", "Audio/Music/music_2"}) {
+        SCOPED_TRACE(path);
+        audio.PlayMusic(path);
+        ASSERT_TRUE(audio.WaitUntilPrepared(PREPARE_LIMIT_SECONDS));
+        EXPECT_TRUE(audio.pIsMusicSounding());
+        EXPECT_EQ(audio.pPreparedClips(), SynthClips::EffectPaths().size() + 1);
+        const auto loop = SynthClips::Synthesize(path, SynthClips::SAMPLE_RATE);
+        ASSERT_TRUE(loop);
+        EXPECT_EQ(audio.pClipBytes(), effectBytes + loop->samples.size() * sizeof(int16_t));
+    }
+    // Switched off and on again: the loop is still there and starts at once.
+    audio.StopMusic();
+    audio.PlayMusic("Audio/Music/music_2");
+    EXPECT_TRUE(audio.pIsMusicSounding());
 }
 
 TEST(SdlAudio, MusicStoppedBeforeItsLoopArrivesNeverStarts) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL_pixels.h>
+
 #include "platform/backends/sdl/OffscreenRenderer.h"
 #include "platform/log/Log.h"
 #include "platform/support/Pixels.h"
@@ -39,6 +41,16 @@ protected:
         SdlRendererOptions options;
         options.resample = false;
         return options;
+    }
+    // Draws the list on both and counts the pixels whose colour differs (whatever the unused byte).
+    static size_t DifferingPixels(OffscreenRenderer& a, OffscreenRenderer& b, const DrawList& list) {
+        a.Draw(list);
+        b.Draw(list);
+        const std::vector<uint32_t> pa = a.Pixels(), pb = b.Pixels();
+        if (pa.size() != pb.size()) return std::max(pa.size(), pb.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < pa.size(); ++i) differing += (pa[i] & 0xFFFFFFu) != (pb[i] & 0xFFFFFFu) ? 1 : 0;
+        return differing;
     }
     bool IsBackground(Argb p) {
         Argb bg = Background();
@@ -191,13 +203,7 @@ TEST_F(SoftwareRenderTest, KeptScaledCopiesShowSdlsOwnPictureOnEveryFrame) {
         list.items.push_back(Sprite("panel", {0.4f, -3}, {3.1f, 1.3f}));
         for (int frame = 0; frame < 5; ++frame) {
             SCOPED_TRACE(frame);
-            out.Draw(list);
-            reference.Draw(list);
-            const std::vector<uint32_t> ours = out.Pixels(), theirs = reference.Pixels();
-            ASSERT_EQ(ours.size(), theirs.size());
-            size_t differing = 0;
-            for (size_t i = 0; i < ours.size(); ++i) differing += (ours[i] & 0xFFFFFFu) != (theirs[i] & 0xFFFFFFu) ? 1 : 0;
-            EXPECT_EQ(differing, 0u);
+            EXPECT_EQ(DifferingPixels(out, reference, list), 0u);
             // Away from the bubbles: the cover, or the list's clear colour (0.08, 0.10, 0.16).
             const Argb free = At({-2.5f, 4.5f});
             EXPECT_NEAR(free.r, c.covered ? 77 : 20, 1) << free;
@@ -215,6 +221,83 @@ TEST_F(SoftwareRenderTest, KeptScaledCopiesShowSdlsOwnPictureOnEveryFrame) {
     }
     EXPECT_EQ(out.pRenderer()->pScaledCopies(), 0u);
     EXPECT_EQ(out.pRenderer()->pScaledBytes(), 0u);
+}
+
+// A window's output has no alpha (XRGB8888): an opaque kept copy is then held in that format, so
+// SDL copies its rows instead of converting each pixel. The picture is still SDL's own, on a cover,
+// tinted or not, on every frame.
+TEST_F(SoftwareRenderTest, OpaqueKeptCopiesOnAWindowsOutputShowSdlsOwnPicture) {
+    SdlRendererOptions windowLike;
+    windowLike.outputFormat = SDL_PIXELFORMAT_RGB888;
+    SdlRendererOptions reference = SdlsOwnCopies();
+    reference.outputFormat = SDL_PIXELFORMAT_RGB888;
+    OffscreenRenderer ours{540, 960, SpriteRecipes::Shared(), windowLike};
+    OffscreenRenderer theirs{540, 960, SpriteRecipes::Shared(), reference};
+    // An opaque cover, two opaque backgrounds at other sizes, tinted or not, and bubbles blended over them.
+    list.items = {Sprite("white", {0, 0}, {5.625f * 2, 10}, Color{0.3f, 0.5f, 0.2f, 1}),
+                  Sprite("background_meadow", {-1, 2}, {2.3f, 1.1f}, Color{0.9f, 0.4f, 0.7f, 1}),
+                  Sprite("background_ocean", {1.5f, -1}, {1.7f, 2.9f}),
+                  Sprite("bubble_red", {-1.2f, 1.9f}, {0.51f, 0.51f}),
+                  Sprite("bubble_blue", {1.4f, -1.2f}, {0.63f, 0.63f}, Color{1, 0.8f, 0.5f, 0.6f})};
+    for (int frame = 0; frame < 5; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(DifferingPixels(ours, theirs, list), 0u);
+    }
+    EXPECT_GE(ours.pRenderer()->pScaledCopies(), 4u) << "the backgrounds and the bubbles are kept";
+}
+
+// An opaque tinted rectangle (the "white" sprite or a Rect item) is filled with its tint rather
+// than copied through SDL's per-pixel tinting: the same pixels as SDL's own copy, wherever its
+// fractional edges fall, on both kinds of output, on the frames before it is kept and after.
+TEST_F(SoftwareRenderTest, OpaqueTintedRectanglesShowWhatSdlsOwnCopiesShow) {
+    for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        SCOPED_TRACE(format);
+        SdlRendererOptions oursOptions, theirsOptions = SdlsOwnCopies();
+        oursOptions.outputFormat = theirsOptions.outputFormat = format;
+        OffscreenRenderer ours{540, 960, SpriteRecipes::Shared(), oursOptions};
+        OffscreenRenderer theirs{540, 960, SpriteRecipes::Shared(), theirsOptions};
+        DrawItem rect;
+        rect.kind = DrawItem::Kind::Rect;
+        rect.center = {0.37f, -1.13f};
+        rect.size = {2.71f, 0.333f};
+        rect.color = Color{0.2f, 0.9f, 0.45f, 1};
+        DrawItem faded = rect;
+        faded.center = {-0.5f, 3.1f};
+        faded.color.a = 0.5f;  // translucent: blended as before
+        list.items = {Sprite("bubble_red", {-1.2f, 1.9f}, {0.51f, 0.51f}),
+                      Sprite("white", {-1.21f, 1.87f}, {0.777f, 0.123f}, Color{0.9f, 0.4f, 0.7f, 1}),
+                      Sprite("white", {1.5f, -1}, {1.7f, 2.9f}), rect, faded,
+                      Sprite("white", {0.013f, 0.021f}, {0.0417f, 0.0417f}, Color{0.1f, 0.2f, 0.3f, 1})};
+        for (int frame = 0; frame < 5; ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(DifferingPixels(ours, theirs, list), 0u);
+        }
+    }
+}
+
+// A kept copy tinted in colour, alpha or both is blended into the output by the renderer itself
+// (SDL's own tinted blend is plain C over every pixel): SDL's pixels, on both kinds of output, over
+// a picture and over other tinted copies, cut by the viewport's edge.
+TEST_F(SoftwareRenderTest, TintedKeptCopiesBlendAsSdlBlendsThem) {
+    for (uint32_t format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+        for (const Color tint : {Color{0.9f, 0.3f, 0.6f, 1}, Color{1, 1, 1, 0.45f}, Color{0.2f, 0.7f, 1, 0.8f}}) {
+            SCOPED_TRACE(testing::Message() << format << " tint " << tint.r << " " << tint.g << " " << tint.b << " "
+                                            << tint.a);
+            SdlRendererOptions oursOptions, theirsOptions = SdlsOwnCopies();
+            oursOptions.outputFormat = theirsOptions.outputFormat = format;
+            OffscreenRenderer ours{540, 960, SpriteRecipes::Shared(), oursOptions};
+            OffscreenRenderer theirs{540, 960, SpriteRecipes::Shared(), theirsOptions};
+            list.items = {Sprite("background_meadow", {0, 0}, {3.1f, 4.3f}),
+                          Sprite("bubble_red", {-0.4f, 0.3f}, {0.91f, 0.91f}, tint),
+                          Sprite("panel", {0.1f, 0.5f}, {2.2f, 0.9f}, tint),
+                          Sprite("bubble_blue", {-2.6f, -1.5f}, {0.77f, 0.77f}, tint),  // cut by the left edge
+                          Sprite("bubble_green", {0.2f, 0.6f}, {0.58f, 0.58f}, Color{tint.b, tint.r, tint.g, tint.a})};
+            for (int frame = 0; frame < 5; ++frame) {
+                SCOPED_TRACE(frame);
+                EXPECT_EQ(DifferingPixels(ours, theirs, list), 0u);
+            }
+        }
+    }
 }
 
 // A runaway zoom (a sprite a hundred times the screen) is left to SDL, which scales only what shows:

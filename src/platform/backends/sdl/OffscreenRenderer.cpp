@@ -24,13 +24,16 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, const SpriteRecipes&
         Log::ErrorF("Offscreen renderer: size {0}x{1} is not in 1..16384; nothing is drawn", width, height);
         return;
     }
-    _surface->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // A window's format may be asked for (tests draw as a window does); ARGB8888 unless it is.
+    if (!options.outputFormat) options.outputFormat = SDL_PIXELFORMAT_ARGB8888;
+    _surface->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, options.outputFormat);
     if (_surface->surface) _surface->renderer = SDL_CreateSoftwareRenderer(_surface->surface);
     if (!_surface->renderer) {
         Log::ErrorF("Offscreen renderer: no {0}x{1} software renderer ({2}); nothing is drawn", width, height,
                     SDL_GetError());
         return;
     }
+    options.outputSurface = _surface->surface;
     _renderer = std::make_unique<SdlRenderer>(_surface->renderer, sprites, std::move(options));
 }
 

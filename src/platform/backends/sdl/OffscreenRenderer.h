@@ -27,7 +27,8 @@ public:
     const SdlRenderer* pRenderer() const { return _renderer.get(); }
 
     void Draw(const DrawList& list);
-    // ARGB8888 at (x, y), top-left origin; 0 outside the surface.
+    // The pixel at (x, y) in the surface's format (ARGB8888 unless the options ask for another),
+    // top-left origin; 0 outside the surface.
     uint32_t PixelAt(int x, int y) const;
     std::vector<uint32_t> Pixels() const;
     bool SavePng(const std::string& path) const;

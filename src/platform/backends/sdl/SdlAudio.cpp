@@ -12,18 +12,6 @@
 
 namespace Tolva::Platform {
 
-namespace {
-
-// The order the clips are made in: the music first (a level or the sandbox starts it on its
-// first frame), then the effects.
-std::vector<std::string> ClipsInOrderOfNeed() {
-    std::vector<std::string> paths = SynthClips::MusicPaths();
-    for (const std::string& path : SynthClips::EffectPaths()) paths.push_back(path);
-    return paths;
-}
-
-}  // namespace
-
 SdlAudio::SdlAudio(SdlAudioOptions options) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::ErrorF("Audio: no audio subsystem ({0}); the game runs silent", SDL_GetError());
@@ -44,8 +32,10 @@ SdlAudio::SdlAudio(SdlAudioOptions options) {
     _rawFormat = format == AUDIO_S16SYS;
     Mix_AllocateChannels(options.effectChannels + 1);
     Mix_ReserveChannels(1);  // channel 0 is the music source
-    // Clips are made at the device's own rate, so nothing is converted on the main thread.
-    _bank = std::make_unique<ClipBank>(frequency, ClipsInOrderOfNeed());
+    // Clips are made at the device's own rate, so nothing is converted on the main thread. The
+    // effects are made at once; a music loop (the largest clips by far, one played at a time) only
+    // when it is played.
+    _bank = std::make_unique<ClipBank>(frequency, SynthClips::EffectPaths());
     Log::InfoF("Audio: device open ({0} Hz, {1} channels); clips are being made in the background", frequency,
                _channels);
 }
@@ -146,8 +136,15 @@ void SdlAudio::PlayEffect(std::string_view path) {
 void SdlAudio::PlayMusic(std::string_view path) {
     if (ReportUnknown(path)) return;
     StopMusic();
+    // The loop that played last is kept until another is asked for (the same one again, or music
+    // switched back on, starts at once); the others are let go.
     _musicPath = std::string(path);
     _musicPlaying = true;
+    if (_bank) {
+        for (const std::string& other : SynthClips::MusicPaths())
+            if (other != _musicPath) _bank->Release(other);
+        _bank->Request(_musicPath);
+    }
     TryStartMusic();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Sound through SDL_mixer. Opening the device is quick; the clips are synthesised by a
-// ClipBank on its own thread, so the first frame never waits for them. A clip becomes a
+// ClipBank on its own thread, so the first frame never waits for them: the effects at once, a
+// music loop (about 1.5 MB each) only once it is played, and the one played before it let go
+// then, so a single loop is held. A clip becomes a
 // mixer chunk the first time it is played. The device is opened mono, as every clip is: the
 // chunk then plays the clip's own samples, so each is held once (a device that insists on
 // more channels or another sample format gets a copy in its format: copied out to its channels,
@@ -45,6 +47,8 @@ public:
     bool WaitUntilPrepared(double seconds);
     // The music loop is on the mixer (not just asked for).
     bool pIsMusicSounding() const { return _music.chunk != nullptr; }
+    // Bytes of the clips' own samples held.
+    size_t pClipBytes() const { return _bank ? _bank->pBytes() : 0; }
     // Bytes of samples held besides the clips themselves (copies in the device's format).
     size_t pCopiedBytes() const;
 

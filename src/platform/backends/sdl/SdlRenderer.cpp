@@ -82,6 +82,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const SpriteRecipes& sprites, S
     SDL_RendererInfo info{};
     _resample = _options.resample && SDL_GetRendererInfo(_renderer, &info) == 0 &&
                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _outputFormat = _options.outputFormat;
+    if (SDL_Window* window = _outputFormat ? nullptr : SDL_RenderGetWindow(_renderer)) {
+        if (const SDL_Surface* surface = _resample ? SDL_GetWindowSurface(window) : nullptr)
+            _outputFormat = surface->format->format;
+    }
+    if (!_outputFormat) _outputFormat = SDL_PIXELFORMAT_ARGB8888;
     BuildAtlas();
     if (TTF_Init() != 0) {
         Log::ErrorF("Renderer: SDL_ttf could not start ({0}); text is not drawn", TTF_GetError());
@@ -135,7 +141,8 @@ void SdlRenderer::BuildAtlas() {
         }
         const std::vector<uint32_t>& texels = _sprites.Pixels(it.name);
         const bool opaque = std::all_of(texels.begin(), texels.end(), [](uint32_t p) { return (p >> 24) == 255; });
-        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h, it.info, opaque};
+        const bool white = std::all_of(texels.begin(), texels.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; });
+        _rects[it.name] = {x + ATLAS_PADDING, y + ATLAS_PADDING, it.w, it.h, it.info, opaque, white};
         x += w;
         shelf = std::max(shelf, h);
     }
@@ -194,7 +201,8 @@ void SdlRenderer::BuildAtlas() {
     _placeholderRect = _rects[SpriteRecipes::PLACEHOLDER];
     if (auto it = _rects.find("white"); it != _rects.end()) {
         // The inner texels only, so filtering never blends in a neighbour.
-        _whiteRect = {it->second.x + 1, it->second.y + 1, std::max(it->second.w - 2, 1), std::max(it->second.h - 2, 1)};
+        _whiteRect = {it->second.x + 1, it->second.y + 1, std::max(it->second.w - 2, 1), std::max(it->second.h - 2, 1),
+                      nullptr, it->second.opaque, it->second.solidWhite};
     }
     _atlasMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -217,6 +225,10 @@ void SdlRenderer::Draw(const DrawList& list) {
     if (++_frame % SCALED_SWEEP == 0) DropScaledCopies(SCALED_UNUSED_FRAMES);
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    // A window's surface may be made anew when it changes size.
+    _output = _options.outputSurface;
+    if (SDL_Window* window = _resample && !_output ? SDL_RenderGetWindow(_renderer) : nullptr)
+        _output = SDL_GetWindowSurface(window);
     View view;
     view.viewport = LetterboxViewport(outW, outH);
     // Each fill of the whole output costs about as much as copying a background over it: the black
@@ -253,7 +265,23 @@ void SdlRenderer::Draw(const DrawList& list) {
 
 void SdlRenderer::Blit(const AtlasRect& src, float x, float y, float w, float h, float angle, float pivotX,
                        float pivotY) {
+    if (src.solidWhite && angle == 0 && _resample && FillSolid(x, y, w, h)) return;
     Copy(_atlas, _atlasPixels, SDL_Rect{src.x, src.y, src.w, src.h}, x, y, w, h, angle, pivotX, pivotY);
+}
+
+bool SdlRenderer::FillSolid(float x, float y, float w, float h) {
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(_atlas, &r, &g, &b);
+    SDL_GetTextureAlphaMod(_atlas, &a);
+    if (a != 255) return false;
+    // Its edges as Copy rounds them.
+    const int left = static_cast<int>(std::round(x)), top = static_cast<int>(std::round(y));
+    const SDL_Rect to{left, top, static_cast<int>(std::round(x + w)) - left, static_cast<int>(std::round(y + h)) - top};
+    if (to.w <= 0 || to.h <= 0) return true;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, r, g, b, 255);
+    SDL_RenderFillRect(_renderer, &to);
+    return true;
 }
 
 bool SdlRenderer::EnsureScratch(int w, int h) {
@@ -332,15 +360,16 @@ size_t SdlRenderer::ScaledKeyHash::operator()(const ScaledKey& k) const {
     return static_cast<size_t>(h);
 }
 
-SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, int dw, int dh) {
+const SdlRenderer::ScaledCopy* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s,
+                                                         int dw, int dh) {
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &a);
     const ScaledKey key{pixels, s.x, s.y, s.w, s.h, dw, dh, (r != 255 || g != 255 || b != 255 ? 1 : 0) | (a != 255 ? 2 : 0)};
-    SDL_Texture* kept = nullptr;
+    ScaledCopy* copy = nullptr;
     if (auto it = _scaled.find(key); it != _scaled.end()) {
         it->second.lastDrawn = _frame;
-        kept = it->second.texture;
+        copy = &it->second;
     } else {
         // Kept once it has been drawn on a few frames running: a size that changes within a few
         // frames (a tween's) is never kept.
@@ -358,7 +387,7 @@ SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels
         if (_scaledBytes + bytes > SCALED_BYTES) DropScaledCopies(2);  // all but those of these frames
         if (_scaledBytes + bytes > SCALED_BYTES) return nullptr;
         // Stretched straight into the texture's own pixels: no scratch of its size is needed.
-        kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dw, dh);
+        SDL_Texture* kept = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dw, dh);
         SDL_Surface* into = nullptr;
         if (!kept || SDL_LockTextureToSurface(kept, nullptr, &into) != 0) {
             if (kept) SDL_DestroyTexture(kept);
@@ -377,15 +406,109 @@ SDL_Texture* SdlRenderer::ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels
                     break;
                 }
         }
+        SDL_Texture* plain = opaque ? OpaqueInOutputFormat(into, dw, dh) : nullptr;
+        const auto* texels = static_cast<const uint8_t*>(into->pixels);
+        const int pitch = into->pitch;  // the surface goes with the unlock, the pixels stay
         SDL_UnlockTexture(kept);
+        if (plain) {
+            SDL_DestroyTexture(kept);
+            kept = plain;
+        }
         SDL_SetTextureBlendMode(kept, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        _scaled.emplace(key, ScaledCopy{kept, bytes, _frame});
+        copy = &_scaled.emplace(key, ScaledCopy{kept, plain ? nullptr : texels, pitch, bytes, _frame}).first->second;
         _scaledBytes += bytes;
         slot.frame = 0;
     }
-    SDL_SetTextureColorMod(kept, r, g, b);
-    SDL_SetTextureAlphaMod(kept, a);
-    return kept;
+    SDL_SetTextureColorMod(copy->texture, r, g, b);
+    SDL_SetTextureAlphaMod(copy->texture, a);
+    return copy;
+}
+
+namespace {
+
+// Two ARGB8888 pixels as eight 16-bit lanes, B G R A B G R A (the bytes' order in memory).
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+inline U16x8 Widen(uint32_t p0, uint32_t p1) {
+    return U16x8{static_cast<uint16_t>(p0 & 255), static_cast<uint16_t>(p0 >> 8 & 255), static_cast<uint16_t>(p0 >> 16 & 255),
+                 static_cast<uint16_t>(p0 >> 24), static_cast<uint16_t>(p1 & 255), static_cast<uint16_t>(p1 >> 8 & 255),
+                 static_cast<uint16_t>(p1 >> 16 & 255), static_cast<uint16_t>(p1 >> 24)};
+}
+inline uint32_t Narrow(U16x8 v, int pixel) {
+    const int i = pixel * 4;
+    return static_cast<uint32_t>(v[i + 3]) << 24 | static_cast<uint32_t>(v[i + 2]) << 16 |
+           static_cast<uint32_t>(v[i + 1]) << 8 | static_cast<uint32_t>(v[i]);
+}
+// x / 255 rounded down, exact for x up to 255 * 255.
+inline U16x8 Div255(U16x8 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+}  // namespace
+
+bool SdlRenderer::BlendTinted(const ScaledCopy& copy, const SDL_Rect& at) {
+    if (!_output || !copy.texels || (_outputFormat != SDL_PIXELFORMAT_ARGB8888 && _outputFormat != SDL_PIXELFORMAT_RGB888))
+        return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+    SDL_GetTextureBlendMode(copy.texture, &mode);
+    SDL_GetTextureColorMod(copy.texture, &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(copy.texture, &ma);
+    if (mode != SDL_BLENDMODE_BLEND || (mr & mg & mb & ma) == 255) return false;  // SDL's own fast paths
+    SDL_Rect part{};
+    const SDL_Rect bounds{0, 0, _output->w, _output->h};
+    const SDL_Rect clip{_clip.x, _clip.y, _clip.w, _clip.h};
+    if (!SDL_IntersectRect(&at, &clip, &part) || !SDL_IntersectRect(&part, &bounds, &part)) return true;
+    // What is queued before it must be on the output first.
+    SDL_RenderFlush(_renderer);
+    // SDL's steps, per channel: tint (c * tint / 255), weigh the colour by the tinted alpha (an
+    // identity at 255), add what shows through ((255 - a) * d / 255), each product rounded down;
+    // the alpha itself becomes a + (255 - a) * d / 255 on an output that keeps it and 0 on one that
+    // does not. Two pixels at a time, a channel a 16-bit lane (products reach 255 * 255 at most,
+    // where x / 255 is (x + 1 + (x >> 8)) >> 8 exactly).
+    const U16x8 tint{mb, mg, mr, ma, mb, mg, mr, ma};
+    const U16x8 outAlpha = _outputFormat == SDL_PIXELFORMAT_ARGB8888 ? U16x8{255, 255, 255, 255, 255, 255, 255, 255}
+                                                                     : U16x8{255, 255, 255, 0, 255, 255, 255, 0};
+    for (int y = part.y; y < part.y + part.h; ++y) {
+        const auto* from =
+            reinterpret_cast<const uint32_t*>(copy.texels + static_cast<size_t>(y - at.y) * copy.pitch) + (part.x - at.x);
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(_output->pixels) + static_cast<size_t>(y) * _output->pitch) +
+                   part.x;
+        for (int x = 0; x < part.w; x += 2) {
+            const bool pair = x + 1 < part.w;
+            const uint32_t p0 = from[x], p1 = pair ? from[x + 1] : 0;
+            if ((p0 >> 24) == 0 && (p1 >> 24) == 0) continue;  // clear: adds nothing
+            const U16x8 src = Widen(p0, p1) * tint;
+            const U16x8 tinted = Div255(src);
+            U16x8 alpha = __builtin_shufflevector(tinted, tinted, 3, 3, 3, 3, 7, 7, 7, 7);
+            const U16x8 keep = 255 - alpha;
+            alpha[3] = alpha[7] = 255;  // the alpha is not weighed by itself
+            const U16x8 dst = Widen(to[x], pair ? to[x + 1] : 0);
+            const U16x8 out = (Div255(tinted * alpha) + Div255(keep * dst)) & outAlpha;
+            to[x] = Narrow(out, 0);
+            if (pair) to[x + 1] = Narrow(out, 1);
+        }
+    }
+    return true;
+}
+
+SDL_Texture* SdlRenderer::OpaqueInOutputFormat(const SDL_Surface* pixels, int w, int h) {
+    // Only an output without alpha: one with alpha in another order would need its alpha made too.
+    if (_outputFormat == SDL_PIXELFORMAT_ARGB8888 || SDL_BYTESPERPIXEL(_outputFormat) != 4 ||
+        SDL_ISPIXELFORMAT_ALPHA(_outputFormat))
+        return nullptr;
+    SDL_Texture* plain = SDL_CreateTexture(_renderer, _outputFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* into = nullptr;
+    int pitch = 0;
+    if (!plain || SDL_LockTexture(plain, nullptr, &into, &pitch) != 0) {
+        if (plain) SDL_DestroyTexture(plain);
+        return nullptr;
+    }
+    const bool converted =
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch, _outputFormat, into, pitch) == 0;
+    SDL_UnlockTexture(plain);
+    if (!converted) {
+        SDL_DestroyTexture(plain);
+        return nullptr;
+    }
+    return plain;
 }
 
 SdlRenderer::SeenKey& SdlRenderer::SeenSlotOf(const ScaledKey& key) {
@@ -489,9 +612,9 @@ void SdlRenderer::Copy(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect
         // A runaway zoom's quad may hold more pixels than an int counts; one over half the budget is not kept.
         const int64_t area = static_cast<int64_t>(dw) * dh;
         const bool keepable = area >= SCALED_MIN_PIXELS && area * 4 <= static_cast<int64_t>(SCALED_BYTES / 2);
-        if (SDL_Texture* kept = keepable ? ScaledCopyOf(texture, pixels, s, dw, dh) : nullptr) {
+        if (const ScaledCopy* kept = keepable ? ScaledCopyOf(texture, pixels, s, dw, dh) : nullptr) {
             const SDL_Rect at{left, top, dw, dh};
-            SDL_RenderCopy(_renderer, kept, &to, &at);
+            if (!BlendTinted(*kept, at)) SDL_RenderCopy(_renderer, kept->texture, &to, &at);
             return;
         }
         const bool farLarger = dw > 2 * std::max(_clip.w, 128) || dh > 2 * std::max(_clip.h, 128);

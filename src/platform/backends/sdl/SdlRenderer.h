@@ -9,7 +9,8 @@
 // An unturned copy shown at the same size again (a board's bubbles, the background: the
 // board's scale changes rarely) is kept scaled, as a texture of its own, until it has gone
 // unused for a while, so most of a frame is plain copies; a copy whose every pixel is opaque
-// is drawn without blending. Only a size drawn on three frames running is kept (a tween's, new
+// is drawn without blending, in the output's own format when that has no alpha; a tinted one
+// that blends is blended here, with SDL's integer steps, skipping its clear pixels. Only a size drawn on three frames running is kept (a tween's, new
 // every frame or two, never is), and only one of at least 32 x 32 pixels.
 // The design's portrait aspect (540x960) is letterboxed into the output, centred;
 // world units map to pixels from the list's camera: the viewport height shows
@@ -45,6 +46,13 @@ struct SdlRendererOptions {
     // On a software renderer, resample scaled and turned copies here (no allocation per copy);
     // false leaves every copy to SDL (tests compare the two pictures).
     bool resample = true;
+    // The output's SDL pixel format; 0: the window surface's, ARGB8888 without a window. A kept
+    // copy whose every pixel is opaque is held in it when it has no alpha (a window's XRGB), so SDL
+    // copies it row by row instead of converting each pixel.
+    uint32_t outputFormat = 0;
+    // The surface a software renderer without a window draws into (its format is outputFormat):
+    // tinted translucent kept copies are then blended into it here. A window's is its own surface.
+    SDL_Surface* outputSurface = nullptr;
 };
 
 // Where the design-aspect viewport sits in an output of width x height pixels.
@@ -81,6 +89,7 @@ private:
         int x = 0, y = 0, w = 0, h = 0;
         const SpriteInfo* info = nullptr;  // the recipe's, found once when the atlas is packed
         bool opaque = false;               // every texel is
+        bool solidWhite = false;           // every texel is opaque white: a tinted copy is a fill
     };
     struct View;
     // A part of a source (the atlas, a text) shown at dw x dh with one kind of tint.
@@ -95,6 +104,8 @@ private:
     };
     struct ScaledCopy {
         SDL_Texture* texture = nullptr;
+        const uint8_t* texels = nullptr;  // the texture's own ARGB8888 pixels, rows `pitch` bytes apart
+        int pitch = 0;                    // (a software renderer's stay where its lock put them)
         size_t bytes = 0;
         uint64_t lastDrawn = 0;  // frame number
     };
@@ -121,6 +132,10 @@ private:
     void DrawNineSlice(const DrawItem& item, const SpriteInfo& info, const AtlasRect& src, const View& view);
     void DrawRadial(const DrawItem& item, const AtlasRect& src, const View& view);
     void Blit(const AtlasRect& src, float x, float y, float w, float h, float angle, float pivotX, float pivotY);
+    // An unturned copy of opaque white tinted opaque is its tint's colour over the rounded quad:
+    // filled, the same pixels as a modulated copy (each channel 255 * tint / 255) at a fraction of
+    // the cost. False when the tint is translucent.
+    bool FillSolid(float x, float y, float w, float h);
     // Copies the `s` part of `texture` (whose pixels are also in `pixels`) onto the quad at x, y
     // of w x h output pixels turned by `angle` degrees clockwise about (x + pivotX, y + pivotY),
     // with the texture's colour and alpha modulation.
@@ -135,7 +150,14 @@ private:
     void ShowScratch(SDL_Texture* texture, SDL_Surface* from, int w, int h, int x, int y, bool bakeTint = false);
     // The kept copy of `s` of `pixels` at dw x dh tinted as `texture` is, made now when this size
     // was seen before; nullptr when it is not (yet) kept.
-    SDL_Texture* ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, int dw, int dh);
+    const ScaledCopy* ScaledCopyOf(SDL_Texture* texture, SDL_Surface* pixels, const SDL_Rect& s, int dw, int dh);
+    // Blends the kept `copy` at `at` into the output as SDL blends a tinted copy (the same integer
+    // steps), skipping its clear pixels: SDL's own tinted blend is plain C over every pixel. False
+    // when it cannot (no output surface, another format, no tint): SDL copies it then.
+    bool BlendTinted(const ScaledCopy& copy, const SDL_Rect& at);
+    // A copy of the w x h opaque ARGB8888 `pixels` in the output's format when that has no alpha
+    // (SDL then copies it as it is); nullptr when the output's format is not such or it failed.
+    SDL_Texture* OpaqueInOutputFormat(const SDL_Surface* pixels, int w, int h);
     // Lets go of the copies not drawn lately, and of every copy of `source` when it is given.
     void DropScaledCopies(uint64_t unusedFrames, const SDL_Surface* source = nullptr);
     _TTF_Font* FontFor(int pointSize, bool bold);
@@ -147,6 +169,8 @@ private:
     SDL_Texture* _atlas = nullptr;
     SDL_Surface* _atlasPixels = nullptr;  // points at the atlas texture's own pixels, for resampling (software only)
     bool _resample = false;               // a software renderer: scaled and turned copies resampled here
+    uint32_t _outputFormat = 0;           // SDL_PIXELFORMAT_*
+    SDL_Surface* _output = nullptr;       // what a software renderer draws into this frame, when known
     SDL_Surface* _stretched = nullptr;    // scratch: the source scaled to the quad's size
     SDL_Surface* _turned = nullptr;       // scratch: that turned, in its bounding box
     // What the scratch surfaces are shown through, one per kind of tint (colour tinted or not,
