@@ -64,17 +64,25 @@ TEST(GlimmerWheelKill, AGameKilledDuringACoinSpinKeepsEitherTheWholeSpinOrNoneOf
     ASSERT_NE(whole, BEFORE);
 
     std::mt19937 random(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    // Half the kills at any moment of the whole spin; the other half counted from the wheel's start,
+    // within the first quarter of the whole (the wheel turns for more than half of it), so that some
+    // land while it turns however unevenly a loaded machine stretches the spin.
     std::uniform_real_distribution<double> moment(0.0, spinSeconds);
+    std::uniform_real_distribution<double> turning(0.0, spinSeconds / 4);
     int midSpin = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         Platform::Testing::TempFolder data;
-        const double delay = moment(random);
-        SCOPED_TRACE("killed " + std::to_string(delay) + " s into the spin");
+        const bool fromStart = attempt % 2 == 1;
+        const double delay = fromStart ? turning(random) : moment(random);
+        SCOPED_TRACE("killed " + std::to_string(delay) + " s into the " + (fromStart ? "turning" : "spin"));
         bool started = false, stopped = false;
         {
             Testing::ChildProcess game(Spinning(data.pPath()));
             ASSERT_TRUE(game.pStarted());
             ASSERT_TRUE(game.WaitForLine(std::string("Lucky wheel spin: wallet before: ") + BEFORE, 60)) << game.pOutput();
+            if (fromStart) {
+                ASSERT_TRUE(game.WaitForLine("Lucky wheel spin: started, stored: " + whole, 60)) << game.pOutput();
+            }
             // Waits while reading what the game prints, so the output is current at the kill.
             EXPECT_FALSE(game.WaitForLine("(a line the game never prints)", delay));
             ASSERT_TRUE(game.KillWith(SIGKILL));
