@@ -27,6 +27,7 @@
 #include "cannon/CannonView.h"
 #include "composition/BoardStage.h"
 #include "composition/GameApp.h"
+#include "composition/GameSettingsInstaller.h"
 #include "composition/GameSceneInstaller.h"
 #include "composition/support/GameFinger.h"
 #include "contracts/GlobalData.h"
@@ -170,13 +171,15 @@ protected:
         GlobalData::ResetForTests();
     }
 
-    void Launch() {
+    // `beforeStart` may bind more in the project scope.
+    void Launch(const std::function<void(Container&)>& beforeStart = {}) {
         AppSettings s = Platform::Testing::HeadlessSettings(folder.pPath(), 7, GLIMMER_TEST_ASSET_ROOT);
         s.network = "offline";
         app = std::make_unique<App>(s, "");
         auto ads = SimulatedAdNetworksSettings::Parse("off");
         ASSERT_TRUE(ads);
         InstallGameApp(*app, SafeAreaInset{}, *ads, nullptr);
+        if (beforeStart) beforeStart(app->pProject());
         app->Start();
     }
 
@@ -416,6 +419,30 @@ TEST_F(SceneComposition, NoPoolOfTheMapMakesAnObjectWhileItIsScrolled) {
     }
     EXPECT_GT(highest - lowest, 10.0f) << "the drags scrolled the map";
     EXPECT_EQ(counts(), atStart);
+}
+
+// The settings given to the project reach the services that read them; a scene given none plays
+// with the shipped records.
+TEST_F(SceneComposition, TheGameScenesSettingsReachItsServices) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    SelectLevelToTry(app->pPreferences(), 9);
+    ASSERT_NO_FATAL_FAILURE(Load(SceneIndices::GAME));
+    EXPECT_EQ(scope().Resolve<CannonAimHandlerSettings>().dotCountLimit, CannonAimHandlerSettings{}.dotCountLimit);
+    EXPECT_EQ(scope().Resolve<MemoryPool<AimDot>>().pTotalCount(), 120u);
+
+    GameSettings given;
+    given.cannon.aim.dotCountBasic = 7;
+    given.cannon.aim.dotCountLimit = 9;
+    given.effects.pop.colorPopDuration = 0.25f;
+    app.reset();
+    ASSERT_NO_FATAL_FAILURE(Launch([given](Container& project) {
+        project.Bind<GameSettings>().FromFactory([given](Container&) { return std::make_unique<GameSettings>(given); });
+    }));
+    SelectLevelToTry(app->pPreferences(), 9);
+    ASSERT_NO_FATAL_FAILURE(Load(SceneIndices::GAME));
+    EXPECT_EQ(scope().Resolve<CannonAimHandlerSettings>().dotCountLimit, 9);
+    EXPECT_FLOAT_EQ(scope().Resolve<PopEffectSettings>().colorPopDuration, 0.25f);
+    EXPECT_EQ(scope().Resolve<MemoryPool<AimDot>>().pActiveCount(), 7u) << "the aim took the given basic dots";
 }
 
 }  // namespace
