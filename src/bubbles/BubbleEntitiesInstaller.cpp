@@ -115,7 +115,7 @@ void InstallBubbleEntities(Container& c, Transform& poolContainer) {
             pools.water = &c.Resolve<MemoryPool<ShieldWaterFacade>>();
             pools.ice = &c.Resolve<MemoryPool<ShieldIceFacade>>();
             pools.collider = &c.Resolve<MemoryPool<BubbleCollider>>();
-            return std::make_unique<BubbleSpawner>(pools);
+            return std::make_unique<BubbleSpawner>(pools, c.TryResolve<IPopEffectHandler>());
         })
         .As<IBubbleSpawner>()
         .WithLifecycle();

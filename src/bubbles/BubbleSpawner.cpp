@@ -1,5 +1,6 @@
 #include "bubbles/BubbleSpawner.h"
 
+#include <array>
 #include <stdexcept>
 #include <vector>
 
@@ -7,9 +8,33 @@
 
 namespace Tolva::Glimmer {
 
-BubbleSpawner::BubbleSpawner(const Pools& pools) : _pools(pools) {
+BubbleSpawner::BubbleSpawner(const Pools& pools, IPopEffectHandler* effects) : _pools(pools), _effects(effects) {
     _bubbles.reserve(256);
     _colliders.reserve(256);
+}
+
+void BubbleSpawner::ReserveForShots(int shots) {
+    if (shots <= 0) return;
+    const size_t more = static_cast<size_t>(shots);
+    _pools.color->Reserve(_pools.color->pActiveCount() + more);
+    _pools.collider->Reserve(_pools.collider->pActiveCount() + more);
+    _pools.water->Reserve(_pools.water->pActiveCount() + more);
+    _pools.ice->Reserve(_pools.ice->pActiveCount() + more);
+    _pools.chains->Reserve(_pools.chains->pActiveCount() + _pools.doubleChains->pActiveCount());
+    if (!_effects) return;
+    // Every shield may break in one shot (a double chain breaks into a chain, which may break
+    // too); water and ice spread by a shield a turn.
+    _effects->ReserveShieldBreaks(ShieldType::Chains, _pools.chains->pActiveCount() + _pools.doubleChains->pActiveCount());
+    _effects->ReserveShieldBreaks(ShieldType::DoubleChains, _pools.doubleChains->pActiveCount());
+    _effects->ReserveShieldBreaks(ShieldType::Water, _pools.water->pActiveCount() + more);
+    _effects->ReserveShieldBreaks(ShieldType::Ice, _pools.ice->pActiveCount() + more);
+    // Every bubble of a colour may pop in one shot; the shots add theirs to the colour they are.
+    std::array<size_t, BUBBLE_COLOR_COUNT> byColor{};
+    for (const auto& [id, bubble] : _bubbles)
+        if (bubble->pBubbleType() == BubbleType::Color && ColorRowOf(bubble->pBubbleColor()))
+            ++byColor[static_cast<size_t>(bubble->pBubbleColor())];
+    for (size_t i = 0; i < byColor.size(); ++i)
+        if (byColor[i] > 0) _effects->ReserveColorPops(static_cast<BubbleColor>(i), byColor[i] + more);
 }
 
 void BubbleSpawner::Reset() {

@@ -9,6 +9,7 @@
 #include "bubbles/BubbleHalfColorFacade.h"
 #include "bubbles/BubbleKinds.h"
 #include "bubbles/IBubbleSpawner.h"
+#include "contracts/IPopEffectHandler.h"
 #include "bubbles/ShieldFacade.h"
 #include "platform/container/Lifecycle.h"
 
@@ -38,7 +39,8 @@ public:
         Pool<BubbleCollider>* collider = nullptr;
     };
 
-    explicit BubbleSpawner(const Pools& pools);
+    // `effects` (may be null) is asked to make the pops and breaks a loaded level may show.
+    explicit BubbleSpawner(const Pools& pools, IPopEffectHandler* effects = nullptr);
 
     // Scene start: Reset.
     void Initialize() override { Reset(); }
@@ -55,6 +57,7 @@ public:
     BubbleCollider* TryGetCollider(int64_t colliderId) override;
     bool TryDespawnBubble(int64_t bubbleId) override;
     bool TryDespawnCollider(int64_t colliderId) override;
+    void ReserveForShots(int shots) override;
 
     // Every bubble held shows its sprites again (the colour looks changed).
     void RefreshLooks();
@@ -68,6 +71,7 @@ private:
     BubbleFacade& Record(BubbleFacade& bubble);
 
     Pools _pools;
+    IPopEffectHandler* _effects = nullptr;
     std::unordered_map<int64_t, BubbleFacade*> _bubbles;
     std::unordered_map<int64_t, BubbleCollider*> _colliders;
     int64_t _bubbleIdIndex = 0;

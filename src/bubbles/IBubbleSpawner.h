@@ -33,6 +33,12 @@ public:
     // Forgets the id and despawns its entity; false (and nothing happens) for an unknown id.
     virtual bool TryDespawnBubble(int64_t bubbleId) = 0;
     virtual bool TryDespawnCollider(int64_t colliderId) = 0;
+    // Once a level is loaded: makes now what its `shots` can take from the pools in play, so that
+    // nothing is made while the level is played. Each shot reloads the cannon with one new colour
+    // bubble and, landing, takes one cell collider; a turn spreads water or ice by at most a
+    // shield each; a double chain broken leaves a chain; and the effect handler makes a colour
+    // pop for every bubble of its colour and a break for every shield (up to its limits).
+    virtual void ReserveForShots(int shots) { (void)shots; }
 };
 
 }  // namespace Tolva::Glimmer

@@ -62,7 +62,7 @@ void InstallCannon(Container& c, const BoardSceneObjects& objects) {
         })
         .As<ICannonView>();
     Transform* pool = objects.view.bubblePool;
-    c.BindPool<AimDot>(0, [pool](Container& c) { return std::make_unique<AimDot>(c.Resolve<Scene>(), pool); });
+    c.BindPool<AimDot>(CannonPoolSizes::AIM_DOT, [pool](Container& c) { return std::make_unique<AimDot>(c.Resolve<Scene>(), pool); });
     c.Bind<LazyLoadout>().FromFactory([](Container& c) {
         return std::make_unique<LazyLoadout>(c.ResolveLazy<CannonInventoryHandler>());
     });

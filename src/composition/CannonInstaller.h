@@ -9,12 +9,18 @@
 // SignalBus, Random, FrameTime, PointerState and IBackend; IPreferences and UIEventSystem when there
 // are some (the input handler then reads the UI event system's world pointer, which leaves out
 // every touch that began over the UI).
+#include <cstddef>
+
 #include "composition/BoardStage.h"
 #include "platform/app/SceneManager.h"
 #include "platform/container/Container.h"
 #include "platform/scene/Canvas.h"
 
 namespace Tolva::Glimmer {
+
+struct CannonPoolSizes {
+    static constexpr size_t AIM_DOT = 120;
+};
 
 void InstallCannon(Tolva::Platform::Container& container, const BoardSceneObjects& objects);
 

@@ -5,9 +5,7 @@
 
 #include "contracts/IBoosterInventoryController.h"
 #include "contracts/IHardLevelController.h"
-#include "contracts/IMoreBubblesController.h"
 #include "contracts/IStarChestController.h"
-#include "contracts/ITutorialController.h"
 #include "popups/NoRewardPopups.h"
 #include "services/ads/NullAdManager.h"
 #include "services/shell/IFrameRateController.h"
@@ -50,12 +48,10 @@ void InstallDeclaredServices(Container& c) {
 }
 
 void InstallDeclaredSceneServices(Container& c) {
-    BindUnlessBound<ITutorialController, NullTutorialController>(c);
-    BindUnlessBound<IMoreBubblesController, NullMoreBubblesController>(c);
-    BindPopupUnlessBound<FreeRandomBoosterPopupClosed>(c);
-    BindPopupUnlessBound<OutOfMovesPopupClosed>(c);
+    // The tutorial, the more-bubbles icon, the out-of-moves popup and the in-level offers are the
+    // game scene's own, bound before this; only the piggy bank's coin drop needs the project's
+    // PiggyBankController, which a tool or test may not have.
     BindPopupUnlessBound<PiggyBankCoinDropClosed>(c);
-    BindPopupUnlessBound<BuyBoosterPopupClosed>(c);
 }
 
 }  // namespace Tolva::Glimmer

@@ -11,9 +11,9 @@ namespace Tolva::Glimmer {
 // The ad manager needs the SignalBus.
 void InstallDeclaredServices(Tolva::Platform::Container& c);
 
-// The game scene's pieces: the tutorial, the more-bubbles icon and the popups a state
-// waits on (free random booster, out of moves, piggy-bank coin drop) and
-// the offer to buy a booster, which close on the next frame with nothing granted. Needs the SignalBus.
+// The game scene's one answer for a popup that needs a project-wide service: the piggy bank's
+// coin drop after a win, closed on the next frame with nothing dropped, where the project has no
+// PiggyBankController (a tool or test). Needs the SignalBus.
 void InstallDeclaredSceneServices(Tolva::Platform::Container& c);
 
 }  // namespace Tolva::Glimmer

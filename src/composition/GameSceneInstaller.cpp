@@ -8,6 +8,7 @@
 #include "composition/BoosterInstaller.h"
 #include "composition/CannonInstaller.h"
 #include "composition/DeclaredServicesInstaller.h"
+#include "composition/GameSettingsInstaller.h"
 #include "composition/GameStateInstaller.h"
 #include "composition/GlobalInstaller.h"
 #include "composition/InLevelPopupsInstaller.h"
@@ -92,6 +93,9 @@ void InstallBannerClearance(Container& c, CanvasSafeArea& hud, const IBackend& b
 void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     Scene& scene = ctx.scene;
     Container& c = ctx.container;
+    // The settings records first, so every installer below reads them: a set the project was
+    // given (a designer's, a tool's), else the shipped one.
+    InstallGameSettings(c, c.HasBinding<GameSettings>() ? c.Resolve<GameSettings>() : GameSettings{});
     const BoardScene board = InstallBoardScene(ctx, backend);
 
     Canvas& canvas = scene.CreateObject("HUD").AddComponent<Canvas>();

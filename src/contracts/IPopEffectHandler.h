@@ -2,6 +2,8 @@
 // What a bubble calls when it pops, loses a shield, goes off as a booster or drops: the
 // short-lived effect at a world position. NullPopEffectHandler shows nothing; the effects'
 // own handler (ingame/PopEffectHandler.h) picks each from its kind's pool.
+#include <cstddef>
+
 #include "level/BubbleEnums.h"
 #include "platform/math/Vector.h"
 
@@ -20,6 +22,17 @@ public:
     virtual void SpawnPopByBooster(BubbleType type, Tolva::Platform::Vec3 position) = 0;
     virtual void SpawnPopBySniper(Tolva::Platform::Vec3 position) = 0;
     virtual void SpawnDropBubbleEffect(Tolva::Platform::Vec3 position) = 0;
+    // Once a level is loaded: makes colour pops of `color` now, up to `count` in all, so that a
+    // shot clearing that many at once makes none while it plays.
+    virtual void ReserveColorPops(BubbleColor color, size_t count) {
+        (void)color;
+        (void)count;
+    }
+    // The same for the break effect of a shield.
+    virtual void ReserveShieldBreaks(ShieldType type, size_t count) {
+        (void)type;
+        (void)count;
+    }
 };
 
 class NullPopEffectHandler final : public IPopEffectHandler {

@@ -28,8 +28,8 @@ struct InGameEffectPoolSizes {
     static constexpr size_t DROP = 6;
     static constexpr size_t COLOR_TRAIL = 1;
     static constexpr size_t BOOSTER_TRAIL = 1;
-    static constexpr size_t FIREWORK = 1;
-    static constexpr size_t HIGHLIGHT = 12;
+    static constexpr size_t FIREWORK = 4;
+    static constexpr size_t HIGHLIGHT = 21;
 };
 
 void InstallInGameEffects(Tolva::Platform::Container& c, Tolva::Platform::Transform& poolContainer);

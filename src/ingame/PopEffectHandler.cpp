@@ -1,5 +1,7 @@
 #include "ingame/PopEffectHandler.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <string>
 
@@ -31,6 +33,22 @@ void PopEffectHandler::Spawn(IPopEffectFactory* factory, Vec3 position) {
 void PopEffectHandler::SpawnColorPop(BubbleColor color, Vec3 position) {
     // None and Random have no colour to show.
     if (ColorRowOf(color)) Spawn(_factories.colorPops[static_cast<size_t>(color)], position);
+}
+
+void PopEffectHandler::ReserveColorPops(BubbleColor color, size_t count) {
+    if (ColorRowOf(color)) _factories.colorPops[static_cast<size_t>(color)]->Reserve(std::min(count, MAX_RESERVED_COLOR_POPS));
+}
+
+void PopEffectHandler::ReserveShieldBreaks(ShieldType type, size_t count) {
+    IPopEffectFactory* factory = nullptr;
+    switch (type) {
+        case ShieldType::Chains: factory = _factories.breakChain; break;
+        case ShieldType::DoubleChains: factory = _factories.breakDoubleChain; break;
+        case ShieldType::Water: factory = _factories.breakWater; break;
+        case ShieldType::Ice: factory = _factories.breakIce; break;
+        default: return;
+    }
+    factory->Reserve(std::min(count, MAX_RESERVED_SHIELD_BREAKS));
 }
 
 void PopEffectHandler::SpawnShieldBreak(ShieldType type, Vec3 position) {

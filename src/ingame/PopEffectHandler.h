@@ -46,6 +46,13 @@ public:
     explicit PopEffectHandler(const Factories& factories);
 
     void SpawnColorPop(BubbleColor color, Tolva::Platform::Vec3 position) override;
+    // At most MAX_RESERVED_COLOR_POPS of a colour and MAX_RESERVED_SHIELD_BREAKS of a shield: a
+    // larger clear makes the rest as it plays. The largest the shipped levels showed at once were
+    // 38 pops of a colour and 8 breaks of a shield.
+    void ReserveColorPops(BubbleColor color, size_t count) override;
+    void ReserveShieldBreaks(ShieldType type, size_t count) override;
+    static constexpr size_t MAX_RESERVED_COLOR_POPS = 40;
+    static constexpr size_t MAX_RESERVED_SHIELD_BREAKS = 10;
     void SpawnShieldBreak(ShieldType type, Tolva::Platform::Vec3 position) override;
     void SpawnBoosterPop(BubbleType type, Tolva::Platform::Vec3 position) override;
     void SpawnPopByBooster(BubbleType type, Tolva::Platform::Vec3 position) override;

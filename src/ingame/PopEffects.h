@@ -21,6 +21,8 @@ class IPopEffectFactory {
 public:
     virtual ~IPopEffectFactory() = default;
     virtual PopEffectFacade& Create() = 0;
+    // Makes idle effects until the kind holds at least `total`.
+    virtual void Reserve(size_t total) = 0;
 };
 
 // Base of every pop effect: the duration of a colour pop unless the kind says otherwise.
@@ -44,6 +46,7 @@ public:
     public:
         explicit Factory(Tolva::Platform::MemoryPool<Self>& pool) : _pool(&pool) {}
         PopEffectFacade& Create() override { return _pool->Spawn(); }
+        void Reserve(size_t total) override { _pool->Reserve(total); }
         Tolva::Platform::MemoryPool<Self>& pPool() const { return *_pool; }
 
     private:

@@ -3,6 +3,7 @@
 // trail sections, the map input, the camera's scrolling and the map controller. The level popup
 // it opens, the settings panel and the reward presentation are installed beside it (see
 // composition/GameSceneInstaller.cpp).
+#include "contracts/StageGenerator.h"
 #include "map/MapView.h"
 #include "platform/backends/Backend.h"
 #include "platform/container/Container.h"
@@ -11,9 +12,10 @@
 
 namespace Tolva::Glimmer {
 
-// Pool sizes of the map's factories (more are made on demand).
+// Pool sizes of the map's factories (more are made on demand). The generator takes every stage
+// node it shows as the map starts, so the pool starts with that many.
 struct MapPoolSizes {
-    static constexpr size_t STAGE_NODE = 40;
+    static constexpr size_t STAGE_NODE = StageGenerator::STAGE_NODE_COUNT;
     static constexpr size_t PRELOAD_PATH = 1;
     static constexpr size_t LOOP_PATH = 4;
 };

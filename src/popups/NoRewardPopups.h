@@ -1,13 +1,14 @@
 #pragma once
-// Popups the level states open and then wait on, answered until the popups themselves
-// exist. A state that opens one waits for its hiding record; with nothing listening it
-// would wait for ever. ClosedWithNoReward answers the showing record by firing the hiding
-// record on the next frame, default-made: hasRewarded false, no amounts, nothing granted.
-// The next frame, not at once, because a state may fire the showing record before it
-// notes that the popup is open.
+// Answers to popups the level states open and then wait on, for a scope that shows no such
+// popup: the tools' headless game (the player gives up when out of moves), a test that declines
+// an offer at once, a scene without the piggy bank's controller. A state that opens one waits for
+// its hiding record; with nothing listening it would wait for ever. ClosedWithNoReward answers
+// the showing record by firing the hiding record on the next frame, default-made: hasRewarded
+// false, no amounts, nothing granted. The next frame, not at once, because a state may fire the
+// showing record before it notes that the popup is open.
 //
-// A real popup binds itself as IPopupShownBy<its showing record>; the game scene's
-// declared services then leave that popup's stand-in out (composition/DeclaredServicesInstaller.h).
+// A real popup binds itself as IPopupShownBy<its showing record>; an answer here is bound only
+// where nothing answers that record yet (composition/DeclaredServicesInstaller.h).
 #include <utility>
 
 #include "contracts/PopupSignals.h"
@@ -65,7 +66,5 @@ using FreeRandomBoosterPopupClosed = ClosedWithNoReward<GUIFreeRandomBoosterPopu
 using OutOfMovesPopupClosed = ClosedWithNoReward<GUIPopupOutOfMoves_Show, GUIPopupOutOfMoves_Hide>;
 // The piggy bank's coin drop after a win: no coins dropped.
 using PiggyBankCoinDropClosed = ClosedWithNoReward<GUIPiggyBankCollectCoin_Showing, GUIPiggyBankCollectCoin_Hiding>;
-// The offer to buy a booster: shows nothing yet, and closes so that nobody counts it open.
-using BuyBoosterPopupClosed = ClosedWithNoReward<GUIBuyBoosterPopup_Showing, GUIBuyBoosterPopup_Hiding>;
 
 }  // namespace Tolva::Glimmer

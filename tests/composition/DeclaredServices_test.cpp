@@ -60,6 +60,20 @@ protected:
         bus.Unsubscribe(sub);
     }
 
+    // The answers a scope without the real popups binds: the tools' out of moves (given up),
+    // a test's declined free booster, and the scene's piggy-bank coin drop.
+    void InstallPopupAnswers(Container& c) {
+        BindAnswer<OutOfMovesPopupClosed>(c);
+        BindAnswer<FreeRandomBoosterPopupClosed>(c);
+        InstallDeclaredSceneServices(c);
+    }
+    template <class Answer>
+    static void BindAnswer(Container& c) {
+        c.Bind<Answer>()
+            .FromFactory([](Container& c) { return std::make_unique<Answer>(c.Resolve<SignalBus>()); })
+            .template As<IPopupShownBy<typename Answer::ShowingRecord>>();
+    }
+
     SignalBus bus;
     Container project{"project"};
     std::unique_ptr<Container> scene;
@@ -67,7 +81,7 @@ protected:
 
 TEST_F(DeclaredServices, EveryPopupAStateWaitsOnClosesOnTheNextFrameWithNothingGranted) {
     InstallDeclaredServices(project);
-    InstallDeclaredSceneServices(Scene());
+    InstallPopupAnswers(Scene());
     StartBoth();
 
     ExpectClosedNextFrameWithNothing<GUIFreeRandomBoosterPopup_Hiding>("free random booster",
@@ -95,7 +109,7 @@ Task<void> OfferFreeBooster(SignalBus& bus, bool& rewarded, bool& wentOn) {
 }
 
 TEST_F(DeclaredServices, AStateThatNotesThePopupOpenAfterFiringGoesOn) {
-    InstallDeclaredSceneServices(Scene());
+    InstallPopupAnswers(Scene());
     StartBoth();
     bool rewarded = true, wentOn = false;
     Task<void> state = OfferFreeBooster(bus, rewarded, wentOn);
@@ -109,14 +123,14 @@ public:
     bool IsHardLevel(int levelId) const override { return levelId == 38; }
 };
 
-class RealOutOfMovesPopup final : public IPopupShownBy<GUIPopupOutOfMoves_Show> {};
+class RealCoinDrop final : public IPopupShownBy<GUIPiggyBankCollectCoin_Showing> {};
 
 TEST_F(DeclaredServices, ARealServiceBoundInTheProjectScopeOrARealPopupInTheSceneIsLeftAlone) {
     project.Bind<RealHardLevels>().FromFactory([](Container&) { return std::make_unique<RealHardLevels>(); })
         .As<IHardLevelController>();
-    Scene().Bind<RealOutOfMovesPopup>()
-        .FromFactory([](Container&) { return std::make_unique<RealOutOfMovesPopup>(); })
-        .As<IPopupShownBy<GUIPopupOutOfMoves_Show>>();
+    Scene().Bind<RealCoinDrop>()
+        .FromFactory([](Container&) { return std::make_unique<RealCoinDrop>(); })
+        .As<IPopupShownBy<GUIPiggyBankCollectCoin_Showing>>();
     // Called twice, on both scopes, as a scene installer might before the project one exists.
     InstallDeclaredServices(project);
     InstallDeclaredServices(Scene());
@@ -124,10 +138,10 @@ TEST_F(DeclaredServices, ARealServiceBoundInTheProjectScopeOrARealPopupInTheScen
     StartBoth();
 
     EXPECT_TRUE(Scene().Resolve<IHardLevelController>().IsHardLevel(38)) << "the stand-in replaced the real one";
-    EXPECT_EQ(Scene().ResolveAll<IPopupShownBy<GUIPopupOutOfMoves_Show>>().size(), 1u);
+    EXPECT_EQ(Scene().ResolveAll<IPopupShownBy<GUIPiggyBankCollectCoin_Showing>>().size(), 1u);
     int hidden = 0;
-    bus.Subscribe<GUIPopupOutOfMoves_Hide>(std::function<void()>([&] { ++hidden; }));
-    bus.Fire(GUIPopupOutOfMoves_Show{});
+    bus.Subscribe<GUIPiggyBankCollectCoin_Hiding>(std::function<void()>([&] { ++hidden; }));
+    bus.Fire(GUIPiggyBankCollectCoin_Showing{3});
     Frames(3);
     EXPECT_EQ(hidden, 0) << "the stand-in answered for the real popup, which closes when the player chooses";
 
@@ -138,7 +152,7 @@ TEST_F(DeclaredServices, ARealServiceBoundInTheProjectScopeOrARealPopupInTheScen
 }
 
 TEST_F(DeclaredServices, APopupOpenedAsTheSceneEndsIsNeverClosedIntoTheNextScene) {
-    InstallDeclaredSceneServices(Scene());
+    InstallPopupAnswers(Scene());
     StartBoth();
     int hidden = 0;
     bus.Subscribe<GUIPopupOutOfMoves_Hide>(std::function<void()>([&] { ++hidden; }));

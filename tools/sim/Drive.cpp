@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "BestAim.h"
 #include "HeadlessGame.h"
 #include "SimSupport.h"
 #include "board/Board.h"
@@ -295,11 +296,6 @@ private:
         throw Failure(what + ": the game did not come to wait for a shot within a minute of game time");
     }
     void Tap(const std::string& word);
-    struct Aim {
-        int degrees = 90;
-        int value = 0;
-    };
-    std::optional<Aim> BestAim(Container& game, const BubbleFacade& shot, BubbleColor color);
     void Autoplay(int shots, const std::string& stopAt);
     ordered_json PrefValue(const std::string& key);
 
@@ -372,53 +368,6 @@ void ScriptRunner::Tap(const std::string& word) {
     PressHoldRelease({r.x + r.width / 2, r.y + r.height / 2}, 1);
 }
 
-// The aim, from 25 to 155 degrees, whose shot of `color` (or of the loaded booster) the board's
-// own calculation rates best: a pop or a shield broken counts 2, a dropped bubble 6, a shot that
-// pops nothing 1 for each bubble of its colour it lands beside; the middle of the first run of best
-// aims, so that a finger a pixel off does the same. None when no aim reaches the board.
-std::optional<ScriptRunner::Aim> ScriptRunner::BestAim(Container& game, const BubbleFacade& shot, BubbleColor color) {
-    CannonAimHandler& aim = game.Resolve<CannonAimHandler>();
-    Board& board = game.Resolve<Board>();
-    const Vec3 cannon = game.Resolve<CannonView>().pCannonPosition();
-    const bool booster = shot.pBubbleType() != BubbleType::Color;
-    const Board::CheckingSnapshot untouched = board.SaveCheckingBoard();
-    std::vector<Aim> valued;  // aims that reach the board, in order
-    for (int degrees = 25; degrees <= 155; ++degrees) {
-        const Vec3 towards = CannonAimHandler::PointTowards(cannon, degrees, Glimmer::Driver::PRESS_DISTANCE);
-        if (shot.pBubbleType() == BubbleType::Fireball) {
-            if (aim.CalculatePathByFireball(towards)) valued.push_back({degrees, 1});
-            continue;
-        }
-        if (!aim.CalculatePath(towards, booster, color)) continue;
-        const RaycastHit2D& hit = aim.pHittedPoint();
-        const BubbleCollider* collider = hit.collider ? BubbleCollider::Of(*hit.collider) : nullptr;
-        if (!collider) continue;
-        const Vec2 c = hit.collider->pWorldCenter();
-        const int target = board.GetIndexAfterShooting(collider->pIndexInBoard(), {hit.point.x, hit.point.y, 0}, {c.x, c.y, 0});
-        if (target < 0) continue;
-        CalculateShotLanding(board, shot.pId(), -1, shot.pBubbleType(), color, target);
-        int value = 0;
-        for (const MatchingAction& a : board.pMatchingActions()) value += a.type == MatchingActionType::Drop ? 6 : 2;
-        board.RestoreCheckingBoard(untouched);
-        if (value == 0)
-            for (int n : board.GetNeighborIndices(target))
-                if (const BubbleInBoard* cell = board.pCurrentBoardDict().TryGet(n);
-                    cell && cell->bubbleType == BubbleType::Color && cell->bubbleColor == color)
-                    ++value;
-        valued.push_back({degrees, value});
-    }
-    aim.HidePath(true);
-    if (valued.empty()) return std::nullopt;
-    int best = -1;
-    for (const Aim& a : valued) best = std::max(best, a.value);
-    size_t first = 0;
-    while (valued[first].value != best) ++first;
-    size_t last = first;
-    while (last + 1 < valued.size() && valued[last + 1].value == best && valued[last + 1].degrees == valued[last].degrees + 1)
-        ++last;
-    return valued[(first + last) / 2];
-}
-
 // Shot after shot at the best aim until the level ends, a panel or a lesson waits for a button,
 // an element shows `stopAt` (when given) or `shots` shots were fired.
 void ScriptRunner::Autoplay(int shots, const std::string& stopAt) {
@@ -437,10 +386,10 @@ void ScriptRunner::Autoplay(int shots, const std::string& stopAt) {
         const BubbleFacade* booster = inventory.pLoadedBooster();
         const BubbleFacade* loaded = booster ? booster : inventory.pLoadedBubble();
         if (!loaded) throw Failure("autoplay: the cannon holds nothing");
-        std::optional<Aim> best = BestAim(game, *loaded, loaded->pBubbleColor());
+        std::optional<Glimmer::Driver::Aim> best = Glimmer::Driver::BestAim(game, *loaded, loaded->pBubbleColor());
         const std::vector<BubbleFacade*>& queue = inventory.pBubbleQueue();
         if (!booster && inventory.pBubbleQuantity() >= 2 && queue.size() >= 2 && queue[1]) {
-            const std::optional<Aim> swapped = BestAim(game, *queue[1], queue[1]->pBubbleColor());
+            const std::optional<Glimmer::Driver::Aim> swapped = Glimmer::Driver::BestAim(game, *queue[1], queue[1]->pBubbleColor());
             if (swapped && (!best || swapped->value > best->value)) {
                 PressHoldRelease(WorldSpot(game, game.Resolve<CannonView>().pSlotPosition(0)), 1);
                 SettleTurn(game, "autoplay");

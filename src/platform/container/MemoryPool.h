@@ -47,6 +47,12 @@ public:
         while (_objects.size() < _initialSize) Park(Create());
     }
 
+    // Makes idle objects until the pool holds at least `total` (active and idle together), so
+    // what is known to come later is made now, at a quiet moment, rather than while it is needed.
+    void Reserve(size_t total) {
+        while (_objects.size() < total) Park(Create());
+    }
+
     template <class... Args>
     T& Spawn(Args&&... args) {
         constexpr bool takesSpawnCall = requires(T& o, MemoryPool& p, Args&&... a) { o.OnSpawned(std::forward<Args>(a)..., p); };

@@ -50,6 +50,8 @@ Task<void> GameStateLoadingLevel::Load() {
     _s.background.UpdateBackgroundSizeDependOnLevel();
     _s.bounds.UpdateBoundPositionsDependOnLevel();
     _s.boardMoving.SetupPositionOnGameStarting();
+    // After the roof, which takes its colliders from the same pool.
+    _s.spawner.ReserveForShots(level->bubbleQuantity);
     co_await DelayFrames(FRAMES_AFTER_FITTING);
 
     _s.signals.Fire(GUITransition_Hiding{});

@@ -5,7 +5,8 @@
 // is loaded; the level read (a missing or refused one logs "Level data is null!!!" and the state
 // stays here, on the transition screen); the battery-saving frame rate; "play_game"; the spawner
 // reset and the board built over its frames, 2 frames; the cannon loaded and full, the score's
-// goals, the camera, background and bounds fitted and the board below the screen, 60 frames; the
+// goals, the camera, background and bounds fitted, the board below the screen and what its shots
+// will take from the pools made (ReserveForShots), 60 frames; the
 // transition screen uncovered and the normal frame rate, 5 frames; the playing screen and the
 // hard-level banner; the board's scroll into place (cancelled when the state is left); the
 // banner's end and the header placed at the top of the playing area; the tutorial set up and the

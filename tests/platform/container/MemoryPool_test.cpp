@@ -69,6 +69,26 @@ TEST_F(PoolFixture, PrefillParksInactiveObjects) {
     EXPECT_EQ(made, 3);
 }
 
+TEST_F(PoolFixture, ReserveMakesIdleObjectsUpToATotalAndThenSpawnsMakeNothing) {
+    pool->Prefill();
+    pool->Spawn(1, "a");
+    pool->Spawn(2, "b");
+    pool->Reserve(6);  // 2 active, so 4 idle
+    EXPECT_EQ(made, 6);
+    EXPECT_EQ(pool->pIdleCount(), 4u);
+    pool->Reserve(4);  // already holds more: nothing
+    EXPECT_EQ(made, 6);
+    std::set<Bubble*> spawned;
+    for (int i = 0; i < 4; ++i) {
+        Bubble& b = pool->Spawn(i, "c");
+        EXPECT_TRUE(b.active);
+        spawned.insert(&b);
+    }
+    EXPECT_EQ(spawned.size(), 4u);
+    EXPECT_EQ(made, 6) << "what was reserved is handed out without making more";
+    for (Bubble* b : spawned) EXPECT_EQ(b->pool, pool.get());
+}
+
 TEST_F(PoolFixture, GrowsOnDemandAndReusesTheLastParked) {
     pool->Prefill();
     std::set<Bubble*> distinct;
