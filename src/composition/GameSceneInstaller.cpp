@@ -23,7 +23,10 @@
 #include "platform/scene/Canvas.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
+#include "popups/StarChestAndPiggyBankPopups.h"
+#include "popups/TemporaryWinStarTrails.h"
 #include "popups/TemporaryPanelParts.h"
+#include "rewards/GUIStarChestStarTrail.h"
 #include "rewards/RewardingInstaller.h"
 #include "services/sound/ISoundController.h"
 
@@ -105,9 +108,12 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallTemporaryEndPanels(c, canvas.transform());
     InstallLevelStartPopups(c);
     InstallRewardsBanner(c);
+    InstallStarChestAndPiggyBankPopups(c, true);
     InstallDeclaredSceneServices(c);
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);
+    InstallStarChestStarTrails(c, canvas.transform());
+    InstallTemporaryWinStarTrails(c);
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
@@ -147,6 +153,8 @@ void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     InstallLevelStartPopups(c);
     InstallSettingPopup(c, map.uiCanvas->transform(), SettingScreen::Map);
     InstallRewardPresentation(c, map.camera);
+    InstallStarChestAndPiggyBankPopups(c, false);
+    InstallFeatureIcons(c, *map.featureIconContainer, MapView::FEATURE_ICON_ROW);
 }
 
 }  // namespace Tolva::Glimmer

@@ -23,7 +23,10 @@
 #include "platform/time/FrameTime.h"
 #include "platform/tweens/TweenManager.h"
 #include "play/LevelLoader.h"
+#include "rewards/PiggyBankController.h"
 #include "rewards/RewardingInstaller.h"
+#include "rewards/StarChestAndPiggyBankInstaller.h"
+#include "rewards/StarChestController.h"
 #include "services/ads/AdManager.h"
 #include "services/remote/RemoteController.h"
 #include "services/shell/ApplicationFocusHandler.h"
@@ -169,6 +172,7 @@ void InstallGlobal(Container& project, Scene& projectScene, const GlobalOptions&
     // then the stand-ins of the project-wide services still to come.
     InstallCoins(project);
     InstallBoosterInventories(project);
+    InstallStarChestAndPiggyBank(project);
     InstallDeclaredServices(project);
 }
 
@@ -201,6 +205,11 @@ void InstallLoadingScene(SceneContext& ctx, const IBackend& backend, std::functi
                 .chooseScene = chooseScene,
                 .gameScene = SceneIndices::GAME,
                 .waitForNothing = settings && (!settings->recordFile.empty() || !settings->replayFile.empty()),
+                .applyFeatureRemoteData =
+                    [&c] {
+                        if (c.HasBinding<StarChestController>()) c.Resolve<StarChestController>().ApplyRemoteData();
+                        if (c.HasBinding<PiggyBankController>()) c.Resolve<PiggyBankController>().ApplyRemoteData();
+                    },
             };
             return std::make_unique<LoadingController>(std::move(services));
         })

@@ -2,6 +2,7 @@
 // Reward-feature records the level states fire or wait for: the hard-level banner
 // over the board's opening scroll, and the piggy bank's coin drop after a win; and the coins
 // and the reward presentation every rewarding feature hands its reward to.
+#include <string>
 #include <vector>
 
 #include "level/BubbleEnums.h"
@@ -39,5 +40,25 @@ struct GUIPiggyBankCollectCoin_Showing {
     int collectedStars = 0;
 };
 struct GUIPiggyBankCollectCoin_Hiding {};
+
+// A star trail reached the star chest's icon with its stars (one a trail).
+struct StarChest_OnCollectedStars {
+    int amount = 0;
+};
+// The star chest worked out its state again (after a win, a star, an open or a collect).
+struct StarChest_OnStateChanged {};
+// The chest's icon was pressed on a full chest: the opening popup shows.
+struct GUIStarChestOpenPopup_Showing {};
+struct GUIStarChestOpenPopup_Hiding {};
+
+// Once a second while the piggy bank is full, the time left before it empties; and once with
+// isEnded true and no text when it was broken or emptied.
+struct GUIPiggyBankRemainingTime_Changed {
+    bool isEnded = false;
+    std::string remainingTimeFormat;
+};
+// What the piggy bank is, opened from the win popup.
+struct GUIPiggyBankDescriptionPopup_Showing {};
+struct GUIPiggyBankDescriptionPopup_Hiding {};
 
 }  // namespace Tolva::Glimmer

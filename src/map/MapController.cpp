@@ -52,6 +52,11 @@ void MapController::Initialize() {
         bus.Subscribe<GUILuckyWheelPopup_Hiding>(std::function<void()>([this] { EnableInput(); })),
         bus.Subscribe<GUIStarChestDescriptionPopup_Showing>(std::function<void()>([this] { DisableInput(); })),
         bus.Subscribe<GUIStarChestDescriptionPopup_Hiding>(std::function<void()>([this] { EnableInput(); })),
+        // The star chest's opening popup and the piggy bank's popup cover the map as well.
+        bus.Subscribe<GUIStarChestOpenPopup_Showing>(std::function<void()>([this] { DisableInput(); })),
+        bus.Subscribe<GUIStarChestOpenPopup_Hiding>(std::function<void()>([this] { EnableInput(); })),
+        bus.Subscribe<GUIPiggyBankPopup_Showing>(std::function<void()>([this] { DisableInput(); })),
+        bus.Subscribe<GUIPiggyBankPopup_Hiding>(std::function<void()>([this] { EnableInput(); })),
         // The settings panel covers the map too: the finger is the panel's while it is open.
         bus.Subscribe<InGameSettingPopup_Show>(std::function<void()>([this] { DisableInput(); })),
         bus.Subscribe<InGameSettingPopup_Hide>(std::function<void()>([this] { EnableInput(); })),

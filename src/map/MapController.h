@@ -3,8 +3,9 @@
 // the selected level, the header), uncovers the screen and hands the finger to the map 0.5 s later
 // (on the run's first visit it then opens the level popup for the highest unlocked level by
 // itself), moves the camera with the finger every frame, and opens the game scene once the level
-// popup closes with "play". While the level popup, the lucky wheel, the star chest's description
-// or the settings panel is open the map neither scrolls nor takes taps.
+// popup closes with "play". While the level popup, the lucky wheel, the star chest's description or
+// opening popup, the piggy bank's popup or the settings panel is open the map neither scrolls nor
+// takes taps.
 #include <optional>
 
 #include "contracts/StageGenerator.h"

@@ -15,6 +15,7 @@
 #include "contracts/Constants.h"
 #include "contracts/GlobalData.h"
 #include "contracts/PopupSignals.h"
+#include "contracts/RewardSignals.h"
 #include "contracts/SettingsSignals.h"
 #include "contracts/StageGenerator.h"
 #include "contracts/WatchedPopupSignals.h"
@@ -498,7 +499,7 @@ TEST_F(StageMapTest, TheFirstVisitOfARunOpensTheCurrentLevelAfterHalfASecondAndL
     EXPECT_EQ(GlobalData::OpenedMapCountCurrentSession, 2);
 }
 
-TEST_F(StageMapTest, WhileALevelPopupLuckyWheelOrChestDescriptionIsOpenTheMapNeitherScrollsNorTakesTaps) {
+TEST_F(StageMapTest, WhileALevelPopupLuckyWheelChestOrPiggyBankPopupIsOpenTheMapNeitherScrollsNorTakesTaps) {
     SignalBus* bus = nullptr;
     using Fire = void (*)(SignalBus&);
     struct Case {
@@ -509,6 +510,10 @@ TEST_F(StageMapTest, WhileALevelPopupLuckyWheelOrChestDescriptionIsOpenTheMapNei
          [](SignalBus& b) { b.Fire(GUILuckyWheelPopup_Hiding{}); }},
         {"star chest description", [](SignalBus& b) { b.Fire(GUIStarChestDescriptionPopup_Showing{}); },
          [](SignalBus& b) { b.Fire(GUIStarChestDescriptionPopup_Hiding{}); }},
+        {"star chest opening", [](SignalBus& b) { b.Fire(GUIStarChestOpenPopup_Showing{}); },
+         [](SignalBus& b) { b.Fire(GUIStarChestOpenPopup_Hiding{}); }},
+        {"piggy bank", [](SignalBus& b) { b.Fire(GUIPiggyBankPopup_Showing{}); },
+         [](SignalBus& b) { b.Fire(GUIPiggyBankPopup_Hiding{}); }},
         {"level popup", [](SignalBus& b) { b.Fire(PopupLevel_Show{.selectedLevel = 2}); },
          [](SignalBus& b) { b.Fire(PopupLevel_Hide{.shouldPlayGame = false}); }},
         {"settings", [](SignalBus& b) { b.Fire(InGameSettingPopup_Show{}); },

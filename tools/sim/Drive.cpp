@@ -45,7 +45,7 @@ const char* const DRIVE_USAGE =
     "\n"
     "drive   glimmer-sim drive --script FILE [--data-dir DIR] [--seed S] [--level N | --scene map]\n"
     "                          [--network online|offline] [--ads SETTINGS] [--aspect W:H] [--assets DIR]\n"
-    "                          [--pref KEY=VALUE]... [--wall-clock \"YYYY-MM-DD HH:MM:SS\"]\n"
+    "                          [--pref KEY=VALUE]... [--wall-clock \"YYYY-MM-DD HH:MM:SS\"] [--dt S]\n"
     "        Runs the real game headless on the virtual clock, unpaced, from its loading scene (or\n"
     "        straight into level N or the map) and runs the script's commands, one a line\n"
     "        (# starts a comment): wait SECONDS, frames N, until TEXT [SECONDS], tap TEXT-or-NAME,\n"
@@ -61,7 +61,6 @@ namespace {
 
 constexpr double DEFAULT_UNTIL_SECONDS = 30;
 constexpr const char* DEFAULT_WALL_CLOCK = "2026-01-01 12:00:00";
-constexpr double FRAME = 1.0 / 60.0;
 
 struct Command {
     int line = 0;
@@ -205,7 +204,8 @@ int Pixel(float v) { return static_cast<int>(std::lround(v)); }
 
 class ScriptRunner {
 public:
-    ScriptRunner(App& app, FakeWallClock& wallClock) : _app(app), _wall(wallClock) {
+    ScriptRunner(App& app, FakeWallClock& wallClock)
+        : _app(app), _wall(wallClock), FRAME(app.pSettings().frameDelta) {
         EventsAfter(EventsFile(), _eventsSeen);  // what an earlier run left is not this run's
     }
 
@@ -293,6 +293,7 @@ private:
 
     App& _app;
     FakeWallClock& _wall;
+    const double FRAME;  // the headless frame's length (--dt), what game seconds are counted in
     int64_t _eventsSeen = 0;
 };
 
@@ -440,12 +441,15 @@ void ScriptRunner::Run(const Command& c) {
         Frames(1);
     } else if (v == "screen") {
         std::printf("%s\n", Screen().dump().c_str());
+        std::fflush(stdout);
     } else if (v == "prefs") {
         ordered_json values = ordered_json::object();
         for (const std::string& key : c.words) values[key] = PrefValue(key);
         ordered_json out;
         out["prefs"] = std::move(values);
         std::printf("%s\n", out.dump().c_str());
+        // A line at a time, so whoever reads the output (a kill test) sees each as it comes.
+        std::fflush(stdout);
     } else if (v == "expect") {
         if (!Shows(c.text)) throw Failure("expect " + c.text + ": not on the screen");
     } else if (v == "expect-not") {
@@ -535,6 +539,10 @@ int Drive(const std::vector<std::string>& args) {
             settings.prefs.emplace_back(value.substr(0, eq), value.substr(eq + 1));
         } else if (name == "wall-clock") {
             wallText = value;
+        } else if (name == "dt") {
+            const std::optional<float> dt = ParseFloat(value);
+            if (!dt || *dt <= 0 || *dt > 1) return Usage("--dt: '" + value + "' is not a frame length in seconds (0 < dt <= 1)");
+            settings.frameDelta = *dt;
         } else {
             return Usage("unknown option '--" + name + "'");
         }

@@ -54,6 +54,7 @@ Task<void> LoadingController::Run() {
         _s.remote->ApplyLuckyWheelRemoteData();
         _s.remote->ApplyCompleteGiftRemoteData();
     }
+    if (_s.applyFeatureRemoteData) _s.applyFeatureRemoteData();
 
     if (_s.ads) {
         const double delay = opened <= 0 ? AdManager::DELAY_SHOWING_BANNER_ON_FIRST_TIME - _waitEndedAt

@@ -64,6 +64,8 @@ public:
         std::function<int()> chooseScene;
         int gameScene = 2;
         bool waitForNothing = false;  // a recorded or replayed run
+        // The project's features that read their remote payload once it is in (may be empty).
+        std::function<void()> applyFeatureRemoteData;
     };
 
     explicit LoadingController(Services services) : _s(std::move(services)) {}

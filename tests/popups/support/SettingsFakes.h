@@ -31,6 +31,7 @@ public:
     int videoRequests = 0;
     bool videoLoaded = false;
     AdsRequestingState requestAnswer = AdsRequestingState::DO_NOT_ALLOW;
+    bool videoWatched = false;  // what a rewarded video ends with
     int videosShown = 0;
 
     bool IsVideoLoaded() const override { return videoLoaded; }
@@ -40,7 +41,10 @@ public:
         return true;
     }
     AdCallback<bool>& onWatchVideoReward() override { return _video; }
-    Tolva::Platform::Task<bool> AsyncShowRewardedVideo() override { co_return false; }
+    Tolva::Platform::Task<bool> AsyncShowRewardedVideo() override {
+        ++videosShown;
+        co_return videoWatched;
+    }
     AdsRequestingState RequestVideoRewarded() override {
         ++videoRequests;
         return requestAnswer;
