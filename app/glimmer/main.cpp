@@ -26,6 +26,7 @@
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "play/LevelLoader.h"
+#include "popups/LuckyWheelInstaller.h"
 #include "rewards/RewardGrant.h"
 
 using namespace Tolva::Platform;
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         grantedReward = std::move(reward.Value());
+    }
+    if (!parsed->spinWheel.empty() && !Tolva::Glimmer::LuckyWheelStartUpSpinRequest::ParseWay(parsed->spinWheel)) {
+        std::fprintf(stderr, "glimmer: --spin-wheel: '%s' is not coins, video or free\n", parsed->spinWheel.c_str());
+        return 2;
     }
     auto safeArea = Tolva::Glimmer::SafeAreaInset::Parse(parsed->safeArea);
     if (!safeArea) {

@@ -6,8 +6,9 @@
 #include "art/BackgroundRecipes.h"
 #include "art/ButtonIconRecipes.h"
 #include "art/FeatureRecipes.h"
-#include "art/PopupRecipes.h"
+#include "art/LuckyWheelRecipes.h"
 #include "art/MapRecipes.h"
+#include "art/PopupRecipes.h"
 #include "art/SymbolRecipes.h"
 #include "level/BubbleColors.h"
 
@@ -718,6 +719,7 @@ void AddGameSprites(SpriteRecipes& recipes) {
     AddButtonIconRecipes(recipes);
     AddPopupRecipes(recipes);
     AddFeatureRecipes(recipes);
+    AddLuckyWheelRecipes(recipes);
     // The map's stars are the game's stars, at the size of a stage node.
     Add(MapArt::STAR, SpriteMetrics(28, 28, MapArt::MAP_PIXELS_PER_UNIT), [](PixelCanvas& c) { PaintStar(c, false); });
     Add(MapArt::STAR_GREY, SpriteMetrics(28, 28, MapArt::MAP_PIXELS_PER_UNIT),

@@ -5,6 +5,7 @@
 #include "composition/GameSceneInstaller.h"
 #include "composition/GlobalInstaller.h"
 #include "contracts/Constants.h"
+#include "popups/LuckyWheelInstaller.h"
 #include "rewards/RewardGrant.h"
 
 namespace Tolva::Glimmer {
@@ -31,6 +32,12 @@ void InstallGameApp(App& app, const SafeAreaInset& safeArea, const SimulatedAdNe
                                                         c.Resolve<CoinController>(),
                                                         c.Resolve<IBoosterInventoryController>());
         }).WithLifecycle();
+    }
+    if (const auto way = LuckyWheelStartUpSpinRequest::ParseWay(settings.spinWheel)) {
+        // Developer option: the first scene with the wheel opens it and spins it.
+        app.pProject().Bind<LuckyWheelStartUpSpinRequest>().FromFactory([way = *way](Container&) {
+            return std::make_unique<LuckyWheelStartUpSpinRequest>(LuckyWheelStartUpSpinRequest{.way = way});
+        });
     }
     // The game scene plays the selected level.
     app.pScenes().Register(SceneIndices::GAME, "game",

@@ -23,6 +23,7 @@
 #include "platform/scene/Canvas.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
+#include "popups/LuckyWheelInstaller.h"
 #include "popups/StarChestAndPiggyBankPopups.h"
 #include "popups/TemporaryWinStarTrails.h"
 #include "popups/TemporaryPanelParts.h"
@@ -114,6 +115,8 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallRewardPresentation(c, &board.camera);
     InstallStarChestStarTrails(c, canvas.transform());
     InstallTemporaryWinStarTrails(c);
+    // The win popup grants a free spin here.
+    InstallLuckyWheelPopup(c);
     c.Bind<ScoreOfInventory>()
         .FromFactory([](Container& c) { return std::make_unique<ScoreOfInventory>(c.Resolve<ScoreController>()); })
         .As<IInventoryScore>();
@@ -155,6 +158,8 @@ void InstallMapScene(SceneContext& ctx, const IBackend& backend) {
     InstallRewardPresentation(c, map.camera);
     InstallStarChestAndPiggyBankPopups(c, false);
     InstallFeatureIcons(c, *map.featureIconContainer, MapView::FEATURE_ICON_ROW);
+    InstallLuckyWheelPopup(c);
+    InstallLuckyWheelIcon(c, *map.featureIconContainer, {0, -2 * MapView::FEATURE_ICON_ROW});
 }
 
 }  // namespace Tolva::Glimmer

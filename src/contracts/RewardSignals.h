@@ -25,6 +25,10 @@ struct RewardEntry {
 struct GUIRewarding_Showing {
     int coinAmount = 0;
     std::vector<RewardEntry> boosterRewards;
+    // The feature stored the reward itself, earlier, together with what it cost (the lucky wheel
+    // at the start of its spin): the presentation only shows it, counting up from the stored
+    // values less the reward, and credits nothing.
+    bool alreadyStored = false;
 };
 // The presentation has ended (its reward was stored when it began).
 struct GUIRewarding_Hiding {};

@@ -27,6 +27,8 @@ struct GUILuckyWheelPopup_Showing {
     bool spinRightAway = false;
 };
 struct GUILuckyWheelPopup_Hiding {};
+// A video spin was watched: the popup and the map icon start their cooldowns again.
+struct GUILuckyWheelPopup_WatchedVideoTimeChanged {};
 
 // The star chest's description, opened from the chest's icon on the map.
 struct GUIStarChestDescriptionPopup_Showing {};

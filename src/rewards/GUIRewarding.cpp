@@ -362,6 +362,24 @@ GUIRewarding::Credit GUIRewarding::CreditReward(IPreferences& prefs, CoinControl
     return credit;
 }
 
+GUIRewarding::Credit GUIRewarding::StoredCredit(const CoinController& coins, const IBoosterInventoryController& boosters,
+                                                const GUIRewarding_Showing& reward) {
+    Credit credit;
+    credit.coinsAfter = coins.GetTotalCoins();
+    credit.coinsBefore = static_cast<int>(std::max<long long>(0, static_cast<long long>(credit.coinsAfter) - reward.coinAmount));
+    credit.totalAfter = boosters.GetTotalBoosterQuantity();
+    credit.totalBefore = credit.totalAfter;
+    for (size_t i = 0; i < REWARD_BOOSTERS.size(); ++i) {
+        credit.stockAfter[i] = boosters.GetBoosterQuantity(REWARD_BOOSTERS[i]);
+        int given = 0;
+        for (const RewardEntry& entry : reward.boosterRewards)
+            if (entry.booster == REWARD_BOOSTERS[i]) given += entry.amount;
+        credit.stockBefore[i] = std::max(0, credit.stockAfter[i] - given);
+        credit.totalBefore -= credit.stockAfter[i] - credit.stockBefore[i];
+    }
+    return credit;
+}
+
 void GUIRewarding::ShowCounters(int coins, const std::array<int, 4>& stocks) {
     _shownCoins = coins;
     _shownStocks = stocks;
@@ -371,9 +389,12 @@ void GUIRewarding::ShowCounters(int coins, const std::array<int, 4>& stocks) {
 
 void GUIRewarding::OnShowing(const GUIRewarding_Showing& reward) {
     // Stored before anything shows, so nothing that happens during the presentation can lose it.
-    const Credit credit = CreditReward(_services.prefs, _services.coins, _services.boosters, reward);
-    Log::InfoF("Reward stored: {0} coins (balance {1}), {2} booster entries; presenting it", reward.coinAmount,
-               credit.coinsAfter, reward.boosterRewards.size());
+    const Credit credit = reward.alreadyStored
+                              ? StoredCredit(_services.coins, _services.boosters, reward)
+                              : CreditReward(_services.prefs, _services.coins, _services.boosters, reward);
+    Log::InfoF("Reward {0}: {1} coins (balance {2}), {3} booster entries; presenting it",
+               reward.alreadyStored ? "stored earlier" : "stored", reward.coinAmount, credit.coinsAfter,
+               reward.boosterRewards.size());
 
     std::vector<BubbleType> types;
     for (const RewardEntry& entry : reward.boosterRewards)

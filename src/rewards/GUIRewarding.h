@@ -184,6 +184,10 @@ public:
     // every entry's ChangeBoosterQuantity, in order.
     static Credit CreditReward(Tolva::Platform::IPreferences& prefs, CoinController& coins,
                                IBoosterInventoryController& boosters, const GUIRewarding_Showing& reward);
+    // What a reward stored earlier (alreadyStored) left: the stored values, and those values less
+    // the reward as the counters' starting point.
+    static Credit StoredCredit(const CoinController& coins, const IBoosterInventoryController& boosters,
+                               const GUIRewarding_Showing& reward);
     // The sprite of a booster's icon; "" for a type that has none.
     static std::string BoosterSprite(BubbleType booster);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/support/OutputLines.h"
 #include "platform/prefs/PrefsTestSupport.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "services/support/ChildProcess.h"
@@ -17,14 +18,7 @@ namespace Tolva::Glimmer {
 namespace {
 
 using namespace Tolva::Platform;
-
-// The text after `prefix` up to the end of its line, or "" when the prefix never came.
-std::string LineAfter(const std::string& output, const std::string& prefix) {
-    const size_t at = output.find(prefix);
-    if (at == std::string::npos) return "";
-    const size_t start = at + prefix.size();
-    return output.substr(start, output.find('\n', start) - start);
-}
+using Testing::LineAfter;
 
 TEST(GlimmerRewardKill, AGameKilledMidPresentationFindsTheWholeRewardStoredAfterTheRestart) {
     Platform::Testing::TempFolder data;

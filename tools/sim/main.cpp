@@ -21,6 +21,7 @@
 #include "Play.h"
 #include "StageMap.h"
 #include "Trace.h"
+#include "Wheel.h"
 #include "boardcore/BoardCore.h"
 #include "boardcore/TurnOutcome.h"
 #include "level/BoardData.h"
@@ -53,6 +54,7 @@ const char* const USAGE =
     "       glimmer-sim play --level FILE [--number N] [--seed S] --aim A1,A2,... [--swap-before T1,T2,...]\n"
     "                        [--press T:BOOSTER,...] [--give-boosters N] [--data-dir DIR]\n"
     "       glimmer-sim map [--selected N] [--unlocked M] [--stars L:S,...] [--aspect W:H] [--camera-y Y]\n"
+    "       glimmer-sim wheel [--seed S] [--chances c0,...,c7] [--angles a0,...,a7] [--coins N] [--way coins|video|free]\n"
     "       glimmer-sim drive --script FILE [--data-dir DIR] [--seed S] [--level N | --scene map] [...]\n"
     "       glimmer-sim --help\n"
     "\n"
@@ -80,6 +82,7 @@ const std::map<std::string, std::vector<std::string>> COMMAND_OPTIONS = {
     {"queue", {"level", "seed", "shots"}},
     {"play", {"level", "number", "seed", "aim", "swap-before", "data-dir", "press", "give-boosters"}},
     {"map", {"selected", "unlocked", "stars", "aspect", "camera-y"}},
+    {"wheel", {"seed", "chances", "angles", "coins", "way"}},
 };
 
 int UsageError(const std::string& message) {
@@ -262,6 +265,7 @@ int main(int argc, char** argv) {
         std::fputs(Glimmer::Sim::QUEUE_USAGE, stdout);
         std::fputs(Glimmer::Sim::PLAY_USAGE, stdout);
         std::fputs(Glimmer::Sim::MAP_USAGE, stdout);
+        std::fputs(Glimmer::Sim::WHEEL_USAGE, stdout);
         std::fputs(Glimmer::Sim::DRIVE_USAGE, stdout);
         return EXIT_OK;
     }
@@ -300,6 +304,7 @@ int main(int argc, char** argv) {
         if (args[0] == "queue") return Glimmer::Sim::Queue(options);
         if (args[0] == "play") return Glimmer::Sim::Play(options);
         if (args[0] == "map") return Glimmer::Sim::StageMap(options);
+        if (args[0] == "wheel") return Glimmer::Sim::Wheel(options);
         if (args[0] == "zone") return Zone(options);
         if (args[0] == "spread") return Spread(options);
         return Shot(options);

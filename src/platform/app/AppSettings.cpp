@@ -36,7 +36,8 @@ bool IsKnownOption(const std::string& key) {
     static const char* KNOWN[] = {"backend", "renderer", "frames",   "seconds",   "dt",        "fps",
                                   "seed",    "data-dir", "assets",   "log-file",  "log-level", "screenshot",
                                   "network", "remote-config", "analytics", "level", "ads", "record",
-                                  "replay", "export-audio", "give-boosters", "grant-reward", "safe-area", "pref"};
+                                  "replay", "export-audio", "give-boosters", "grant-reward", "safe-area", "pref",
+                                  "spin-wheel"};
     for (const char* k : KNOWN)
         if (key == k) return true;
     return false;
@@ -127,6 +128,9 @@ Status Apply(AppSettings& s, const std::string& key, const std::string& value, c
     } else if (key == "grant-reward") {
         if (value.empty()) return bad("expected a reward such as coins=15,Bomb=2");
         s.grantReward = value;
+    } else if (key == "spin-wheel") {
+        if (value.empty()) return bad("expected coins, video or free");
+        s.spinWheel = value;
     } else if (key == "pref") {
         const size_t eq = value.find('=');
         if (eq == std::string::npos || eq == 0) return bad("expected KEY=VALUE");
@@ -201,7 +205,10 @@ std::string AppSettings::Usage(const std::string& program) {
         "                               fireball) to the player's stock before the first scene opens\n"
         "  --grant-reward REWARD        once the first scene opens, credit and present a reward, e.g.\n"
         "                               coins=15,Bomb=2 (keys coins, Bomb, Lightning, Rainbow, Fireball);\n"
-        "                               the log shows the wallet before and after\n",
+        "                               the log shows the wallet before and after\n"
+        "  --spin-wheel WAY             once the first scene with the lucky wheel opens, open it and spin it\n"
+        "                               for coins, a video or free (WAY coins|video|free); the log shows\n"
+        "                               the wallet before, once the spin is stored and once it stopped\n",
         program);
 }
 

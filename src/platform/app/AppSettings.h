@@ -49,6 +49,8 @@ struct AppSettings {
                                                   // added to the stock before the first scene opens
     std::string grantReward;                      // --grant-reward REWARD (developer): a reward the game credits
                                                   // and presents once the first scene opens, read by the game
+    std::string spinWheel;                        // --spin-wheel WAY (developer): the lucky wheel opened and
+                                                  // spun once the first scene with it opens, read by the game
     // --pref KEY=VALUE (repeatable): stored before the game starts, in order; a whole number as an
     // int, a number with a point as a float, anything else as a string.
     std::vector<std::pair<std::string, std::string>> prefs;

@@ -52,7 +52,23 @@ void ReadCompleteGift(JsonReader& r, CompleteGiftRemoteData& d) {
 }
 
 void ReadLuckyWheel(JsonReader& r, LuckyWheelRemoteData& d) {
-    r.Optional("enabledRewardedVideo", d.enabledRewardedVideo, LuckyWheelRemoteData{}.enabledRewardedVideo);
+    const LuckyWheelRemoteData defaults;
+    r.Optional("enabledRewardedVideo", d.enabledRewardedVideo, defaults.enabledRewardedVideo);
+    r.Optional("controlResultReward", d.controlResultReward, defaults.controlResultReward);
+    if (!r.Has("pieces")) return;
+    size_t count = 0;
+    r.Array("pieces", [&](JsonReader& item, size_t index) {
+        ++count;
+        if (index >= d.pieces.size()) return;
+        LuckyWheelPiece& piece = d.pieces[index];
+        item.RequiredEnum("category", piece.rewardCategory, LuckyWheelReward::None, LuckyWheelReward::BoosterLightning);
+        if (item.Required("amount", piece.rewardAmount) &&
+            (piece.rewardAmount < 0 || piece.rewardAmount > LuckyWheelRemoteData::MAX_AMOUNT))
+            item.AddError("amount", "must be 0 ... 1000000");
+        if (item.Required("chance", piece.rewardChance) && (piece.rewardChance < 0 || piece.rewardChance > 100))
+            item.AddError("chance", "must be 0 ... 100");
+    });
+    if (count != d.pieces.size()) r.AddError("pieces", "must list exactly 8 pieces");
 }
 
 std::string UtcText(const DateTime& t) { return FormatDateTime(t) + " UTC"; }

@@ -8,6 +8,7 @@
 // service arrives on the main thread; nothing else touches this state.
 #include <string_view>
 
+#include "contracts/LuckyWheelPieces.h"
 #include "platform/container/Lifecycle.h"
 #include "services/remote/RemoteConfigService.h"
 
@@ -23,9 +24,15 @@ struct CompleteGiftRemoteData {
     int activeLevel = 0;
 };
 
-// The lucky wheel's remote settings.
+// The lucky wheel's remote settings: the video spin allowed, whether the piece is drawn by the
+// pieces' chance thresholds (else uniformly), and the eight pieces. A payload that does not read
+// (pieces not exactly eight, a category outside 0 ... 5, an amount outside 0 ... 1,000,000, a
+// chance outside 0 ... 100) is replaced whole by these defaults, with one error line.
 struct LuckyWheelRemoteData {
+    static constexpr int MAX_AMOUNT = 1000000;
     bool enabledRewardedVideo = true;
+    bool controlResultReward = true;
+    LuckyWheelPieces pieces = DEFAULT_LUCKY_WHEEL_PIECES;
 };
 
 class RemoteController final : public Tolva::Platform::IInitializable {
@@ -52,6 +59,7 @@ public:
     bool CanCompleteGiftUseRewardedVideo() const { return _completeGiftRemoteData.enabledRewardedVideo; }
     int GetActiveLevelForCompleteGift() const { return _completeGiftRemoteData.activeLevel; }
     bool CanLuckyWheelUseRewardedVideo() const { return _luckyWheelRemoteData.enabledRewardedVideo; }
+    const LuckyWheelRemoteData& pLuckyWheelRemoteData() const { return _luckyWheelRemoteData; }
 
 private:
     void Fetch();

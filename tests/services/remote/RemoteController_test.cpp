@@ -373,5 +373,65 @@ TEST_F(RemoteControllerTest, CompleteGiftAndLuckyWheelSettingsFallBackToTheirDef
     }
 }
 
+TEST_F(RemoteControllerTest, TheLuckyWheelsPiecesComeFromItsPayloadAndAnyBadPieceKeepsTheWholeDefaults) {
+    const std::string eight =
+        R"([{"category":1,"amount":10,"chance":5},{"category":2,"amount":2,"chance":20},)"
+        R"({"category":3,"amount":1,"chance":30},{"category":4,"amount":1,"chance":40},)"
+        R"({"category":5,"amount":3,"chance":60},{"category":0,"amount":0,"chance":70},)"
+        R"({"category":1,"amount":1000000,"chance":90},{"category":1,"amount":0,"chance":100}])";
+    {
+        prefs.DeleteAll();
+        log->Clear();
+        prefs.SetString(RemoteController::PREFS_LUCKY_WHEEL_REMOTE_DATA,
+                        R"({"controlResultReward": false, "pieces": )" + eight + "}");
+        RemoteController fresh(remote, prefs);
+        fresh.ApplyLuckyWheelRemoteData();
+        const LuckyWheelRemoteData& d = fresh.pLuckyWheelRemoteData();
+        EXPECT_FALSE(d.controlResultReward);
+        EXPECT_TRUE(d.enabledRewardedVideo);
+        EXPECT_EQ(d.pieces[0].rewardCategory, LuckyWheelReward::Coin);
+        EXPECT_EQ(d.pieces[0].rewardAmount, 10);
+        EXPECT_EQ(d.pieces[4].rewardCategory, LuckyWheelReward::BoosterLightning);
+        EXPECT_EQ(d.pieces[4].rewardChance, 60);
+        EXPECT_EQ(d.pieces[5].rewardCategory, LuckyWheelReward::None);
+        EXPECT_EQ(d.pieces[6].rewardAmount, 1000000);
+        EXPECT_FALSE(log->Contains("Lucky wheel settings", LogLevel::Error));
+    }
+    std::string deep = "1";
+    for (int i = 0; i < 300; ++i) deep = "[" + deep + "]";
+    struct Case {
+        const char* name;
+        std::string pieces;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"seven pieces", eight.substr(0, eight.rfind(",{")) + "]"},
+             {"nine pieces", eight.substr(0, eight.size() - 1) + R"(,{"category":1,"amount":1,"chance":1}])"},
+             {"a category outside 0 ... 5", std::string(eight).replace(eight.find(R"("category":2)"), 12, R"("category":9)")},
+             {"a negative amount", std::string(eight).replace(eight.find(R"("amount":2,)"), 10, R"("amount":-2,)")},
+             {"an amount past a million", std::string(eight).replace(eight.find("1000000"), 7, "1000001")},
+             {"a chance past 100", std::string(eight).replace(eight.find(R"("chance":100)"), 12, R"("chance":101)")},
+             {"a piece that is not a record", std::string(eight).replace(1, eight.find('}'), "7")},
+             {"pieces that are not a list", R"({"category":1})"},
+             {"a deeply nested value", deep},
+         }) {
+        SCOPED_TRACE(c.name);
+        prefs.DeleteAll();
+        log->Clear();
+        prefs.SetString(RemoteController::PREFS_LUCKY_WHEEL_REMOTE_DATA,
+                        R"({"enabledRewardedVideo": false, "controlResultReward": false, "pieces": )" + c.pieces + "}");
+        RemoteController fresh(remote, prefs);
+        fresh.ApplyLuckyWheelRemoteData();
+        const LuckyWheelRemoteData& d = fresh.pLuckyWheelRemoteData();
+        EXPECT_TRUE(d.enabledRewardedVideo);
+        EXPECT_TRUE(d.controlResultReward);
+        for (size_t i = 0; i < d.pieces.size(); ++i) {
+            EXPECT_EQ(d.pieces[i].rewardCategory, DEFAULT_LUCKY_WHEEL_PIECES[i].rewardCategory) << i;
+            EXPECT_EQ(d.pieces[i].rewardAmount, DEFAULT_LUCKY_WHEEL_PIECES[i].rewardAmount) << i;
+            EXPECT_EQ(d.pieces[i].rewardChance, DEFAULT_LUCKY_WHEEL_PIECES[i].rewardChance) << i;
+        }
+        EXPECT_TRUE(log->Contains("Lucky wheel settings: prefs_lucky_wheel_remote_data", LogLevel::Error));
+    }
+}
+
 }  // namespace
 }  // namespace Tolva::Glimmer
