@@ -12,6 +12,7 @@
 #include "composition/GlobalInstaller.h"
 #include "composition/LevelPopupsInstaller.h"
 #include "composition/SettingsInstaller.h"
+#include "composition/WinPopupInstaller.h"
 #include "contracts/Constants.h"
 #include "ingame/InGameStarSound.h"
 #include "ingame/LevelScoreHolder.h"
@@ -25,7 +26,6 @@
 #include "play/LevelLoader.h"
 #include "popups/LuckyWheelInstaller.h"
 #include "popups/StarChestAndPiggyBankPopups.h"
-#include "popups/TemporaryWinStarTrails.h"
 #include "popups/TemporaryPanelParts.h"
 #include "rewards/GUIStarChestStarTrail.h"
 #include "rewards/RewardingInstaller.h"
@@ -114,7 +114,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);
     InstallStarChestStarTrails(c, canvas.transform());
-    InstallTemporaryWinStarTrails(c);
+    InstallWinPopup(c);
     // The win popup grants a free spin here.
     InstallLuckyWheelPopup(c);
     c.Bind<ScoreOfInventory>()

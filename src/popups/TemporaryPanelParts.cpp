@@ -11,7 +11,6 @@
 #include "platform/signals/SignalBus.h"
 #include "popups/TemporaryLosePanel.h"
 #include "popups/TemporaryOutOfMovesPanel.h"
-#include "popups/TemporaryWinPanel.h"
 #include "rewards/CoinController.h"
 #include "rewards/RewardingInstaller.h"
 
@@ -110,14 +109,6 @@ Button& TemporaryPanel::AddButton(const std::string& name, const std::string& la
 void InstallTemporaryEndPanels(Container& c, Transform& parent) {
     Transform* under = &parent;
     InstallCoins(c);
-    if (!c.HasBinding<IPopupShownBy<PopupWin_Show>>())
-        c.Bind<TemporaryWinPanel>()
-            .FromFactory([under](Container& c) {
-                return std::make_unique<TemporaryWinPanel>(c.Resolve<Scene>(), *under, c.Resolve<SignalBus>(),
-                                                           c.Resolve<ScoreController>(), c.Resolve<ILevelScoreHolder>(),
-                                                           c.Resolve<CoinController>());
-            })
-            .As<IPopupShownBy<PopupWin_Show>>();
     if (!c.HasBinding<IPopupShownBy<GUIPopupOutOfMoves_Show>>())
         c.Bind<TemporaryOutOfMovesPanel>()
             .FromFactory([under](Container& c) {

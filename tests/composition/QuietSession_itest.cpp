@@ -27,7 +27,7 @@
 #include "contracts/GlobalData.h"
 #include "popups/TemporaryLosePanel.h"
 #include "popups/TemporaryOutOfMovesPanel.h"
-#include "popups/TemporaryWinPanel.h"
+#include "popups/GUIPopupWin.h"
 #include "services/ads/AdRecords.h"
 #include "services/analytics/AnalyticsHelper.h"
 
@@ -125,9 +125,8 @@ TEST_F(QuietSession, APlainOfflineSessionLogsNoError) {
 
     ASSERT_TRUE(RunUntil([&] { return ReadyToShoot(); })) << "level 1 opens on a fresh install";
     Shoot();
-    ASSERT_TRUE(RunUntil([&] { return scope().Resolve<TemporaryWinPanel>().pPanel().pIsShown(); })) << "won";
-    app->pLoop().RunFrames(30);
-    TapButton(scope().Resolve<TemporaryWinPanel>().pPanel(), "_nextButton");
+    ASSERT_TRUE(RunUntil([&] { return scope().Resolve<GUIPopupWin>().pShowFinished(); })) << "won";
+    Tap(scope().Resolve<GUIPopupWin>().pNextButton().pRectTransform().transform().GetPosition(), 1);
 
     ASSERT_TRUE(RunUntil([&] { return ReadyToShoot(); })) << "level 2 opens";
     Shoot();
