@@ -50,9 +50,10 @@ GUICompleteGiftAnimation::GUICompleteGiftAnimation(Scene& scene, Transform& pare
         image.SetRaycastTarget(false);
         _segments.push_back(&image);
         RectTransform& label = CreateUiObject(scene, segment.transform(), "Factor", MIDDLE, MIDDLE, MIDDLE,
-                                              {width, BAR_HEIGHT}, {0, 0});
+                                              {width - 12, BAR_HEIGHT}, {0, 0});
         Text& text = label.gameObject().AddComponent<Text>();
-        text.SetFontSize(34);
+        text.SetFontSize(30);
+        text.SetMinFitShare(0.5f);
         text.SetBold(true);
         text.SetAlignment(TextAlign::Center);
         text.SetColor(Color::White());

@@ -21,16 +21,16 @@ using namespace Tolva::Platform;
 namespace {
 
 constexpr Vec2 MIDDLE{0.5f, 0.5f};
-constexpr Vec2 BODY{960, 1240};
+constexpr Vec2 BODY{960, 1180};
 constexpr float TOP = BODY.y / 2;
 constexpr Color GOLD{1.0f, 0.86f, 0.32f, 1};
 constexpr Color SOFT_TEXT{0.92f, 0.95f, 1.0f, 0.95f};
 constexpr float STAR_Y = TOP - 210;
-constexpr float EVENTS_Y = -150;
+constexpr float EVENTS_Y = -120;
 constexpr float CHEST_X = -280;
 constexpr float WHEEL_X = 0;
 constexpr float PIGGY_X = 280;
-constexpr float GIFT_Y = -TOP - 190;
+constexpr float GIFT_Y = -TOP - 170;
 constexpr float TUTORIAL_FADE_SECONDS = 0.15f;
 constexpr float SCORE_COUNT_SECONDS = 0.8f;
 
@@ -135,21 +135,21 @@ void GUIPopupWin::BuildContent() {
 
     _luckyWheelIconRectTrans = &CreateUiObject(_scene, events, "_luckyWheelIconRectTrans", MIDDLE, MIDDLE, MIDDLE,
                                                {220, 220}, {WHEEL_X, 10});
-    Image& track = AddImage(_luckyWheelIconRectTrans->transform(), "Progress Track", "fx_ring", {0, 0}, {210, 210});
-    track.SetColor({0.1f, 0.05f, 0.2f, 0.55f});
+    Image& track = AddImage(_luckyWheelIconRectTrans->transform(), "Progress Track", "progress_ring", {0, 8}, {190, 190});
+    track.SetColor({0.1f, 0.05f, 0.25f, 0.6f});
     _luckyWheelProgressImage =
-        &AddImage(_luckyWheelIconRectTrans->transform(), "_luckyWheelProgressImage", "fx_ring", {0, 0}, {210, 210});
-    _luckyWheelProgressImage->SetColor({0.45f, 1.0f, 0.5f, 1});
+        &AddImage(_luckyWheelIconRectTrans->transform(), "_luckyWheelProgressImage", "progress_ring", {0, 8}, {190, 190});
+    _luckyWheelProgressImage->SetColor({0.4f, 1.0f, 0.45f, 1});
     _luckyWheelProgressImage->SetFillMethod(FillMethod::Radial360);
     _luckyWheelProgressImage->SetFillAmount(0);
     _luckyWheelIcon = std::make_unique<GUILuckyWheelIcon>(
         _scene, *_luckyWheelIconRectTrans, Vec2{0, 0},
         GUILuckyWheelIcon::Services{.signals = _s.signals, .sound = _base.sound, .tweens = _base.tweens,
                                     .prefs = _s.prefs, .clock = _s.clock});
-    Image& badge = AddImage(_luckyWheelIconRectTrans->transform(), "Progress Badge", "panel", {0, 128}, {150, 56});
+    Image& badge = AddImage(_luckyWheelIconRectTrans->transform(), "Progress Badge", "panel", {0, 135}, {140, 50});
     badge.SetColor({0.2f, 0.1f, 0.36f, 0.95f});
     _luckyWheelProgressText =
-        &AddText(badge.gameObject().transform(), "_luckyWheelProgressText", "0/10", {0, 0}, {150, 56}, 36, Color::White(), true);
+        &AddText(badge.gameObject().transform(), "_luckyWheelProgressText", "0/10", {0, 0}, {140, 50}, 34, Color::White(), true);
 
     RectTransform& piggy = CreateUiObject(_scene, events, "_piggyBankGroup", MIDDLE, MIDDLE, MIDDLE, {220, 260}, {PIGGY_X, 10});
     _piggyBankGroup = &piggy.gameObject();
@@ -184,18 +184,18 @@ void GUIPopupWin::BuildContent() {
 
     // The complete gift hangs under the body and moves with it.
     _completeGiftContainer =
-        &CreateUiObject(_scene, body, "_completeGiftContainer", MIDDLE, MIDDLE, MIDDLE, {940, 330}, {0, GIFT_Y});
+        &CreateUiObject(_scene, body, "_completeGiftContainer", MIDDLE, MIDDLE, MIDDLE, {940, 310}, {0, GIFT_Y});
     Image& giftPanel = _completeGiftContainer->gameObject().AddComponent<Image>("popup_mini");
     giftPanel.SetRaycastTarget(false);
     Transform& gift = _completeGiftContainer->transform();
-    AddText(gift, "Gift Title", "BONUS GIFT!", {0, 125}, {700, 60}, 46, GOLD, true);
+    AddText(gift, "Gift Title", "BONUS GIFT!", {0, 118}, {700, 56}, 44, GOLD, true);
     static constexpr float LAPS[] = {2.4f, 1.9f, 1.5f};
     for (size_t i = 0; i < _completeGiftAnimations.size(); ++i)
         _completeGiftAnimations[i] = std::make_unique<GUICompleteGiftAnimation>(
             _scene, gift, Format("_completeGiftAnimation{0}", i + 1), Vec2{0, 40}, LAPS[i], _base.tweens);
     for (size_t g = 0; g < _completeGiftButtonGroups.size(); ++g) {
         RectTransform& group = CreateUiObject(_scene, gift, Format("_completeGiftButtonGroup{0}", g + 1), MIDDLE, MIDDLE,
-                                              MIDDLE, {600, 130}, {0, -95});
+                                              MIDDLE, {600, 130}, {0, -88});
         _completeGiftButtonGroups[g] = &group.gameObject();
         const bool video = g == 0;
         Button& button = AddButton(group.transform(), "WatchVideoCompleteGift", "", {}, {600, 130},
