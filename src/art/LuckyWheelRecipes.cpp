@@ -55,11 +55,13 @@ void PaintPiece(PixelCanvas& c) {
 void PaintPieceGlow(PixelCanvas& c) {
     const Vec2 apex = c.pCenter();
     const float r = c.pWidth() * 0.5f - 1;
+    // A warm light over the piece, brightest in a golden band along its edges.
     c.Paint([=](Vec2 p) { return Wedge(p, apex, r, 0, 22.5f); },
             [=](Vec2 p, float d) {
-                const float inner = std::clamp(-d / 14.0f, 0.0f, 1.0f);
+                const float band = std::clamp(1.0f + d / 9.0f, 0.0f, 1.0f);
                 const float rim = std::clamp(Distance(p, apex) / r, 0.0f, 1.0f);
-                return Color{1, 0.97f, 0.72f, 0.85f - 0.55f * inner + 0.1f * rim};
+                const Color light{1, 0.98f, 0.80f, 0.30f + 0.25f * rim};
+                return Lerp(light, Color{1, 0.86f, 0.30f, 1}, band);
             });
 }
 
@@ -163,15 +165,15 @@ void PaintNone(PixelCanvas& c) {
 }  // namespace
 
 void AddLuckyWheelRecipes(SpriteRecipes& recipes) {
-    recipes.Add("lucky_wheel_piece", SpriteMetrics(340, 340), PaintPiece);
-    recipes.Add("lucky_wheel_piece_glow", SpriteMetrics(340, 340), PaintPieceGlow);
-    recipes.Add("lucky_wheel_rim", SpriteMetrics(400, 400), PaintRim);
-    recipes.Add("lucky_wheel_pin", SpriteMetrics(24, 24), PaintPin);
-    recipes.Add("lucky_wheel_hub", SpriteMetrics(96, 96), PaintHub);
-    recipes.Add("lucky_wheel_pointer", SpriteMetrics(88, 120), PaintPointer);
-    recipes.Add("lucky_wheel_icon", SpriteMetrics(128, 128), PaintIcon);
-    recipes.Add("lucky_wheel_video", SpriteMetrics(64, 64), PaintVideo);
-    recipes.Add("lucky_wheel_none", SpriteMetrics(64, 64), PaintNone);
+    recipes.Add("wheel_piece", SpriteMetrics(340, 340), PaintPiece);
+    recipes.Add("wheel_glow", SpriteMetrics(340, 340), PaintPieceGlow);
+    recipes.Add("wheel_rim", SpriteMetrics(400, 400), PaintRim);
+    recipes.Add("wheel_pin", SpriteMetrics(24, 24), PaintPin);
+    recipes.Add("wheel_hub", SpriteMetrics(96, 96), PaintHub);
+    recipes.Add("wheel_pointer", SpriteMetrics(88, 120), PaintPointer);
+    recipes.Add("wheel_icon", SpriteMetrics(128, 128), PaintIcon);
+    recipes.Add("wheel_video", SpriteMetrics(64, 64), PaintVideo);
+    recipes.Add("wheel_none", SpriteMetrics(64, 64), PaintNone);
 }
 
 }  // namespace Tolva::Glimmer

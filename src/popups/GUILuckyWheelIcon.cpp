@@ -29,11 +29,11 @@ GUILuckyWheelIcon::GUILuckyWheelIcon(Scene& scene, RectTransform& parent, Vec2 p
     _button = &rect.gameObject().AddComponent<Button>();
     RectTransform& wheel = CreateUiObject(scene, rect.transform(), "Wheel", {0.5f, 1}, {0.5f, 1}, MIDDLE, {SIZE, SIZE},
                                           {0, -SIZE * 0.5f});
-    wheel.gameObject().AddComponent<Image>("lucky_wheel_icon").SetRaycastTarget(false);
+    wheel.gameObject().AddComponent<Image>("wheel_icon").SetRaycastTarget(false);
     _wheel = &wheel.transform();
     RectTransform& pointer = CreateUiObject(scene, rect.transform(), "Pointer", {0.5f, 1}, {0.5f, 1}, MIDDLE, {34, 46},
                                             {0, -12});
-    pointer.gameObject().AddComponent<Image>("lucky_wheel_pointer").SetRaycastTarget(false);
+    pointer.gameObject().AddComponent<Image>("wheel_pointer").SetRaycastTarget(false);
     RectTransform& message = CreateUiObject(scene, rect.transform(), "Message", {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
                                             {SIZE + 40, 56}, {0, 0});
     _message = &AddLabel(message, SPIN, 40, true, Color::White());

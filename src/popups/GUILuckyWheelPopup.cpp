@@ -26,9 +26,9 @@ namespace {
 constexpr Vec2 MIDDLE{0.5f, 0.5f};
 const Color GOLD{0.99f, 0.84f, 0.30f, 1};
 const Color VIDEO_GREEN{0.45f, 1.0f, 0.50f, 1};
-constexpr Vec2 WHEEL_AT{0, 140};
-constexpr Vec2 COIN_BUTTON_AT{-215, -500};
-constexpr Vec2 VIDEO_BUTTON_AT{215, -500};
+constexpr Vec2 WHEEL_AT{0, 110};
+constexpr Vec2 COIN_BUTTON_AT{-215, -440};
+constexpr Vec2 VIDEO_BUTTON_AT{215, -440};
 constexpr Vec2 BUTTON_SIZE{400, 150};
 constexpr float PIECE_DEGREES = 360.0f / static_cast<float>(LUCKY_WHEEL_PIECE_COUNT);
 
@@ -51,7 +51,7 @@ std::string IconOf(LuckyWheelReward reward) {
         case LuckyWheelReward::BoosterFireball: return GUIRewarding::BoosterSprite(BubbleType::Fireball);
         case LuckyWheelReward::BoosterRainbow: return GUIRewarding::BoosterSprite(BubbleType::Rainbow);
         case LuckyWheelReward::BoosterLightning: return GUIRewarding::BoosterSprite(BubbleType::Lightning);
-        case LuckyWheelReward::None: return "lucky_wheel_none";
+        case LuckyWheelReward::None: return "wheel_none";
     }
     return "";
 }
@@ -67,11 +67,23 @@ Image& Quiet(Image& image) {
     return image;
 }
 
+std::string WonText(const LuckyWheelPiece& piece) {
+    switch (piece.rewardCategory) {
+        case LuckyWheelReward::Coin: return Format("You won {0} coins!", piece.rewardAmount);
+        case LuckyWheelReward::BoosterBomb: return Format("You won {0} Bomb!", piece.rewardAmount);
+        case LuckyWheelReward::BoosterFireball: return Format("You won {0} Fireball!", piece.rewardAmount);
+        case LuckyWheelReward::BoosterRainbow: return Format("You won {0} Rainbow!", piece.rewardAmount);
+        case LuckyWheelReward::BoosterLightning: return Format("You won {0} Lightning!", piece.rewardAmount);
+        case LuckyWheelReward::None: break;
+    }
+    return "Better luck next time!";
+}
+
 GUIBasePopup::Look WheelLook() {
     GUIBasePopup::Look look;
     look.name = "GUILuckyWheelPopup";
     look.sortingOrder = GUILuckyWheelPopup::SORTING_ORDER;
-    look.bodySize = {980, 1420};
+    look.bodySize = {980, 1320};
     return look;
 }
 
@@ -123,7 +135,7 @@ GUILuckyWheelPopup::GUILuckyWheelPopup(Scene& scene, const PopupServices& popup,
     // The wheel: its frame (rim and pins' ring) stays, the container inside it turns.
     _wheelFrame = &CreateUiObject(scene, body, "Wheel Frame", MIDDLE, MIDDLE, MIDDLE,
                                   {2 * WHEEL_RADIUS + 60, 2 * WHEEL_RADIUS + 60}, WHEEL_AT);
-    Quiet(_wheelFrame->gameObject().AddComponent<Image>("lucky_wheel_rim"));
+    Quiet(_wheelFrame->gameObject().AddComponent<Image>("wheel_rim"));
     _wheelContainer = &CreateUiObject(scene, _wheelFrame->transform(), "Wheel", MIDDLE, MIDDLE, MIDDLE,
                                       {2 * WHEEL_RADIUS, 2 * WHEEL_RADIUS}, {});
     // Each piece points left at rest (local -x): piece i, turned by i x 45 degrees, sits where the
@@ -138,31 +150,31 @@ GUILuckyWheelPopup::GUILuckyWheelPopup(Scene& scene, const PopupServices& popup,
         RectTransform& content = CreateUiObject(scene, piece.rect->transform(), "Content", MIDDLE, MIDDLE, MIDDLE,
                                                 {2 * WHEEL_RADIUS, 2 * WHEEL_RADIUS}, {});
         content.transform().SetLocalRotationZ(90);
-        Image& wedge = Quiet(content.gameObject().AddComponent<Image>("lucky_wheel_piece"));
+        Image& wedge = Quiet(content.gameObject().AddComponent<Image>("wheel_piece"));
         wedge.SetColor(PIECE_COLORS[i]);
         RectTransform& glow = CreateUiObject(scene, content.transform(), "Glow", {0, 0}, {1, 1}, MIDDLE, {}, {});
-        piece.glow = &Quiet(glow.gameObject().AddComponent<Image>("lucky_wheel_piece_glow"));
+        piece.glow = &Quiet(glow.gameObject().AddComponent<Image>("wheel_glow"));
         glow.gameObject().SetActive(false);
-        RectTransform& icon = CreateUiObject(scene, content.transform(), "Icon", MIDDLE, MIDDLE, MIDDLE, {118, 118},
-                                             {0, WHEEL_RADIUS * 0.60f});
+        RectTransform& icon = CreateUiObject(scene, content.transform(), "Icon", MIDDLE, MIDDLE, MIDDLE, {112, 112},
+                                             {0, WHEEL_RADIUS * 0.52f});
         piece.icon = &Quiet(icon.gameObject().AddComponent<Image>(IconOf(features.rewardCategory)));
-        RectTransform& amount = CreateUiObject(scene, content.transform(), "Amount", MIDDLE, MIDDLE, MIDDLE, {170, 60},
-                                               {0, WHEEL_RADIUS * 0.36f});
-        piece.amount = &AddLabel(amount, AmountOf(features), 50, true, Color::White());
+        RectTransform& amount = CreateUiObject(scene, content.transform(), "Amount", MIDDLE, MIDDLE, MIDDLE, {160, 56},
+                                               {0, WHEEL_RADIUS * 0.78f});
+        piece.amount = &AddLabel(amount, AmountOf(features), 46, true, Color::White());
         // The pin on the piece's leading edge, half a piece round from its middle.
         const float edge = (90.0f + PIECE_DEGREES * 0.5f) * 3.14159265f / 180.0f;
         piece.pinDefaultPosition = {PIN_RADIUS * std::cos(edge), PIN_RADIUS * std::sin(edge)};
         piece.pin = &CreateUiObject(scene, content.transform(), "Pin", MIDDLE, MIDDLE, MIDDLE, {34, 34},
                                     piece.pinDefaultPosition);
         piece.pin->gameObject().SetTag(GUILuckyWheelStopper::PIN_TAG);
-        Quiet(piece.pin->gameObject().AddComponent<Image>("lucky_wheel_pin"));
+        Quiet(piece.pin->gameObject().AddComponent<Image>("wheel_pin"));
         piece.pinCollider = &piece.pin->gameObject().AddComponent<CircleCollider2D>(15.0f);
         piece.pinCollider->SetEnabled(false);
         _pieces.push_back(piece);
     }
     Quiet(CreateUiObject(scene, _wheelFrame->transform(), "Hub", MIDDLE, MIDDLE, MIDDLE, {150, 150}, {})
               .gameObject()
-              .AddComponent<Image>("lucky_wheel_hub"));
+              .AddComponent<Image>("wheel_hub"));
 
     // The pointer: a trigger that stays put, and the arrow inside it that kicks.
     _stopperRect = &CreateUiObject(scene, _wheelFrame->transform(), "Stopper", MIDDLE, MIDDLE, MIDDLE, {130, 60},
@@ -172,7 +184,7 @@ GUILuckyWheelPopup::GUILuckyWheelPopup(Scene& scene, const PopupServices& popup,
     _stopperCollider->SetEnabled(false);
     RectTransform& pointer = CreateUiObject(scene, _stopperRect->transform(), "Pointer", MIDDLE, MIDDLE, {0.5f, 0.78f},
                                             {110, 150}, {0, 70});
-    Quiet(pointer.gameObject().AddComponent<Image>("lucky_wheel_pointer"));
+    Quiet(pointer.gameObject().AddComponent<Image>("wheel_pointer"));
     Animator& animator = pointer.gameObject().AddComponent<Animator>();
     animator.AddClip(PointerClip("Idle", {{0, 0}}, 0.1f));
     animator.AddClip(PointerClip("Kick", {{0, 0}, {0.04f, 24}}, 0.04f));
@@ -184,20 +196,22 @@ GUILuckyWheelPopup::GUILuckyWheelPopup(Scene& scene, const PopupServices& popup,
 
     // The controls.
     _coinButton = &AddButton(body, "Spin Coin Button", "", COIN_BUTTON_AT, BUTTON_SIZE, [this] { SpinByPayingCoin(); });
-    AddText(_coinButton->transform(), "Label", "Spin", {-60, 0}, {200, 80}, 60, Color::White(), true);
-    AddImage(_coinButton->transform(), "Coin", "coin", {70, 0}, {64, 64});
-    AddText(_coinButton->transform(), "Cost", std::to_string(LuckyWheelRules::SPIN_COST), {135, 0}, {90, 70}, 50, GOLD,
+    AddText(_coinButton->transform(), "Label", "Spin", {-70, 0}, {190, 80}, 58, Color::White(), true);
+    AddImage(_coinButton->transform(), "Coin", "coin", {52, 0}, {60, 60});
+    AddText(_coinButton->transform(), "Cost", std::to_string(LuckyWheelRules::SPIN_COST), {122, 0}, {80, 70}, 48, GOLD,
             true);
     _videoButton = &AddButton(body, "Spin Video Button", "", VIDEO_BUTTON_AT, BUTTON_SIZE,
                               [this] { SpinByWatchingVideo(); });
     _videoButton->gameObject().GetComponent<Image>()->SetColor(VIDEO_GREEN);
     RectTransform& watch = CreateUiObject(scene, _videoButton->transform(), "Watch Group", {0, 0}, {1, 1}, MIDDLE, {}, {});
     _watchGroupObject = &watch.gameObject();
-    AddImage(watch.transform(), "Video Icon", "lucky_wheel_video", {-110, 0}, {80, 80});
+    AddImage(watch.transform(), "Video Icon", "wheel_video", {-110, 0}, {80, 80});
     AddText(watch.transform(), "Label", "Free", {40, 0}, {220, 80}, 60, Color::White(), true);
     _countDownText = &AddText(_videoButton->transform(), "Count Down", "", {}, {360, 80}, 60, Color::White(), true);
     _countDownText->gameObject().SetActive(false);
     _closeButton = &AddCloseButton([this] { Close(); });
+    // Under the wheel: good luck while it turns, then what it won.
+    _statusText = &AddText(body, "Status", "", {0, -312}, {860, 90}, 56, GOLD, true);
 
     _subscriptions.push_back(_s.signals.Subscribe<GUILuckyWheelPopup_Showing>(
         [this](const GUILuckyWheelPopup_Showing& showing) { OnShowing(showing.spinRightAway); }));
@@ -224,6 +238,7 @@ void GUILuckyWheelPopup::OnShowing(bool spinRightAway) {
 }
 
 Task<void> GUILuckyWheelPopup::ShowTask(uint64_t show) {
+    _statusText->SetText("");
     for (const GUILuckyWheelPiece& piece : _pieces) piece.glow->gameObject().SetActive(false);
     SetUpVideoCountdown();
     ShowButtons(!_spinRightAfterShown);
@@ -323,6 +338,7 @@ void GUILuckyWheelPopup::Spin(Way way) {
     ShowButtons(false);
     _glowPulse.Kill();
     for (const GUILuckyWheelPiece& piece : _pieces) piece.glow->gameObject().SetActive(false);
+    _statusText->SetText("Good luck!");
     _plan = LuckyWheelRules::Draw(_s.random, _wheel.controlResultReward, _wheel.pieces, _wheel.sectorAngles);
     _award = LuckyWheelRules::RewardOf(_wheel.pieces[static_cast<size_t>(_plan.awardedIndex)]);
     _award.alreadyStored = true;
@@ -381,8 +397,17 @@ void GUILuckyWheelPopup::EndSpin() {
                      .SetTimeBase(TimeBase::Real)
                      .SetEase(Ease::InOutSine)
                      .SetLoops(INFINITE_LOOPS, LoopType::Yoyo);
+    _statusText->SetText(WonText(_wheel.pieces[static_cast<size_t>(_plan.awardedIndex)]));
     Log::InfoF("Lucky wheel: stopped at {0}, piece {1}", _startAngle, _plan.awardedIndex);
-    _s.signals.Fire(_award);
+    // The won piece glows a moment before the presentation dims the screen over it.
+    const GUIRewarding_Showing award = _award;
+    Owned([this, award] { Present(award).Forget(); })();
+}
+
+Task<void> GUILuckyWheelPopup::Present(GUIRewarding_Showing award) {
+    co_await Delay(PRESENT_DELAY_SECONDS, TimeBase::Real);
+    if (!Alive()) co_return;
+    _s.signals.Fire(award);
 }
 
 void GUILuckyWheelPopup::Close() {

@@ -88,6 +88,8 @@ public:
     static constexpr float WHEEL_RADIUS = 340;
     static constexpr float PIN_RADIUS = 312;
     static constexpr const char* RANDOM_STREAM = "lucky_wheel";
+    // From the stop to the reward's presentation: the won piece's glow before the screen dims.
+    static constexpr double PRESENT_DELAY_SECONDS = 0.8;
 
     struct Services {
         Tolva::Platform::SignalBus& signals;
@@ -137,6 +139,7 @@ public:
     Tolva::Platform::Button& pVideoButton() const { return *_videoButton; }
     Tolva::Platform::Button& pCloseButton() const { return *_closeButton; }
     Tolva::Platform::Text& pCountDownText() const { return *_countDownText; }
+    Tolva::Platform::Text& pStatusText() const { return *_statusText; }
     Tolva::Platform::GameObject& pWatchGroup() const { return *_watchGroupObject; }
     // The spin's first, committed write happened and the wheel is turning (for the developer option).
     std::function<void(const LuckyWheelSpinPlan&)> onSpinStarted;
@@ -152,6 +155,7 @@ private:
     void ShowButtons(bool on);
     void Spin(Way way);
     void EndSpin();
+    Tolva::Platform::Task<void> Present(GUIRewarding_Showing award);
     void SetWheelAngle(float degrees);
 
     Services _s;
@@ -166,6 +170,7 @@ private:
     Tolva::Platform::Button* _videoButton = nullptr;
     Tolva::Platform::Button* _closeButton = nullptr;
     Tolva::Platform::Text* _countDownText = nullptr;
+    Tolva::Platform::Text* _statusText = nullptr;
     Tolva::Platform::GameObject* _watchGroupObject = nullptr;
     Tolva::Platform::Tween _glowPulse;
     bool _spinRightAfterShown = false;

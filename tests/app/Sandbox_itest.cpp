@@ -8,6 +8,7 @@
 #include "platform/app/App.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/OffscreenRenderer.h"
+#include "platform/render/SpriteRecipes.h"
 #include "platform/scene/Camera.h"
 #include "platform/support/HeadlessSettings.h"
 
@@ -79,14 +80,20 @@ TEST_F(SandboxScene, TheOffscreenPictureShowsKnownSpritesWhereTheyStand) {
         {"bubble_yellow", [](Rgb c) { return c.r > 170 && c.g > 140 && c.b < 110; }},
         {"white", [](Rgb c) { return c.r > 240 && c.g > 240 && c.b > 240; }},
     };
-    // The cells shrink as recipes are added, so the sample point off the highlight is a share of
-    // the pitch (1.45 at its widest).
+    // Between two cells there is only the dark clear colour: half a pitch along, which shrinks as
+    // recipes are added; a sprite too big for its cell is drawn smaller, as the scene does.
     const float pitch = cells.front().pitch;
+    auto drawnScale = [&](const std::string& sprite) {
+        const SpriteInfo* info = SpriteRecipes::Shared().Find(sprite);
+        const float fit = std::min(1.1f, 0.9f * pitch);
+        const float extent = info ? std::max(info->WorldHeight(), info->WorldWidth()) : 1.0f;
+        return extent > fit ? fit / extent : 1.0f;
+    };
     for (const auto& e : expects) {
-        Rgb c = PixelAt(image, at(e.sprite) + Vec3{0.08f, -0.12f, 0} * (pitch / 1.45f));
+        // Off the highlight, by the same share of the sprite however small the cells are.
+        Rgb c = PixelAt(image, at(e.sprite) + Vec3{0.08f, -0.12f, 0} * drawnScale(e.sprite));
         EXPECT_TRUE(e.looksRight(c)) << e.sprite << " is " << c.r << "," << c.g << "," << c.b;
     }
-    // Between two cells there is only the dark clear colour: half a pitch along.
     Rgb gap = PixelAt(image, at("bubble_blue") + Vec3{pitch / 2, 0, 0});
     EXPECT_LT(gap.r + gap.g + gap.b, 150) << gap.r << "," << gap.g << "," << gap.b;
     // The title text put light pixels at the top centre.

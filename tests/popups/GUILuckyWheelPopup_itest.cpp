@@ -123,7 +123,9 @@ TEST_F(LuckyWheelTest, ACoinSpinNeedsFiftyCoinsAndStoresThePriceAndTheRewardToge
         ASSERT_TRUE(RunUntil([&] { return Popup().pAwards() == 1; }, 60 * 7));
         EXPECT_FLOAT_EQ(Popup().pWheelAngle(), plan.finalAngle);
         EXPECT_FLOAT_EQ(Popup().pStartAngle(), plan.stopAngle);
+        EXPECT_TRUE(presented.empty()) << "the won piece glows a moment first";
         // Handed to the presentation to show, not to credit again.
+        ASSERT_TRUE(RunUntil([&] { return !presented.empty(); }, 60));
         ASSERT_EQ(presented.size(), 1u);
         EXPECT_TRUE(presented[0].alreadyStored);
         EXPECT_EQ(presented[0].coinAmount, reward.coinAmount);
