@@ -350,6 +350,11 @@ Task<void> GUIPopupWin::AsyncAnimateStars() {
                 effect.SetActive(true);
                 effect.transform().SetLocalScale(0.4f);
                 _base.tweens.ScaleTo(effect.transform(), 1.0f, 0.35f).SetEase(Ease::OutCubic).SetTimeBase(TimeBase::Real);
+                // The burst's ring flashes, then settles to a soft glow behind the star.
+                if (Image* ring = effect.GetComponent<Image>()) {
+                    ring->SetAlpha(1);
+                    _base.tweens.Fade(*ring, 0.3f, 0.8f).SetDelay(0.3f).SetTimeBase(TimeBase::Real);
+                }
                 _base.sound.PlayWinStar();
             });
             sequence.Insert(step.bounceFrom, _base.tweens.ScaleTo(star, step.bounce, STAR_BOUNCE_SECONDS));
