@@ -85,7 +85,7 @@ GUIPopupWin::~GUIPopupWin() {
     if (!Alive()) return;
     for (Tween* tween : {&_tutorialFade, &_bodyMove, &_giftScale, &_wheelFill, &_scoreCount, &_eventsFade, &_chestSlide})
         tween->Kill();
-    for (const char* id : {STAR_SEQUENCE_ID, WHEEL_ROTATE_ID, ARROW_ID, HAND_ID}) _base.tweens.KillById(id);
+    for (const char* id : {STAR_SEQUENCE_ID, LIGHT_ROTATE_ID, ARROW_ID, HAND_ID}) _base.tweens.KillById(id);
 }
 
 // ---- the parts ----------------------------------------------------------------------------------
@@ -275,14 +275,14 @@ Task<void> GUIPopupWin::AsyncShow() {
     _eventContainerImage->SetColor({1, 1, 1, 0});
     _eventContainerImage->gameObject().SetActive(false);
 
-    _base.tweens.KillById(WHEEL_ROTATE_ID);
+    _base.tweens.KillById(LIGHT_ROTATE_ID);
     _light->transform().SetLocalRotationZ(0);
     _base.tweens.RotateZ(_light->transform(), -360, 10)
         .SetRelative()
         .SetEase(Ease::Linear)
         .SetLoops(INFINITE_LOOPS, LoopType::Restart)
         .SetTimeBase(TimeBase::Real)
-        .SetId(WHEEL_ROTATE_ID);
+        .SetId(LIGHT_ROTATE_ID);
 
     // 6. The scale-in.
     Tween scaleIn = ShowStandard(DIM_ALPHA);
@@ -704,7 +704,7 @@ void GUIPopupWin::StopFollowing() {
 void GUIPopupWin::Hide() {
     if (!Alive()) return;
     _base.tweens.KillById(STAR_SEQUENCE_ID);
-    _base.tweens.KillById(WHEEL_ROTATE_ID);
+    _base.tweens.KillById(LIGHT_ROTATE_ID);
     StopFollowing();
     for (GameObject* effect : _starEffects) effect->SetActive(false);
     for (auto& bar : _completeGiftAnimations) bar->SetShown(false);

@@ -57,7 +57,7 @@ public:
     static constexpr float WHEEL_FILL_SECONDS = 1;
     static constexpr int GIFT_COINS_PER_FACTOR = 10;
     static constexpr const char* STAR_SEQUENCE_ID = "win_show_star_seq";
-    static constexpr const char* WHEEL_ROTATE_ID = "win_lucky_wheel_icon_rotate";
+    static constexpr const char* LIGHT_ROTATE_ID = "win_light_rotate";
     static constexpr const char* ARROW_ID = "popup_win_tutorial_arrow_moving";
     static constexpr const char* HAND_ID = "popup_win_tutorial_hand_moving";
     static constexpr std::string_view PREFS_TOTAL_SHOWN_REWARDED_COMPLETE_GIFT = "prefs_total_shown_rewarded_complete_gift";
