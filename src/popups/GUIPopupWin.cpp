@@ -135,10 +135,10 @@ void GUIPopupWin::BuildContent() {
 
     _luckyWheelIconRectTrans = &CreateUiObject(_scene, events, "_luckyWheelIconRectTrans", MIDDLE, MIDDLE, MIDDLE,
                                                {220, 220}, {WHEEL_X, 10});
-    Image& track = AddImage(_luckyWheelIconRectTrans->transform(), "Progress Track", "progress_ring", {0, 8}, {190, 190});
+    Image& track = AddImage(_luckyWheelIconRectTrans->transform(), "Progress Track", "win_wheel_ring", {0, 8}, {190, 190});
     track.SetColor({0.1f, 0.05f, 0.25f, 0.6f});
     _luckyWheelProgressImage =
-        &AddImage(_luckyWheelIconRectTrans->transform(), "_luckyWheelProgressImage", "progress_ring", {0, 8}, {190, 190});
+        &AddImage(_luckyWheelIconRectTrans->transform(), "_luckyWheelProgressImage", "win_wheel_ring", {0, 8}, {190, 190});
     _luckyWheelProgressImage->SetColor({0.4f, 1.0f, 0.45f, 1});
     _luckyWheelProgressImage->SetFillMethod(FillMethod::Radial360);
     _luckyWheelProgressImage->SetFillAmount(0);
