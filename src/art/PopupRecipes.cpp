@@ -244,6 +244,13 @@ void PaintHelp(PixelCanvas& c) {
 
 }  // namespace
 
+// A thick white ring (tinted by its image), drawn in part by a radial fill: a progress round an icon.
+void PaintWinWheelRing(PixelCanvas& c) {
+    const Vec2 centre = c.pCenter();
+    const float outer = c.pWidth() * 0.5f - 1;
+    c.Paint([=](Vec2 p) { return Shape::Ring(p, centre, outer * 0.89f, outer * 0.11f); }, Color::White());
+}
+
 void AddPopupRecipes(SpriteRecipes& recipes) {
     const SpriteInfo panel = SlicedSpriteMetrics(128, 128, 44);
     const SpriteInfo mini = SlicedSpriteMetrics(96, 96, 30);
@@ -265,6 +272,7 @@ void AddPopupRecipes(SpriteRecipes& recipes) {
     recipes.Add("icon_help", SpriteMetrics(72, 72), PaintHelp);
     recipes.Add("button_video", SlicedSpriteMetrics(96, 48, 20), PaintVideoButton);
     recipes.Add("rewards_band", SlicedSpriteMetrics(96, 96, 30), PaintRewardsBand);
+    recipes.Add("win_wheel_ring", SpriteMetrics(128, 128), PaintWinWheelRing);
 }
 
 }  // namespace Tolva::Glimmer

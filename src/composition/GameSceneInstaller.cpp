@@ -16,6 +16,7 @@
 #include "composition/OutOfMovesInstaller.h"
 #include "composition/SettingsInstaller.h"
 #include "composition/TutorialInstaller.h"
+#include "composition/WinPopupInstaller.h"
 #include "contracts/Constants.h"
 #include "ingame/InGameStarSound.h"
 #include "ingame/LevelScoreHolder.h"
@@ -27,10 +28,8 @@
 #include "platform/scene/Canvas.h"
 #include "play/GameStateManager.h"
 #include "play/LevelLoader.h"
-#include "popups/StarChestAndPiggyBankPopups.h"
-#include "popups/TemporaryWinStarTrails.h"
 #include "popups/LuckyWheelInstaller.h"
-#include "popups/TemporaryPanelParts.h"
+#include "popups/StarChestAndPiggyBankPopups.h"
 #include "rewards/GUIStarChestStarTrail.h"
 #include "rewards/RewardingInstaller.h"
 #include "services/sound/ISoundController.h"
@@ -116,7 +115,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     // more-bubbles icon are left out.
     InstallNewObstacleLevels(c);
     InstallOutOfMovesAndLose(c);
-    InstallTemporaryEndPanels(c, canvas.transform());
+    InstallCoins(c);
     InstallLevelStartPopups(c);
     InstallRewardsBanner(c);
     InstallTutorial(c, canvas.transform());
@@ -126,7 +125,7 @@ void InstallGameScene(SceneContext& ctx, const IBackend& backend) {
     InstallGameSceneSettings(c, canvas, controls, board.camera);
     InstallRewardPresentation(c, &board.camera);
     InstallStarChestStarTrails(c, canvas.transform());
-    InstallTemporaryWinStarTrails(c);
+    InstallWinPopup(c);
     // The win popup grants a free spin here.
     InstallLuckyWheelPopup(c);
     c.Bind<ScoreOfInventory>()

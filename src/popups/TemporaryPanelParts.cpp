@@ -9,7 +9,6 @@
 #include "platform/core/Lifetime.h"
 #include "platform/scene/RectTransform.h"
 #include "platform/signals/SignalBus.h"
-#include "popups/TemporaryWinPanel.h"
 #include "rewards/CoinController.h"
 #include "rewards/RewardingInstaller.h"
 
@@ -103,19 +102,6 @@ Button& TemporaryPanel::AddButton(const std::string& name, const std::string& la
         onClick();
     });
     return button;
-}
-
-void InstallTemporaryEndPanels(Container& c, Transform& parent) {
-    Transform* under = &parent;
-    InstallCoins(c);
-    if (!c.HasBinding<IPopupShownBy<PopupWin_Show>>())
-        c.Bind<TemporaryWinPanel>()
-            .FromFactory([under](Container& c) {
-                return std::make_unique<TemporaryWinPanel>(c.Resolve<Scene>(), *under, c.Resolve<SignalBus>(),
-                                                           c.Resolve<ScoreController>(), c.Resolve<ILevelScoreHolder>(),
-                                                           c.Resolve<CoinController>());
-            })
-            .As<IPopupShownBy<PopupWin_Show>>();
 }
 
 }  // namespace Tolva::Glimmer

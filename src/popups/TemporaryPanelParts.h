@@ -65,8 +65,4 @@ inline constexpr Tolva::Platform::Vec2 BUTTON{360, 130};
 inline constexpr float TITLE_SIZE = 66;
 }  // namespace TemporaryPanelLook
 
-// Binds the win panel unless something already answers its showing record. `parent` is the canvas
-// (or an object on one) the panel is built under at scene start.
-void InstallTemporaryEndPanels(Tolva::Platform::Container& c, Tolva::Platform::Transform& parent);
-
 }  // namespace Tolva::Glimmer

@@ -50,7 +50,7 @@
 #include "popups/GUIPopupLevel.h"
 #include "popups/GUIPopupLose.h"
 #include "popups/GUIPopupOutOfMoves.h"
-#include "popups/TemporaryWinPanel.h"
+#include "popups/GUIPopupWin.h"
 #include "rewards/CoinController.h"
 #include "services/ads/NullAdManager.h"
 #include "services/analytics/AnalyticsHelper.h"
@@ -241,13 +241,6 @@ protected:
         }
         Tap(CannonAimHandler::PointTowards(scope().Resolve<CannonView>().pCannonPosition(), degrees, 6));
     }
-    // Where a panel's button is, to tap it with the finger.
-    static Vec3 ButtonOf(TemporaryPanel& panel, const std::string& name) {
-        Transform* card = panel.pRoot().transform().Find("Card");
-        Transform* button = card ? card->Find(name) : nullptr;
-        return button ? button->GetPosition() : Vec3{};
-    }
-
     // Taps Play on the level start popup once it has scaled in (on level 5, after the tutorial's
     // continue).
     void PlayOnLevelPopup() {
@@ -258,6 +251,26 @@ protected:
         }));
         if (popup.pShowingTutorial()) Tap(popup.pTutorialContinueButton().pRectTransform().transform().GetPosition(), 1);
         Tap(popup.pPlayButton().pRectTransform().transform().GetPosition(), 1);
+    }
+
+    GUIPopupWin& winPopup() { return scope().Resolve<GUIPopupWin>(); }
+    // Runs on until the win popup's opening sequence is over, tapping through the star chest's
+    // first-time description on the way (the tap that takes it away lands on the title).
+    bool WinPopupReady() {
+        GUIPopupWin& popup = winPopup();
+        for (int taps = 0; taps < 3; ++taps) {
+            if (!RunUntil([&popup] { return popup.pShowFinished() || popup.pTutorialLayer().pActiveInHierarchy(); }))
+                return false;
+            if (popup.pShowFinished()) return true;
+            app->pLoop().RunFrames(60);
+            Tap(popup.pTitle().pRectTransform().transform().GetPosition(), 1);
+        }
+        return RunUntil([&popup] { return popup.pShowFinished(); });
+    }
+    // Taps one of the win popup's exits once it takes presses.
+    void TapOnWinPopup(Button& (GUIPopupWin::*button)() const) {
+        ASSERT_TRUE(WinPopupReady());
+        Tap((winPopup().*button)().pRectTransform().transform().GetPosition(), 1);
     }
 
     // Wins the selected stem level and runs on until its popup is open.
@@ -349,21 +362,16 @@ TEST_F(GameEnd, AWinThrowsTheCannonOutScoresItAndStoresTheRecordAndTheProgress) 
     EXPECT_GT(left, 0);
     EXPECT_EQ(ads().bannerHidden, 1);
 
-    // The panel shows what was won.
-    TemporaryWinPanel& panel = scope().Resolve<TemporaryWinPanel>();
-    EXPECT_TRUE(panel.pPanel().pIsShown());
-    Transform* card = panel.pPanel().pRoot().transform().Find("Card");
-    ASSERT_TRUE(card);
-    EXPECT_EQ(card->Find("Title")->gameObject().GetComponent<Text>()->GetText(), "Level 2 complete!");
-    EXPECT_EQ(card->Find("Score")->gameObject().GetComponent<Text>()->GetText(),
-              "Score " + std::to_string(score.pCurrentScore()));
-    EXPECT_EQ(card->Find("Star 3")->gameObject().GetComponent<Image>()->GetSprite(), "star");
-    // The balance, which follows every change: a reward handed out over the panel shows at once.
-    const Text& coins = *card->Find("Coins")->gameObject().GetComponent<Text>();
-    EXPECT_EQ(coins.GetText(), "Coins 0");
-    app->pSignals().Fire(GUIRewarding_Showing{.coinAmount = 15});
-    EXPECT_EQ(coins.GetText(), "Coins 15");
-    EXPECT_EQ(Prefs().GetInt(CoinController::PREFS_COINS), 15);
+    // The popup shows what was won once its sequence is over: the level, the score counted up to
+    // the level's, the three stars landed; level 2 has no close button.
+    GUIPopupWin& popup = winPopup();
+    EXPECT_TRUE(popup.pIsShown());
+    ASSERT_TRUE(WinPopupReady());
+    EXPECT_EQ(popup.pTitle().GetText(), "Level 2");
+    EXPECT_EQ(popup.pScoreText().GetText(), std::to_string(score.pCurrentScore()));
+    for (int i = 0; i < 3; ++i) EXPECT_GT(popup.pStar(i).transform().GetLocalScale().x, 0.9f) << i;
+    EXPECT_EQ(popup.pActionButtonText().GetText(), "Next");
+    EXPECT_FALSE(popup.pCloseButton().gameObject().pActiveSelf());
 }
 
 // The end of a win can be hurried: a finger held through the throw speeds it on, a tap skips to the
@@ -414,8 +422,7 @@ TEST_F(GameEnd, AHeldFingerSpeedsTheWinsThrowAndATapSkipsToThePanelOnTheSameScor
         app->pLoop().RunFrames(2);
         run.score = scope().Resolve<ScoreController>().pCurrentScore();
         run.header = scope().Resolve<GUIHeader>().pParts().scoreText->GetText();
-        Transform* card = scope().Resolve<TemporaryWinPanel>().pPanel().pRoot().transform().Find("Card");
-        run.panel = card ? card->Find("Score")->gameObject().GetComponent<Text>()->GetText() : "";
+        if (WinPopupReady()) run.panel = winPopup().pScoreText().GetText();
         return run;
     };
     const Run watched = play(Finger::Watch);
@@ -426,7 +433,7 @@ TEST_F(GameEnd, AHeldFingerSpeedsTheWinsThrowAndATapSkipsToThePanelOnTheSameScor
         SCOPED_TRACE(finger == Finger::Hold ? "held" : "tapped");
         const Run hurried = play(finger);
         EXPECT_EQ(hurried.score, watched.score);
-        EXPECT_EQ(hurried.panel, "Score " + std::to_string(watched.score));
+        EXPECT_EQ(hurried.panel, std::to_string(watched.score));
         EXPECT_GT(hurried.frames, 0);
         EXPECT_LT(hurried.frames * 2, watched.frames) << "less than half the wait";
         if (finger == Finger::Tap) {
@@ -490,11 +497,10 @@ TEST_F(GameEnd, ThePanelsAndTheHeaderFitTheirLongestTexts) {
     Start(2500, 2500);
     ASSERT_EQ(backend().pScreen().width, screen.width);
     WinToPopup();
-    Transform* card = scope().Resolve<TemporaryWinPanel>().pPanel().pRoot().transform().Find("Card");
-    ASSERT_TRUE(card);
-    EXPECT_EQ(card->Find("Title")->gameObject().GetComponent<Text>()->GetText(), "Level 2500 complete!");
-    EXPECT_EQ(card->Find("Coins")->gameObject().GetComponent<Text>()->GetText(), "Coins 9999999");
-    check("the win panel");
+    ASSERT_TRUE(WinPopupReady());
+    EXPECT_EQ(winPopup().pTitle().GetText(), "Level 2500");
+    EXPECT_EQ(winPopup().pActionButtonText().GetText(), "Back To Map");
+    check("the win popup");
 
     TearDownApp();
     WriteLevel(2500, oneBubble);
@@ -556,25 +562,25 @@ TEST_F(GameEnd, TheWinEventsNameTheLevelAndTheFirstTwentyHaveTheirOwn) {
     }
 }
 
-TEST_F(GameEnd, NextAfterLevelThreeReplaysLevelFourAtOnceAndAfterFourAsksTheLevelPopupForFive) {
+TEST_F(GameEnd, NextAfterLevelTwoReplaysLevelThreeAtOnceAndAfterThreeAsksTheLevelPopupForFour) {
     struct Case {
         int won;
         std::vector<int> levelPopups;
     };
-    for (const Case& c : {Case{3, {}}, Case{4, {5}}, Case{5, {6}}}) {
+    for (const Case& c : {Case{2, {}}, Case{3, {4}}, Case{4, {5}}, Case{5, {6}}}) {
         SCOPED_TRACE(c.won);
         TearDownApp();
         WriteStem(c.won);
         WriteStem(c.won + 1);
         Start(c.won, c.won);
         WinToPopup();
-        TemporaryWinPanel& panel = scope().Resolve<TemporaryWinPanel>();
-        Tap(ButtonOf(panel.pPanel(), "_nextButton"), 1);
+        GUIPopupWin& popup = winPopup();
+        TapOnWinPopup(&GUIPopupWin::pNextButton);
         if (!c.levelPopups.empty()) PlayOnLevelPopup();
         ASSERT_TRUE(RunUntil([this] { return !replayedAt.empty(); }));
         EXPECT_EQ(levelPopups, c.levelPopups);
         EXPECT_EQ(replayedAt, std::vector<int>{c.won + 1});
-        EXPECT_FALSE(panel.pPanel().pIsShown());
+        EXPECT_FALSE(popup.pIsShown());
         // The next level is played in the same scene.
         ASSERT_TRUE(RunUntil([this] { return State() == GameStates::WaitingForInput && Idle(); }));
         // Level 5's popup explains the pre-level boosters and switches both on: 5 bubbles more.
@@ -583,11 +589,11 @@ TEST_F(GameEnd, NextAfterLevelThreeReplaysLevelFourAtOnceAndAfterFourAsksTheLeve
     }
 }
 
-TEST_F(GameEnd, MapOnTheWinPanelGoesBackToTheMap) {
-    WriteStem(2);
-    Start(2, 2);
+TEST_F(GameEnd, CloseOnTheWinPopupGoesBackToTheMap) {
+    WriteStem(7);
+    Start(7, 7);
     WinToPopup();
-    Tap(ButtonOf(scope().Resolve<TemporaryWinPanel>().pPanel(), "PressMap"), 1);
+    TapOnWinPopup(&GUIPopupWin::pCloseButton);
     ASSERT_TRUE(RunUntilState(GameStates::BackToMap));
     ASSERT_TRUE(RunUntil([this] { return app->pScenes().pActiveBuildIndex() == SceneIndices::MAP; }, 10));
 }
@@ -689,29 +695,30 @@ TEST_F(GameEnd, ReplayAndBackToMapLeaveNoBubbleColliderOrEffectAlive) {
         bool won;
         const char* button;
     };
-    for (const Case& c : {Case{false, "_replayButton"}, Case{false, "Map"}, Case{true, "_nextButton"}, Case{true, "PressMap"}}) {
+    for (const Case& c : {Case{false, "_replayButton"}, Case{false, "Map"}, Case{true, "Next"}, Case{true, "Close"}}) {
         SCOPED_TRACE(testing::Message() << (c.won ? "won, " : "lost, ") << c.button);
         TearDownApp();
         WriteLevel(7, c.won ? stem : oneBubble);
         WriteStem(8);
         Start(7, 7);
-        Vec3 button;
         if (c.won) {
             // Straight after the throw: fireworks and the cannon's last bubbles are still up.
             Shoot(WINNING_AIM);
             ASSERT_TRUE(RunUntilState(GameStates::Win));
             ASSERT_TRUE(RunUntil([this] { return !winShown.empty(); }));
-            button = ButtonOf(scope().Resolve<TemporaryWinPanel>().pPanel(), c.button);
+            ASSERT_GT(LevelObjectsAlive(), 0u);
+            const bool next = std::string(c.button) == "Next";
+            TapOnWinPopup(next ? &GUIPopupWin::pNextButton : &GUIPopupWin::pCloseButton);
+            if (next) PlayOnLevelPopup();
         } else {
             LoseToPopup();
             GUIPopupLose& lose = scope().Resolve<GUIPopupLose>();
             app->pLoop().RunFrames(30);  // scaled in
-            button = ButtonOf(std::string(c.button) == "Map" ? *lose.pCloseButton().GetComponent<Button>()
-                                                             : lose.pReplayButton());
+            const Vec3 button = ButtonOf(std::string(c.button) == "Map" ? *lose.pCloseButton().GetComponent<Button>()
+                                                                        : lose.pReplayButton());
+            ASSERT_GT(LevelObjectsAlive(), 0u);
+            Tap(button, 1);
         }
-        ASSERT_GT(LevelObjectsAlive(), 0u);
-        Tap(button, 1);
-        if (c.won && std::string(c.button) == "_nextButton") PlayOnLevelPopup();
         ASSERT_TRUE(RunUntil([this] { return !aliveWhenLeft.empty(); }, 10));
         EXPECT_EQ(aliveWhenLeft, std::vector<size_t>{0});
         EXPECT_EQ(leftUnderTheScene, std::vector<bool>{true});

@@ -27,8 +27,8 @@
 #include "contracts/GlobalData.h"
 #include "popups/GUIPopupLose.h"
 #include "popups/GUIPopupOutOfMoves.h"
+#include "popups/GUIPopupWin.h"
 #include "popups/SettingPopup.h"
-#include "popups/TemporaryWinPanel.h"
 #include "services/ads/AdRecords.h"
 #include "services/analytics/AnalyticsHelper.h"
 
@@ -109,12 +109,6 @@ protected:
     void Shoot() {
         Tap(CannonAimHandler::PointTowards(scope().Resolve<CannonView>().pCannonPosition(), STRAIGHT_UP, 6));
     }
-    void TapButton(TemporaryPanel& panel, const std::string& name) {
-        Transform* card = panel.pRoot().transform().Find("Card");
-        Transform* button = card ? card->Find(name) : nullptr;
-        ASSERT_NE(button, nullptr) << name;
-        Tap(button->GetPosition(), 1);
-    }
     void TapButton(const Button& button) { Tap(button.gameObject().transform().GetPosition(), 1); }
 
     Platform::Testing::TempFolder folder;
@@ -127,9 +121,8 @@ TEST_F(QuietSession, APlainOfflineSessionLogsNoError) {
 
     ASSERT_TRUE(RunUntil([&] { return ReadyToShoot(); })) << "level 1 opens on a fresh install";
     Shoot();
-    ASSERT_TRUE(RunUntil([&] { return scope().Resolve<TemporaryWinPanel>().pPanel().pIsShown(); })) << "won";
-    app->pLoop().RunFrames(30);
-    TapButton(scope().Resolve<TemporaryWinPanel>().pPanel(), "_nextButton");
+    ASSERT_TRUE(RunUntil([&] { return scope().Resolve<GUIPopupWin>().pShowFinished(); })) << "won";
+    Tap(scope().Resolve<GUIPopupWin>().pNextButton().pRectTransform().transform().GetPosition(), 1);
 
     ASSERT_TRUE(RunUntil([&] { return ReadyToShoot(); })) << "level 2 opens";
     Shoot();

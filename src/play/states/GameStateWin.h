@@ -2,8 +2,8 @@
 // The level is won: every bubble left on the board falls, fireworks go up while the cannon throws
 // its remaining bubbles (each scoring), the stars are counted, the best score and the progress are
 // stored, the star chest hears of it, an interstitial may show, and after a short delay the win
-// popup opens. The popup's answer leads on: the map, the next level straight away (up to level 4),
-// or the level popup for it first (from level 5).
+// popup opens. The popup's answer leads on: the map, the next level straight away (up to level 3),
+// or the level popup for it first (from level 4).
 //
 // The steps of the task started on entry, in order: the win screen and sound, the board dropped and
 // the fireworks on; the cannon's throw awaited, the fireworks off; the stars; the score record saved,
@@ -52,8 +52,8 @@ public:
     // The first level whose win drops stars into the piggy bank.
     static constexpr int PIGGY_BANK_FIRST_LEVEL = 15;
     // From this level on the next level opens through the level popup (its boosters); the levels
-    // before it start at once after a win (so winning level 3 goes straight on to level 4).
-    static constexpr int LEVEL_POPUP_FIRST_LEVEL = 5;
+    // before it start at once after a win (so winning level 2 goes straight on to level 3).
+    static constexpr int LEVEL_POPUP_FIRST_LEVEL = 4;
     // The hurry: game time's pace under a held finger, the time to reach it, the longest tap.
     static constexpr double HURRY_TIME_SCALE = 4.0;
     static constexpr double HURRY_RAMP_SECONDS = 0.25;
